@@ -1,0 +1,16 @@
+# Warnings and sanitizers for every target of the project.
+add_compile_options(-Wall -Wextra -Wpedantic)
+if(VEMTO_WERROR)
+    add_compile_options(-Werror)
+endif()
+
+if(VEMTO_SANITIZE)
+    string(REPLACE "," ";" _vemto_sanitizers "${VEMTO_SANITIZE}")
+    foreach(_san IN LISTS _vemto_sanitizers)
+        if(NOT _san MATCHES "^(address|undefined|thread)$")
+            message(FATAL_ERROR "VEMTO_SANITIZE: unknown sanitizer '${_san}'")
+        endif()
+    endforeach()
+    add_compile_options(-fsanitize=${VEMTO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=${VEMTO_SANITIZE})
+endif()

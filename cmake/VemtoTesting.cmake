@@ -1,0 +1,12 @@
+# add_vemto_test(NAME name SOURCES ... LIBS ... [LABELS unit|ui|e2e] [ENV VAR=value ...])
+# builds one GoogleTest program (or a QtTest one when it links Qt::Test) and registers it with CTest.
+function(add_vemto_test)
+    cmake_parse_arguments(T "" "NAME" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+    if(NOT T_LABELS)
+        set(T_LABELS unit)
+    endif()
+    add_executable(${T_NAME} ${T_SOURCES})
+    target_link_libraries(${T_NAME} PRIVATE ${T_LIBS})
+    add_test(NAME ${T_NAME} COMMAND ${T_NAME})
+    set_tests_properties(${T_NAME} PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "TZ=CST-8;${T_ENV}")
+endfunction()

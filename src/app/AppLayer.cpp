@@ -1,0 +1,1 @@
+// The program's shared state, start-up and exit are built here.

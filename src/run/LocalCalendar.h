@@ -1,0 +1,20 @@
+#pragma once
+
+#include <chrono>
+#include <ctime>
+#include <string>
+
+namespace vemto {
+
+using TimePoint = std::chrono::system_clock::time_point;
+
+// The local date and time of a time value (seconds since 1970-01-01 00:00:00 UTC) as
+// "%Y-%m-%d %H:%M:%S"; empty when it cannot be converted to local time. TZ decides the zone.
+std::string FormatLocalTimestamp(std::time_t seconds);
+std::string FormatLocalTimestamp(TimePoint t);
+
+// The instant of the given local time of day (seconds since midnight) on the local date of t.
+// The local time zone decides whether summer time applies.
+TimePoint LocalTimeOnDateOf(TimePoint t, int secondsOfDay);
+
+} // namespace vemto

@@ -1,0 +1,165 @@
+#include "store/LocalStore.h"
+
+#include <sqlite3.h>
+
+namespace vemto {
+
+namespace {
+
+// Each table with the columns the program reads and writes; opening a file checks them
+// all so that a wrong file of the right name fails at once, before anything is written.
+constexpr const char* kSchemaProbes[] = {
+    "SELECT username, password FROM tbl_user LIMIT 0",
+    "SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME FROM tbl_goods LIMIT 0",
+    "SELECT timespan FROM tbl_config LIMIT 0",
+    "SELECT adv_minute, adv_second FROM tbl_advset LIMIT 0",
+    "SELECT autorun, shutdown, settime FROM tbl_sysconfig LIMIT 0",
+    "SELECT ltime FROM tbl_ltime LIMIT 0",
+};
+
+constexpr std::size_t kStatementCacheLimit = 128;
+constexpr int kBusyTimeoutMs = 5000;
+
+} // namespace
+
+std::unique_ptr<LocalStore> LocalStore::open(const std::filesystem::path& file) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) {
+        throw StoreError("unable to open database file: " + file.string());
+    }
+    sqlite3* db = nullptr;
+    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+        sqlite3_close(db);
+        throw StoreError(text);
+    }
+    std::unique_ptr<LocalStore> store(new LocalStore(db, file));
+    store->checkSchema();
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    // WAL lets a reader and a writer of other processes work side by side; a read-only
+    // file keeps its journal mode, and its writes fail later with the driver's text.
+    sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    return store;
+}
+
+LocalStore::LocalStore(sqlite3* db, std::filesystem::path file) : db_(db), file_(std::move(file)) {}
+
+LocalStore::~LocalStore() {
+    for (auto& [sql, statement] : statements_) {
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db_);
+}
+
+void LocalStore::checkSchema() {
+    for (const char* probe : kSchemaProbes) {
+        sqlite3_stmt* statement = nullptr;
+        const int rc = sqlite3_prepare_v2(db_, probe, -1, &statement, nullptr);
+        sqlite3_finalize(statement);
+        if (rc != SQLITE_OK) {
+            throw StoreError(sqlite3_errmsg(db_));
+        }
+    }
+}
+
+void LocalStore::fail() {
+    throw StoreError(sqlite3_errmsg(db_));
+}
+
+sqlite3_stmt* LocalStore::prepare(std::string_view sql) {
+    std::string key(sql);
+    if (auto found = statements_.find(key); found != statements_.end()) {
+        sqlite3_reset(found->second);
+        sqlite3_clear_bindings(found->second);
+        return found->second;
+    }
+    if (statements_.size() >= kStatementCacheLimit) {
+        for (auto& [text, statement] : statements_) {
+            sqlite3_finalize(statement);
+        }
+        statements_.clear();
+    }
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v3(db_, key.c_str(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+                           &statement, nullptr) != SQLITE_OK) {
+        fail();
+    }
+    statements_.emplace(std::move(key), statement);
+    return statement;
+}
+
+void LocalStore::bind(sqlite3_stmt* statement, const SqlParams& params) {
+    for (std::size_t i = 0; i < params.size(); ++i) {
+        const int index = static_cast<int>(i) + 1;
+        int rc = SQLITE_OK;
+        const auto& value = params[i].storage();
+        if (auto number = std::get_if<std::int64_t>(&value)) {
+            rc = sqlite3_bind_int64(statement, index, *number);
+        } else if (auto text = std::get_if<std::string>(&value)) {
+            rc = sqlite3_bind_text(statement, index, text->data(), static_cast<int>(text->size()),
+                                   SQLITE_TRANSIENT);
+        } else {
+            rc = sqlite3_bind_null(statement, index);
+        }
+        if (rc != SQLITE_OK) {
+            fail();
+        }
+    }
+}
+
+int LocalStore::execute(std::string_view sql, const SqlParams& params) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement = prepare(sql);
+    bind(statement, params);
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+    }
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) {
+        fail();
+    }
+    return sqlite3_changes(db_);
+}
+
+QueryResult LocalStore::query(std::string_view sql, const SqlParams& params) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement = prepare(sql);
+    bind(statement, params);
+    const int columnCount = sqlite3_column_count(statement);
+    std::vector<std::string> columns;
+    columns.reserve(static_cast<std::size_t>(columnCount));
+    for (int c = 0; c < columnCount; ++c) {
+        columns.emplace_back(sqlite3_column_name(statement, c));
+    }
+    QueryResult result(std::move(columns));
+    int rc;
+    while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        for (int c = 0; c < columnCount; ++c) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            result.appendCell(
+                text ? std::string(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c)))
+                     : std::string());
+        }
+    }
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) {
+        fail();
+    }
+    return result;
+}
+
+void LocalStore::transaction(const std::function<void()>& body) {
+    std::lock_guard lock(mutex_);
+    execute("BEGIN IMMEDIATE");
+    try {
+        body();
+        execute("COMMIT");
+    } catch (...) {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+} // namespace vemto

@@ -1,0 +1,63 @@
+#pragma once
+
+#include "store/QueryResult.h"
+#include "store/SqlValue.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace vemto {
+
+// A failed store operation; what() is the database driver's own text.
+class StoreError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The one database connection of the program, shared by every thread. Each statement,
+// and each query with all its rows, is one call made under the store's lock, so no
+// statement or cursor stays open between calls. Prepared statements are cached by their
+// text, so a statement run many times is compiled once.
+class LocalStore {
+public:
+    // Opens an existing Vemto database; never creates a file or a table. A file that is
+    // not a Vemto database is left untouched and raises StoreError with the driver's text.
+    static std::unique_ptr<LocalStore> open(const std::filesystem::path& file);
+    ~LocalStore();
+
+    LocalStore(const LocalStore&) = delete;
+    LocalStore& operator=(const LocalStore&) = delete;
+
+    // Runs a statement that returns no rows; returns the number of rows it changed.
+    int execute(std::string_view sql, const SqlParams& params = {});
+    // Runs a query and reads every row.
+    QueryResult query(std::string_view sql, const SqlParams& params = {});
+    // Runs body inside one transaction that holds the store's lock throughout: every
+    // statement of body lands, or none does (body's exception is passed on).
+    void transaction(const std::function<void()>& body);
+
+    const std::filesystem::path& file() const { return file_; }
+
+private:
+    LocalStore(sqlite3* db, std::filesystem::path file);
+    sqlite3_stmt* prepare(std::string_view sql);
+    void bind(sqlite3_stmt* statement, const SqlParams& params);
+    [[noreturn]] void fail();
+    void checkSchema();
+
+    mutable std::recursive_mutex mutex_;
+    sqlite3* db_;
+    std::filesystem::path file_;
+    std::unordered_map<std::string, sqlite3_stmt*> statements_;
+};
+
+} // namespace vemto

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <stop_token>
+#include <string>
+
+namespace vemto {
+
+// How the core shows a message box and asks a question. The window shows modal boxes
+// (on its own thread, holding up only the thread that asked), the command line prints,
+// tests record and answer from a script. A stop request on the token releases a
+// thread that waits for an answer: showMessage then returns and askOkCancel gives false.
+class Messenger {
+public:
+    virtual ~Messenger() = default;
+
+    // A message box with an OK button; an empty caption means the program's name.
+    virtual void showMessage(const std::string& text, const std::string& caption = {},
+                             std::stop_token stop = {}) = 0;
+    // A question with OK and Cancel; true for OK.
+    virtual bool askOkCancel(const std::string& text, const std::string& caption,
+                             std::stop_token stop = {}) = 0;
+};
+
+} // namespace vemto

@@ -1,0 +1,44 @@
+-- The Vemto database. vemto-initdb creates a file with exactly these tables;
+-- the program itself never creates or changes a table.
+
+-- One row per marketplace account. password holds the protected form ("v1:..."),
+-- or a plain value written by an earlier version.
+CREATE TABLE tbl_user (
+    username TEXT NOT NULL,
+    password TEXT NOT NULL
+);
+
+-- One row per offer of an account.
+CREATE TABLE tbl_goods (
+    GID       INTEGER NOT NULL,           -- the marketplace's offer identifier
+    GNAME     TEXT,                       -- title; fixed-price titles end in "  一口价"
+    GTYPE     TEXT,                       -- category as the marketplace shows it
+    GSENDTIME TEXT,                       -- planned time of day, HH:MM:SS; NULL until planned
+    GSENDED   INTEGER NOT NULL DEFAULT 0, -- 1 once reposted today
+    UNAME     TEXT NOT NULL               -- tbl_user.username of the owning account
+);
+CREATE INDEX idx_goods_uname ON tbl_goods (UNAME);
+CREATE INDEX idx_goods_gid ON tbl_goods (GID);
+
+-- At most one row: the daily time windows, "HH:MM:SS---HH:MM:SS|" per window.
+CREATE TABLE tbl_config (
+    timespan TEXT
+);
+
+-- At most one row: the minute and second publish rules, "%d " per value.
+CREATE TABLE tbl_advset (
+    adv_minute TEXT,
+    adv_second TEXT
+);
+
+-- At most one row: the software options, 0 or 1 each.
+CREATE TABLE tbl_sysconfig (
+    autorun  INTEGER,
+    shutdown INTEGER,
+    settime  INTEGER
+);
+
+-- At most one row: local date and time of the daily reset's last look, "%Y-%m-%d %H:%M:%S".
+CREATE TABLE tbl_ltime (
+    ltime TEXT
+);

@@ -1,0 +1,1 @@
+// The marketplace web client is built here.

@@ -1,0 +1,37 @@
+#include "store/DatabaseFile.h"
+
+#include "store/LocalStore.h"
+#include "support/TempDir.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+
+namespace vemto {
+namespace {
+
+TEST(DatabaseFile, CreatesEveryTableAndOpens) {
+    test::TempDir dir;
+    CreateDatabaseFile(dir / "Wsvemto.dll");
+    auto store = LocalStore::open(dir / "Wsvemto.dll");
+    const auto tables = store->query("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name");
+    std::vector<std::string> names;
+    for (const auto row : tables) {
+        names.push_back(row.text("name"));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"tbl_advset", "tbl_config", "tbl_goods", "tbl_ltime",
+                                               "tbl_sysconfig", "tbl_user"}));
+}
+
+TEST(DatabaseFile, RefusesToTouchAnExistingFile) {
+    test::TempDir dir;
+    const auto file = dir / "Wsvemto.dll";
+    std::ofstream(file) << "someone's file";
+    EXPECT_THROW(CreateDatabaseFile(file), std::runtime_error);
+    std::ifstream in(file);
+    std::string content;
+    std::getline(in, content);
+    EXPECT_EQ(content, "someone's file");
+}
+
+} // namespace
+} // namespace vemto

@@ -1,0 +1,138 @@
+#include "store/LocalStore.h"
+
+#include "store/DatabaseFile.h"
+#include "support/TestDatabase.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <iterator>
+#include <sqlite3.h>
+#include <thread>
+
+namespace vemto {
+namespace {
+
+std::string ReadBytes(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(LocalStore, BoundTextsComeBackUnchanged) {
+    test::TestDatabase db;
+    const std::string tricky = "不锈钢 'quoted' \"double\" 100% _x_ ; DROP TABLE tbl_goods; --";
+    db.store().execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, UNAME) VALUES (?, ?, ?, ?)",
+                       {7, tricky, "杯子%", "seller'01"});
+
+    const auto rows = db.store().query("SELECT gname, gtype FROM tbl_goods WHERE UNAME = ?", {"seller'01"});
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("GNAME"), tricky);
+    EXPECT_EQ(rows[0].text("gtype"), "杯子%");
+}
+
+TEST(LocalStore, ColumnNamesIgnoreCaseAndNullReadsEmpty) {
+    test::TestDatabase db;
+    db.store().execute("insert into TBL_GOODS (gid, gname, gsendtime, uname) values (?, ?, NULL, ?)",
+                       {12, "title", "u"});
+    const auto rows = db.store().query("SELECT GID, GNAME, GSendTime, GSENDED FROM tbl_goods");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("gid"), "12");
+    EXPECT_EQ(rows[0].text("Gname"), "title");
+    EXPECT_EQ(rows[0].text("GSENDTIME"), "");
+    EXPECT_EQ(rows[0].integer("gsended"), 0);
+    EXPECT_EQ(rows[0].text("no_such_column"), "");
+}
+
+TEST(LocalStore, StatementErrorCarriesDriverText) {
+    test::TestDatabase db;
+    try {
+        db.store().execute("UPDATE tbl_nothing SET x = 1");
+        FAIL() << "expected a store error";
+    } catch (const StoreError& error) {
+        EXPECT_STREQ(error.what(), "no such table: tbl_nothing");
+    }
+}
+
+TEST(LocalStore, FailedTransactionLeavesNothingBehind) {
+    test::TestDatabase db;
+    db.addOffer("1", "kept", "c", "u");
+    EXPECT_THROW(db.store().transaction([&] {
+        db.store().execute("DELETE FROM tbl_goods WHERE UNAME = ?", {"u"});
+        db.store().execute("INSERT INTO tbl_nothing VALUES (1)");
+    }),
+                 StoreError);
+    EXPECT_EQ(db.store().query("SELECT gname FROM tbl_goods").size(), 1u);
+}
+
+TEST(LocalStore, ManyThreadsShareTheConnectionWithoutLoss) {
+    test::TestDatabase db;
+    constexpr int kThreads = 6;
+    constexpr int kRowsEach = 300;
+    {
+        std::vector<std::jthread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&, t] {
+                for (int i = 0; i < kRowsEach; ++i) {
+                    db.store().execute("INSERT INTO tbl_goods (GID, GNAME, UNAME) VALUES (?, ?, ?)",
+                                       {t * 10000 + i, "t", "user" + std::to_string(t)});
+                    db.store().query("SELECT COUNT(*) AS count FROM tbl_goods WHERE UNAME = ?",
+                                     {"user" + std::to_string(t)});
+                }
+            });
+        }
+    }
+    const auto count =
+        db.store().query("SELECT COUNT(*) AS count, COUNT(DISTINCT GID) AS ids FROM tbl_goods");
+    EXPECT_EQ(count[0].integer("count"), kThreads * kRowsEach);
+    EXPECT_EQ(count[0].integer("ids"), kThreads * kRowsEach);
+}
+
+struct WrongFileCase {
+    const char* name;
+    std::string content; // empty: a SQLite database without tbl_ltime
+    const char* expectedText;
+};
+
+class WrongFile : public testing::TestWithParam<WrongFileCase> {};
+
+TEST_P(WrongFile, GivesDriverTextAndStaysByteIdentical) {
+    test::TempDir dir;
+    const auto file = dir / "Wsvemto.dll";
+    if (GetParam().content.empty()) {
+        CreateDatabaseFile(file);
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(raw, "DROP TABLE tbl_ltime", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(raw); // the last close checkpoints the journal into the file
+    } else {
+        std::ofstream(file, std::ios::binary) << GetParam().content;
+    }
+    const std::string before = ReadBytes(file);
+
+    try {
+        LocalStore::open(file);
+        FAIL() << "expected a store error";
+    } catch (const StoreError& error) {
+        EXPECT_STREQ(error.what(), GetParam().expectedText);
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, WrongFile,
+    testing::Values(WrongFileCase{"AccessFile",
+                                  std::string("\0\x01\0\0Standard Jet DB\0", 20) + std::string(4000, 'x'),
+                                  "file is not a database"},
+                    WrongFileCase{"TruncatedSqlite",
+                                  std::string("SQLite format 3\0", 16) + std::string(84, '\x01'),
+                                  "file is not a database"},
+                    WrongFileCase{"TableMissing", "", "no such table: tbl_ltime"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(LocalStore, MissingFileIsNotCreated) {
+    test::TempDir dir;
+    EXPECT_THROW(LocalStore::open(dir / "Wsvemto.dll"), StoreError);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Wsvemto.dll"));
+}
+
+} // namespace
+} // namespace vemto
