@@ -1,0 +1,43 @@
+#pragma once
+
+#include "store/Messenger.h"
+
+#include <memory>
+#include <stop_token>
+#include <string>
+
+namespace vemto {
+
+class PageFetcher;
+class CookieJar;
+
+// Result of signing an account in.
+enum class SignInResult : int { SignedIn = 1, Rejected = 0, NetworkFailure = -9999 };
+// Result of one repost request.
+enum class RepostResult : int { RepostSent = 0, RepostFailed = -1 };
+
+// The program's one way to speak to the marketplace. It owns the page fetcher (one fetch
+// at a time) and one cookie store per account: every request made for an account carries
+// that account's own sign-in, whichever account signed in last. Safe to use from any thread.
+class MarketplaceClient {
+public:
+    explicit MarketplaceClient(Messenger& messenger);
+    ~MarketplaceClient();
+
+    // Signs the account in; the account's cookie store then holds its session.
+    SignInResult signIn(const std::string& userName, const std::string& password);
+    // One repost request of a repost address, made with the account's own session.
+    RepostResult repost(const std::string& userName, const std::string& repostUrl);
+
+    PageFetcher& fetcher();
+    CookieJar& cookiesOf(const std::string& userName);
+    Messenger& messenger() { return messenger_; }
+
+private:
+    struct Sessions;
+    Messenger& messenger_;
+    std::unique_ptr<PageFetcher> fetcher_;
+    std::unique_ptr<Sessions> sessions_;
+};
+
+} // namespace vemto
