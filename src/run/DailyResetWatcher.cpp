@@ -1,0 +1,111 @@
+#include "run/DailyResetWatcher.h"
+
+#include "run/ResetRepostedMarks.h"
+#include "store/LoadAccountOffers.h"
+
+namespace vemto {
+
+namespace {
+constexpr int kResetSecondOfDay = 23 * 3600 + 59 * 60 + 59;
+constexpr std::size_t kDateLength = 10; // "%Y-%m-%d"
+} // namespace
+
+DailyResetWatcher::DailyResetWatcher(Services services, StartRunFunction startRun)
+    : services_(services), startRun_(std::move(startRun)) {}
+
+DailyResetWatcher::~DailyResetWatcher() {
+    stop();
+}
+
+void DailyResetWatcher::start() {
+    thread_ = std::jthread([this](std::stop_token stop) { watch(stop); });
+}
+
+void DailyResetWatcher::stop() {
+    if (thread_.joinable()) {
+        thread_.request_stop();
+        thread_.join();
+    }
+    firstPassDone();
+}
+
+void DailyResetWatcher::waitForFirstPass(std::stop_token stop) {
+    std::unique_lock lock(firstPassMutex_);
+    firstPassDone_.wait(lock, stop, [this] { return firstPassOver_; });
+}
+
+void DailyResetWatcher::firstPassDone() {
+    {
+        std::lock_guard lock(firstPassMutex_);
+        firstPassOver_ = true;
+    }
+    firstPassDone_.notify_all();
+}
+
+void DailyResetWatcher::watch(std::stop_token stop) {
+    while (!stop.stop_requested() && pass(stop)) {
+    }
+    firstPassDone(); // never leave the start-up waiting for a watcher that has ended
+}
+
+std::string DailyResetWatcher::lookAndRemember(const std::string& nowText) {
+    const auto rows = services_.store.query("SELECT ltime FROM tbl_ltime");
+    if (rows.empty()) {
+        services_.store.execute("INSERT INTO tbl_ltime (ltime) VALUES (?)", {nowText});
+        return nowText;
+    }
+    services_.store.execute("UPDATE tbl_ltime SET ltime = ?", {nowText});
+    return rows[0].text("ltime");
+}
+
+void DailyResetWatcher::clearMarks() {
+    services_.store.execute("UPDATE tbl_goods SET GSENDED = 0");
+    ResetRepostedMarks(services_.accounts, services_.events);
+    services_.store.execute("UPDATE tbl_ltime SET ltime = ?", {FormatLocalTimestamp(services_.clock.now())});
+    services_.events.dailyReset();
+}
+
+TimePoint DailyResetWatcher::nextResetDeadline(TimePoint now) const {
+    TimePoint deadline = LocalTimeOnDateOf(now, kResetSecondOfDay);
+    // Once today's reset is done (a run without accounts starts nothing and returns within
+    // the last second of the day), the next one is tomorrow's.
+    if (deadline <= lastReset_) {
+        deadline = LocalTimeOnDateOf(now + std::chrono::hours(24), kResetSecondOfDay);
+    }
+    return deadline;
+}
+
+bool DailyResetWatcher::pass(std::stop_token stop) {
+    const TimePoint now = services_.clock.now();
+    const std::string nowText = FormatLocalTimestamp(now);
+    try {
+        const std::string stored = lookAndRemember(nowText);
+        if (stored.substr(0, kDateLength) != nowText.substr(0, kDateLength)) {
+            clearMarks(); // a new day began since the last look
+            firstPassDone();
+            return true;
+        }
+    } catch (const StoreError& error) {
+        services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);
+    }
+    firstPassDone();
+
+    const TimePoint deadline = nextResetDeadline(now);
+    if (!services_.clock.waitUntil(deadline, stop)) {
+        return false;
+    }
+    lastReset_ = deadline;
+    try {
+        ResetRepostedMarks(services_.accounts, services_.events);
+        services_.store.execute("UPDATE tbl_goods SET GSENDED = 0");
+        services_.store.execute("UPDATE tbl_ltime SET ltime = ?",
+                                {FormatLocalTimestamp(services_.clock.now())});
+        services_.events.dailyReset();
+    } catch (const StoreError& error) {
+        services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);
+    }
+    startRun_(stop);
+    return true;
+}
+
+} // namespace vemto

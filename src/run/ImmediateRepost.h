@@ -1,0 +1,62 @@
+#pragma once
+
+#include "run/Clock.h"
+#include "run/RepostRun.h"
+#include "store/AccountList.h"
+#include "store/LocalStore.h"
+#include "store/Messenger.h"
+#include "web/MarketplaceClient.h"
+
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace vemto {
+
+// A selected row of the offer list, taken when the command is chosen.
+struct SelectedOffer {
+    int row = 0;
+    std::string gid;
+    std::string userName;
+    std::string repostUrl;
+    bool reposted = false; // the row reads "已重发"
+};
+
+// What an immediate repost changes in the window.
+class ImmediateRepostEvents {
+public:
+    virtual ~ImmediateRepostEvents() = default;
+    // The row (showing gid) now reads "已重发"; countRaised tells whether the list's reposted
+    // count rises by one (only for an offer held in memory).
+    virtual void offerRepostedNow(int row, const std::string& gid, bool countRaised) = 0;
+};
+
+// Reposts selected offers at once, top to bottom, each with its own account's session,
+// skipping rows already reposted. An offer whose every attempt fails shows "网络错误" and
+// stays unmarked, so it can be tried again.
+class ImmediateRepost {
+public:
+    struct Services {
+        AccountList& accounts;
+        LocalStore& store;
+        MarketplaceClient& marketplace;
+        Clock& clock;
+        Messenger& messenger;
+        ImmediateRepostEvents& events;
+    };
+
+    explicit ImmediateRepost(Services services, RunPauses pauses = {});
+
+    // Works through the selection; a stop request ends it before the next request.
+    // Returns the number of offers reposted.
+    int run(const std::vector<SelectedOffer>& selection, std::stop_token stop = {});
+
+private:
+    bool send(const SelectedOffer& offer, std::stop_token stop);
+    void mark(const SelectedOffer& offer);
+
+    Services services_;
+    RunPauses pauses_;
+};
+
+} // namespace vemto

@@ -1,0 +1,169 @@
+#include "run/RepostRun.h"
+
+#include "run/RepostWorker.h"
+#include "store/LoadAccountOffers.h"
+#include "store/Settings.h"
+#include "store/StoreText.h"
+
+#include <system_error>
+
+namespace vemto {
+
+std::string WorkerStartFailedMessage() {
+    return "创建主线程失败，请与Vemto技术支持联系，网址 " + SupportSiteAddress();
+}
+
+RepostRun::RepostRun(RunServices services, RunPauses pauses) : services_(services), pauses_(pauses) {}
+
+RepostRun::~RepostRun() {
+    StopRun();
+    std::vector<std::shared_ptr<Run>> runs;
+    {
+        std::lock_guard lock(mutex_);
+        runs.swap(runs_);
+    }
+    for (const auto& run : runs) {
+        run->workers.clear(); // joins: every worker ends at once after the stop
+    }
+}
+
+int RepostRun::liveCount() const {
+    std::lock_guard lock(mutex_);
+    return live_;
+}
+
+void RepostRun::StartRun(std::stop_token caller) {
+    const std::size_t accountCount = services_.accounts.size();
+    if (accountCount < 1) {
+        return;
+    }
+    joinFinishedRuns();
+    auto run = std::make_shared<Run>();
+    std::stop_callback stopWithCaller(caller, [run] { run->stop.request_stop(); });
+    {
+        std::lock_guard lock(mutex_);
+        runs_.push_back(run);
+        // The starting thread counts as a participant until every worker has been started,
+        // so a run whose first workers end early cannot end (or power the computer off)
+        // while further accounts are still to be started.
+        ++live_;
+    }
+    running_ = true;
+    services_.events.runLockChanged(true);
+
+    for (std::size_t account = 0; account < accountCount; ++account) {
+        if (run->stop.stop_requested()) {
+            break;
+        }
+        const bool deleted = services_.accounts.with(account, [](const Account& a) { return a.isDeleted(); });
+        if (deleted) {
+            continue;
+        }
+        if (!startWorker(run, account)) {
+            services_.messenger.showMessage(WorkerStartFailedMessage(), {}, run->stop.get_token());
+            StopRun();
+            break;
+        }
+        if (!services_.clock.waitFor(pauses_.afterWorkerStart, run->stop.get_token())) {
+            break;
+        }
+    }
+    finishStarting(run);
+}
+
+bool RepostRun::startWorker(const std::shared_ptr<Run>& run, std::size_t account) {
+    std::lock_guard lock(mutex_);
+    if (run->stopped) {
+        return true; // StopRun came first; the starter ends at its next check
+    }
+    ++run->threadsLeft;
+    try {
+        run->workers.emplace_back([this, run, account] {
+            RepostWorker(*this, run, account).work();
+            --run->threadsLeft; // the thread's last touch of the run
+        });
+    } catch (const std::system_error&) {
+        --run->threadsLeft;
+        return false;
+    }
+    ++live_;
+    return true;
+}
+
+void RepostRun::finishStarting(const std::shared_ptr<Run>& run) {
+    {
+        std::lock_guard lock(mutex_);
+        run->starting = false;
+    }
+    participantEnded(run);
+}
+
+void RepostRun::StopRun() {
+    {
+        std::lock_guard lock(mutex_);
+        for (const auto& run : runs_) {
+            run->stopped = true;
+            run->stop.request_stop();
+        }
+        live_ = 0;
+    }
+    services_.events.runLockChanged(false);
+    running_ = false;
+}
+
+void RepostRun::participantEnded(const std::shared_ptr<Run>& run) {
+    {
+        std::lock_guard lock(mutex_);
+        if (run->stopped || --live_ > 0) {
+            return;
+        }
+    }
+    services_.events.runLockChanged(false);
+    if (shutdownAfterRun_ && running_) {
+        services_.power.powerOff();
+    }
+    running_ = false;
+}
+
+void RepostRun::joinFinishedRuns() {
+    std::vector<std::shared_ptr<Run>> finished;
+    {
+        std::lock_guard lock(mutex_);
+        std::erase_if(runs_, [&](const std::shared_ptr<Run>& run) {
+            if (run->starting || run->threadsLeft > 0) {
+                return false;
+            }
+            finished.push_back(run);
+            return true;
+        });
+    }
+    // Joined here, outside the lock: each thread has done its last work and only returns.
+    for (const auto& run : finished) {
+        run->workers.clear();
+    }
+}
+
+void RepostRun::MarkReposted(const std::string& gid, const std::string& userName) {
+    services_.events.offerReposted(gid, userName);
+    try {
+        services_.store.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ?", {ToInteger(gid)});
+    } catch (const StoreError& error) {
+        services_.messenger.showMessage(DatabaseErrorMessage(error));
+    }
+    services_.accounts.withAll([&](std::deque<Account>& accounts) {
+        for (Account& account : accounts) {
+            if (account.userName != userName) {
+                continue;
+            }
+            for (OfferRecord& offer : account.offers) {
+                if (offer.gid == gid) {
+                    offer.reposted = true;
+                    break;
+                }
+            }
+            break;
+        }
+    });
+}
+
+} // namespace vemto

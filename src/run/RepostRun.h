@@ -1,0 +1,102 @@
+#pragma once
+
+#include "run/Clock.h"
+#include "run/RunEvents.h"
+#include "run/platform/PowerControl.h"
+#include "store/AccountList.h"
+#include "store/LocalStore.h"
+#include "store/Messenger.h"
+#include "web/MarketplaceClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stop_token>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace vemto {
+
+// The pauses and retries of a run.
+struct RunPauses {
+    std::chrono::milliseconds afterWorkerStart{2000};
+    std::chrono::milliseconds afterSignIn{1000};
+    std::chrono::milliseconds afterReadingRows{1000};
+    std::chrono::milliseconds betweenAttempts{1000};
+    int attempts = 6;
+};
+
+// The services a run works with; all of them outlive the run.
+struct RunServices {
+    AccountList& accounts;
+    LocalStore& store;
+    MarketplaceClient& marketplace;
+    Clock& clock;
+    RunEvents& events;
+    Messenger& messenger;
+    PowerControl& power;
+};
+
+// Reposts every planned offer of every account once, at its planned time of day, with one
+// worker thread per account. Runs may overlap (the daily reset starts a new one while the
+// workers of the day before may still be going): each has its own workers and stop signal,
+// and the end-of-run steps happen once, when the last worker of all of them ends.
+class RepostRun {
+public:
+    explicit RepostRun(RunServices services, RunPauses pauses = {});
+    // Stops every run and waits for its workers to end.
+    ~RepostRun();
+
+    RepostRun(const RepostRun&) = delete;
+    RepostRun& operator=(const RepostRun&) = delete;
+
+    // Starts one worker per account, pausing between them on the calling thread. A stop
+    // request on caller (or StopRun) cuts the pauses short and stops the new run.
+    void StartRun(std::stop_token caller = {});
+    // Stops every run at once: every wait of every worker ends and no further repost starts.
+    void StopRun();
+    // Marks one offer reposted in the list, in the store and in memory.
+    void MarkReposted(const std::string& gid, const std::string& userName);
+
+    bool isRunning() const { return running_; }
+    void setShutdownAfterRun(bool on) { shutdownAfterRun_ = on; }
+    bool shutdownAfterRun() const { return shutdownAfterRun_; }
+    // Workers (and starters) that count toward the end of the run.
+    int liveCount() const;
+
+    const RunServices& services() const { return services_; }
+    const RunPauses& pauses() const { return pauses_; }
+
+    // One run: its stop signal and its threads.
+    struct Run {
+        std::stop_source stop;
+        std::vector<std::jthread> workers;
+        bool stopped = false;            // guarded by the run's lock; set by StopRun
+        bool starting = true;            // guarded by the run's lock; StartRun still starts workers
+        std::atomic<int> threadsLeft{0}; // worker threads that have not finished yet
+    };
+
+    // A participant of run has ended normally; does the end-of-run steps when it was the last.
+    void participantEnded(const std::shared_ptr<Run>& run);
+
+private:
+    bool startWorker(const std::shared_ptr<Run>& run, std::size_t account);
+    void finishStarting(const std::shared_ptr<Run>& run);
+    void joinFinishedRuns();
+
+    RunServices services_;
+    RunPauses pauses_;
+    std::atomic<bool> running_{false};
+    std::atomic<bool> shutdownAfterRun_{false};
+
+    mutable std::mutex mutex_; // guards runs_ and live_
+    std::vector<std::shared_ptr<Run>> runs_;
+    int live_ = 0;
+};
+
+// The message shown when a worker thread cannot be started.
+std::string WorkerStartFailedMessage();
+
+} // namespace vemto

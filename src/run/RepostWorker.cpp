@@ -1,0 +1,113 @@
+#include "run/RepostWorker.h"
+
+#include "run/PlannedTime.h"
+#include "store/LoadAccountOffers.h"
+
+namespace vemto {
+
+RepostWorker::RepostWorker(RepostRun& owner, std::shared_ptr<RepostRun::Run> run, std::size_t account)
+    : owner_(owner), services_(owner.services()), run_(std::move(run)), stop_(run_->stop.get_token()),
+      account_(account) {}
+
+bool RepostWorker::stopped() const {
+    return stop_.stop_requested();
+}
+
+bool RepostWorker::pause(std::chrono::milliseconds length) {
+    return services_.clock.waitFor(length, stop_);
+}
+
+void RepostWorker::work() {
+    if (repostPlannedRows()) {
+        owner_.participantEnded(run_);
+    }
+}
+
+bool RepostWorker::repostPlannedRows() {
+    const Account account = services_.accounts.with(account_, [](const Account& a) {
+        return Account{a.userName, a.password, {}, {}};
+    });
+    userName_ = account.userName;
+    const bool signedIn =
+        services_.marketplace.signIn(account.userName, account.password) == SignInResult::SignedIn;
+    services_.events.accountSignedIn(userName_, signedIn);
+    if (stopped()) {
+        return false;
+    }
+    if (!signedIn) {
+        return true;
+    }
+    if (!pause(owner_.pauses().afterSignIn)) {
+        return false;
+    }
+    auto rows = readPlannedRows();
+    if (!rows || rows->empty()) {
+        return !stopped();
+    }
+    if (!pause(owner_.pauses().afterReadingRows)) {
+        return false;
+    }
+
+    for (OfferRecord& row : *rows) {
+        const TimePoint now = services_.clock.now();
+        const TimePoint planned = LocalTimeOnDateOf(now, PlannedSecondOfDay(row.sendTime));
+        if (!owner_.isRunning() || stopped()) {
+            break;
+        }
+        // A time that has passed today is caught up at once; a later one is waited for to
+        // the planned instant itself.
+        if (!services_.clock.waitUntil(planned, stop_)) {
+            return false;
+        }
+        if (row.reposted) {
+            continue;
+        }
+        if (!repostAndMark(row, planned)) {
+            return false;
+        }
+    }
+    return !stopped();
+}
+
+std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
+    try {
+        const auto result =
+            services_.store.query("SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME FROM tbl_goods "
+                                  "WHERE UNAME = ? AND GSENDTIME IS NOT NULL ORDER BY GSENDTIME",
+                                  {userName_});
+        std::vector<OfferRecord> rows;
+        rows.reserve(result.size());
+        for (const auto row : result) {
+            rows.push_back(OfferFromRow(row));
+        }
+        return rows;
+    } catch (const StoreError& error) {
+        services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop_);
+        return std::nullopt;
+    }
+}
+
+bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned) {
+    const RunPauses& pauses = owner_.pauses();
+    for (int attempt = 1; attempt <= pauses.attempts; ++attempt) {
+        if (stopped()) {
+            return false;
+        }
+        if (services_.marketplace.repost(row.uname, row.repostUrl) == RepostResult::RepostSent) {
+            const std::chrono::duration<double> late = services_.clock.now() - planned;
+            row.reposted = true;
+            owner_.MarkReposted(row.gid, row.uname);
+            services_.events.repostSent(row.gid, row.uname, late.count());
+            return true;
+        }
+        if (attempt < pauses.attempts && !pause(pauses.betweenAttempts)) {
+            return false;
+        }
+    }
+    // Every attempt failed: the offer stays unmarked so that it can be reposted later.
+    services_.events.repostAttemptsFailed(row.gid, row.uname);
+    services_.messenger.showMessage("网络错误", {}, stop_);
+    return !stopped();
+}
+
+} // namespace vemto

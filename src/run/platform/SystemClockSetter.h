@@ -1,0 +1,13 @@
+#pragma once
+
+#include "run/platform/ClockSetter.h"
+
+namespace vemto {
+
+// Sets the real-time clock with clock_settime (needs the right to set the time).
+class SystemClockSetter : public ClockSetter {
+public:
+    void setClock(TimePoint t) override;
+};
+
+} // namespace vemto

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "run/platform/PowerControl.h"
+
+namespace vemto {
+
+// Asks the login manager to power off (systemctl poweroff goes through systemd-logind,
+// which honours the inhibitor locks of other programs instead of killing them).
+class SystemPowerControl : public PowerControl {
+public:
+    void powerOff() override;
+};
+
+} // namespace vemto
