@@ -1,1 +1,0 @@
-// The marketplace web client is built here.

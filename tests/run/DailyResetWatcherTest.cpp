@@ -1,0 +1,131 @@
+#include "run/DailyResetWatcher.h"
+
+#include "store/LoadAccountOffers.h"
+#include "support/ManualClock.h"
+#include "support/RecordingMessenger.h"
+#include "support/RecordingRunEvents.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace vemto {
+namespace {
+
+using namespace std::chrono_literals;
+
+class DailyResetWatcherTest : public testing::Test {
+protected:
+    DailyResetWatcherTest() {
+        db.addOffer("1", "a", "c", "seller", "08:00:00", 1);
+        db.addOffer("2", "b", "c", "seller", "09:00:00", 0);
+        position = accounts.append(Account{"seller", "pw", {}, {}});
+        LoadAccountOffers(db.store(), accounts, position, messenger);
+    }
+
+    void storeLastLook(const std::string& text) {
+        db.store().execute("INSERT INTO tbl_ltime (ltime) VALUES (?)", {text});
+    }
+    int storedMarks() {
+        return static_cast<int>(db.store().query("SELECT SUM(GSENDED) AS s FROM tbl_goods")[0].integer("s"));
+    }
+    bool memoryMark() {
+        return accounts.with(position, [](const Account& a) { return a.offers[0].reposted; });
+    }
+    std::vector<std::string> storedLooks() {
+        std::vector<std::string> looks;
+        for (const auto row : db.store().query("SELECT ltime FROM tbl_ltime")) {
+            looks.push_back(row.text("ltime"));
+        }
+        return looks;
+    }
+
+    std::unique_ptr<DailyResetWatcher> makeWatcher(DailyResetWatcher::StartRunFunction startRun) {
+        return std::make_unique<DailyResetWatcher>(
+            DailyResetWatcher::Services{db.store(), accounts, clock, events, messenger}, std::move(startRun));
+    }
+
+    test::TestDatabase db;
+    AccountList accounts;
+    std::size_t position = 0;
+    test::ManualClock clock{test::LocalTime(2026, 12, 16, 8, 30, 0)};
+    test::RecordingRunEvents events;
+    test::RecordingMessenger messenger;
+};
+
+TEST_F(DailyResetWatcherTest, EmptyLastLookIsFilledAndNothingIsCleared) {
+    auto watcher = makeWatcher([](std::stop_token) {});
+    watcher->start();
+    watcher->waitForFirstPass();
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(storedLooks(), (std::vector<std::string>{"2026-12-16 08:30:00"}));
+    EXPECT_EQ(storedMarks(), 1);
+    EXPECT_TRUE(memoryMark());
+    EXPECT_EQ(clock.earliestDeadline(), test::LocalTime(2026, 12, 16, 23, 59, 59));
+}
+
+TEST_F(DailyResetWatcherTest, LaterDayClearsMarksBeforeTheStartUpGoesOn) {
+    storeLastLook("2026-12-15 22:10:00");
+    auto watcher = makeWatcher([](std::stop_token) {});
+    watcher->start();
+    watcher->waitForFirstPass();
+    // Whatever the start-up reads after the hand-shake is already cleared.
+    EXPECT_EQ(storedMarks(), 0);
+    EXPECT_FALSE(memoryMark());
+    EXPECT_EQ(events.count("cleared"), 1u);
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(storedLooks(), (std::vector<std::string>{"2026-12-16 08:30:00"}));
+}
+
+TEST_F(DailyResetWatcherTest, SameDayKeepsMarks) {
+    storeLastLook("2026-12-16 07:00:00");
+    auto watcher = makeWatcher([](std::stop_token) {});
+    watcher->start();
+    watcher->waitForFirstPass();
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(storedMarks(), 1);
+    EXPECT_EQ(events.count("cleared"), 0u);
+}
+
+TEST_F(DailyResetWatcherTest, ClearsAndStartsRunAtDayEndThenClearsAgainAfterMidnight) {
+    storeLastLook("2026-12-16 07:00:00");
+    std::atomic<int> runs{0};
+    auto watcher = makeWatcher([&](std::stop_token) {
+        ++runs;
+        EXPECT_EQ(storedMarks(), 0) << "the new run reads cleared rows";
+        clock.advanceBy(2s); // starting the workers takes 2 s per account
+    });
+    watcher->start();
+    watcher->waitForFirstPass();
+
+    clock.advanceToNextDeadline(); // 23:59:59
+    // After midnight the date written at 23:59:59 is a day old, so the marks are cleared again,
+    // and the watcher then waits for the next day's end.
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(events.count("cleared"), 2u);
+    EXPECT_EQ(clock.earliestDeadline(), test::LocalTime(2026, 12, 17, 23, 59, 59));
+    EXPECT_EQ(storedLooks(), (std::vector<std::string>{"2026-12-17 00:00:01"}));
+}
+
+TEST_F(DailyResetWatcherTest, RunWithoutAccountsDoesNotRepeatWithinTheLastSecond) {
+    std::atomic<int> runs{0};
+    auto watcher = makeWatcher([&](std::stop_token) { ++runs; }); // returns at once
+    watcher->start();
+    watcher->waitForFirstPass();
+    clock.advanceToNextDeadline();
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(clock.earliestDeadline(), test::LocalTime(2026, 12, 17, 23, 59, 59));
+}
+
+TEST_F(DailyResetWatcherTest, StopEndsTheDailyWaitAtOnce) {
+    auto watcher = makeWatcher([](std::stop_token) {});
+    watcher->start();
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    watcher->stop();
+    EXPECT_FALSE(watcher->isRunning());
+    EXPECT_EQ(clock.waiterCount(), 0u);
+}
+
+} // namespace
+} // namespace vemto

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "run/Clock.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <set>
+
+namespace vemto::test {
+
+// A clock that stands still until the test moves it, so a whole day runs in milliseconds.
+// Threads that wait on it are woken as soon as the test moves time past their deadline.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(TimePoint start);
+
+    TimePoint now() const override;
+    bool waitUntil(TimePoint deadline, std::stop_token stop) override;
+
+    void advanceTo(TimePoint t);
+    void advanceBy(std::chrono::milliseconds step);
+    // Waits (in real time, at most timeout) until at least count threads are blocked on the
+    // clock, that is wait for a deadline that has not come yet.
+    bool waitForWaiters(std::size_t count, std::chrono::milliseconds timeout = std::chrono::seconds(20));
+    std::size_t waiterCount() const;
+    // The earliest deadline of the blocked threads.
+    std::optional<TimePoint> earliestDeadline() const;
+    // Waits for count waiters, then moves time to the earliest deadline among them.
+    TimePoint advanceToNextDeadline(std::size_t count = 1);
+
+private:
+    std::size_t blockedCount() const; // with mutex_ held
+
+    mutable std::mutex mutex_;
+    std::condition_variable_any changed_;
+    TimePoint now_;
+    std::multiset<TimePoint> deadlines_;
+};
+
+// The instant of a local date and time (the test's TZ decides the zone).
+TimePoint LocalTime(int year, int month, int day, int hour, int minute, int second);
+
+} // namespace vemto::test
