@@ -1,0 +1,121 @@
+#include "schedule/PublishRules.h"
+
+#include "schedule/NormalizeRuleText.h"
+#include "schedule/PublishRuleEditor.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+
+namespace vemto {
+namespace {
+
+constexpr const char* kBefore = "7 ";
+
+struct NormalizeCase {
+    RuleKind kind;
+    const char* typed;
+    const char* working; // the working text afterwards
+    std::string_view refusal = {};
+};
+
+TEST(NormalizeRuleText, StoredFormsAndRefusals) {
+    const auto M = RuleKind::Minute;
+    const auto S = RuleKind::Second;
+    const NormalizeCase cases[] = {
+        {M, "30 0 15", "0 15 "},
+        {M, "15 25", "15 25 "},
+        {S, "30 0 15", "0 15 30 "},
+        {M, "", "0 "},
+        {S, "", "0 "},
+        {M, "   ", "0 "},
+        {M, "  45   3 ", "3 45 "},
+        {M, "5 5", "5 "},
+        {M, "5 05", "5 5 "},
+        {S, "5 05", "5 5 "},
+        {M, "0 10 20 35 45 5", "0 5 "},
+        {S, "0 10 20 35 45 5", "0 5 10 20 35 45 "},
+        {M, "12 2", "2 "},
+        {M, "007", "7 "},
+        {M, "59", "59 "},
+        {S, "59", "59 "},
+        // a value out of range leaves the spaces collapsed and one appended
+        {M, "60", "60 ", kMinuteRangeMessage},
+        {M, "99", "99 ", kMinuteRangeMessage},
+        {S, "60", "60 ", kSecondRangeMessage},
+        {M, "  5   123456789012345678901234 ", "5 123456789012345678901234 ", kMinuteRangeMessage},
+        // any other character leaves the working text as it was
+        {M, "-5", kBefore, kRuleCharacterMessage},
+        {S, "1a", kBefore, kRuleCharacterMessage},
+        {M, "1,2", kBefore, kRuleCharacterMessage},
+        {M, "1\t2", kBefore, kRuleCharacterMessage},
+        {S, "１", kBefore, kRuleCharacterMessage},
+    };
+    for (const auto& c : cases) {
+        std::string working = kBefore;
+        const auto refusal = NormalizeRuleText(c.typed, c.kind, working);
+        const auto expected = c.refusal.empty() ? std::nullopt : std::optional<std::string>(c.refusal);
+        EXPECT_EQ(refusal, expected) << '"' << c.typed << '"';
+        EXPECT_EQ(working, c.working) << '"' << c.typed << '"';
+    }
+}
+
+TEST(ReadRuleValues, TakesEveryTokenFollowedByASpace) {
+    const std::pair<const char*, std::vector<int>> cases[] = {
+        {"0 15 45 ", {0, 15, 45}}, {"", {}}, {"0 15", {0}}, {" ", {0}}, {"5 5 ", {5, 5}},
+    };
+    for (const auto& [text, values] : cases) {
+        EXPECT_EQ(ReadRuleValues(text), values) << '"' << text << '"';
+    }
+}
+
+class PublishRuleEditorTest : public testing::Test {
+protected:
+    std::vector<std::pair<std::string, std::string>> storedRules() {
+        std::vector<std::pair<std::string, std::string>> stored;
+        for (const auto row : db.store().query("SELECT adv_minute, adv_second FROM tbl_advset")) {
+            stored.emplace_back(row.text("adv_minute"), row.text("adv_second"));
+        }
+        return stored;
+    }
+
+    test::TestDatabase db;
+    PublishRules current;
+    PublishRuleEditor editor;
+};
+
+TEST_F(PublishRuleEditorTest, ConfirmedRulesBecomeCurrentAndReplaceTheStoredRow) {
+    editor.show(current);
+    EXPECT_EQ(editor.working().minuteRule, "");
+    ASSERT_FALSE(editor.confirm("30 0 15", "30 0 15", current, db.store()));
+    ASSERT_FALSE(editor.confirm("5", "", current, db.store()));
+
+    EXPECT_EQ(current.minuteRule, "5 ");
+    EXPECT_EQ(current.secondRule, "0 ");
+    EXPECT_EQ(editor.working().minuteRule, "5 ");
+    EXPECT_EQ(storedRules(), (std::vector<std::pair<std::string, std::string>>{{"5 ", "0 "}}));
+}
+
+TEST_F(PublishRuleEditorTest, RefusalNamesTheRuleAndSavesNothing) {
+    current = {"10 ", "20 "};
+    editor.show(current);
+
+    auto refusal = editor.confirm("x", "0", current, db.store());
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->rule, RuleKind::Minute);
+    EXPECT_EQ(refusal->message, kRuleCharacterMessage);
+    EXPECT_EQ(editor.working().minuteRule, "10 ");
+
+    refusal = editor.confirm("30 0", "75", current, db.store());
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->rule, RuleKind::Second);
+    EXPECT_EQ(refusal->message, kSecondRangeMessage);
+    EXPECT_EQ(editor.working().minuteRule, "0 ") << "the minute rule that passed stays normalised";
+    EXPECT_EQ(editor.working().secondRule, "75 ");
+
+    EXPECT_EQ(current.minuteRule, "10 ");
+    EXPECT_EQ(current.secondRule, "20 ");
+    EXPECT_TRUE(storedRules().empty());
+}
+
+} // namespace
+} // namespace vemto
