@@ -32,7 +32,7 @@ bool ImmediateRepost::send(const SelectedOffer& offer, std::stop_token stop) {
         if (stop.stop_requested()) {
             return false;
         }
-        if (services_.marketplace.repost(offer.userName, offer.repostUrl) == RepostResult::RepostSent) {
+        if (services_.marketplace.repost(offer.userName, offer.repostUrl, stop) == RepostResult::RepostSent) {
             return true;
         }
         if (attempt < pauses_.attempts && !services_.clock.waitFor(pauses_.betweenAttempts, stop)) {

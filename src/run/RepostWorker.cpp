@@ -29,7 +29,7 @@ bool RepostWorker::repostPlannedRows() {
     });
     userName_ = account.userName;
     const bool signedIn =
-        services_.marketplace.signIn(account.userName, account.password) == SignInResult::SignedIn;
+        services_.marketplace.signIn(account.userName, account.password, stop_) == SignInResult::SignedIn;
     services_.events.accountSignedIn(userName_, signedIn);
     if (stopped()) {
         return false;
@@ -93,7 +93,7 @@ bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned) {
         if (stopped()) {
             return false;
         }
-        if (services_.marketplace.repost(row.uname, row.repostUrl) == RepostResult::RepostSent) {
+        if (services_.marketplace.repost(userName_, row.repostUrl, stop_) == RepostResult::RepostSent) {
             const std::chrono::duration<double> late = services_.clock.now() - planned;
             row.reposted = true;
             owner_.MarkReposted(row.gid, row.uname);

@@ -1,1 +1,0 @@
-// The program's shared state, start-up and exit are built here.

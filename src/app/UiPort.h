@@ -1,0 +1,23 @@
+#pragma once
+
+#include "run/ImmediateRepost.h"
+#include "run/RunEvents.h"
+#include "store/Messenger.h"
+#include "web/DownloadEvents.h"
+
+#include <string>
+
+namespace vemto {
+
+// Everything the core shows or asks of the person in front of it: message boxes and
+// questions, what a run, the daily reset, an immediate repost and a download change in the
+// view. The window forwards each call to its own thread (a box asked for by a background
+// thread holds up only that thread); the command line prints; tests record.
+class UiPort : public Messenger, public RunEvents, public ImmediateRepostEvents, public DownloadEvents {
+public:
+    // The start-up waits for the network before it gives up on a stored account; shown in
+    // the window as a status, not as a box. waiting is false once the wait is over.
+    virtual void networkWaitChanged(const std::string& userName, bool waiting) = 0;
+};
+
+} // namespace vemto
