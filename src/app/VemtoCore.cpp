@@ -4,6 +4,7 @@
 #include "store/LoadAccountOffers.h"
 #include "store/Settings.h"
 #include "store/UserTable.h"
+#include "web/OfferDownload.h"
 
 #include <system_error>
 
@@ -195,6 +196,28 @@ bool VemtoCore::isRunning() const {
     return run_ && run_->isRunning();
 }
 
+std::optional<std::size_t> VemtoCore::startDownload(const std::string& userName) {
+    if (!store_ || downloadRunning_ || accounts_.size() == 0) {
+        return std::nullopt;
+    }
+    const std::size_t position = accounts_.find(userName).value_or(0);
+    if (download_.joinable()) {
+        download_.join(); // finished: it cleared the flag as its last step
+    }
+    downloadRunning_ = true;
+    try {
+        download_ = std::jthread([this, position](std::stop_token stop) {
+            OfferDownload(marketplace_, *store_, accounts_, ui_).run(position, stop);
+            downloadRunning_ = false;
+        });
+    } catch (const std::system_error&) {
+        downloadRunning_ = false;
+        ui_.showMessage("创建线程失败");
+        return std::nullopt;
+    }
+    return position;
+}
+
 bool VemtoCore::startImmediateRepost(std::vector<SelectedOffer> selection) {
     if (!store_ || immediateRepostRunning_) {
         return false;
@@ -222,9 +245,11 @@ void VemtoCore::stopBackgroundWork() {
     if (watcher_) {
         watcher_->stop();
     }
-    if (immediateRepost_.joinable()) {
-        immediateRepost_.request_stop();
-        immediateRepost_.join();
+    for (std::jthread* worker : {&immediateRepost_, &download_}) {
+        if (worker->joinable()) {
+            worker->request_stop();
+            worker->join();
+        }
     }
     run_.reset(); // joins the stopped workers
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -63,6 +64,13 @@ public:
     // "停止".
     void stopRun();
     bool isRunning() const;
+
+    // Downloads the offers of the first account named userName (the first account when none
+    // is) on a background thread; the outcome reaches the UiPort's DownloadEvents. Returns the
+    // account's position, or nothing when no download could be started (one is going, or the
+    // thread could not be created: "创建线程失败" has been shown).
+    std::optional<std::size_t> startDownload(const std::string& userName);
+    bool downloadRunning() const { return downloadRunning_; }
 
     // Reposts the selection now on a background thread; false when one is still going.
     bool startImmediateRepost(std::vector<SelectedOffer> selection);
@@ -118,6 +126,8 @@ private:
     std::unique_ptr<DailyResetWatcher> watcher_;
     std::jthread starter_; // starts a run off the window's thread
     std::jthread immediateRepost_;
+    std::jthread download_;
+    std::atomic<bool> downloadRunning_{false};
     std::atomic<bool> immediateRepostRunning_{false};
 
     std::string timeWindowText_;
