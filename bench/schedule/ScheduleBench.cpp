@@ -31,35 +31,58 @@ void BM_RuleTimes(benchmark::State& state) {
 }
 BENCHMARK(BM_RuleTimes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
-// The offers of one account, stored and listed as the offer list shows them.
-std::vector<OfferRecord> StoreOffers(LocalStore& store, int count) {
-    std::vector<OfferRecord> offers;
-    store.transaction([&] {
-        for (int i = 0; i < count; ++i) {
-            OfferRecord offer;
-            offer.gid = std::to_string(1000000 + i);
-            offer.gname = "不锈钢保温杯 " + std::to_string(i);
-            offer.gtype = "杯子" + std::to_string(i % 20);
-            offer.uname = "seller";
-            store.execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDED, UNAME) VALUES (?, ?, ?, 0, ?)",
-                          {1000000 + i, offer.gname, offer.gtype, offer.uname});
-            offers.push_back(std::move(offer));
-        }
-    });
-    return offers;
-}
+// One account's offers in a store and listed, as after a download.
+struct ListedOffers {
+    explicit ListedOffers(int count) {
+        std::vector<OfferRecord> offers;
+        db.store().transaction([&] {
+            for (int i = 0; i < count; ++i) {
+                OfferRecord offer;
+                offer.gid = std::to_string(1000000 + i);
+                offer.gname = "不锈钢保温杯 " + std::to_string(i);
+                offer.gtype = "杯子" + std::to_string(i % 20);
+                offer.uname = "seller";
+                db.store().execute(
+                    "INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDED, UNAME) VALUES (?, ?, ?, 0, ?)",
+                    {1000000 + i, offer.gname, offer.gtype, offer.uname});
+                offers.push_back(std::move(offer));
+            }
+        });
+        rows.fill(offers, offers.size());
+    }
 
-void BM_PlanEvenly(benchmark::State& state) {
-    test::TestDatabase db;
-    const auto offers = StoreOffers(db.store(), static_cast<int>(state.range(0)));
-    AccountList accounts;
-    OfferRowList rows;
-    rows.fill(offers, offers.size());
-    const PlanContext context{rows, db.store(), accounts};
-    for (auto _ : state) {
-        if (PlanEvenly(context, false, kWindows) != offers.size()) {
+    void plan(benchmark::State& state) {
+        if (PlanEvenly(context, false, kWindows) != rows.rowCount()) {
             state.SkipWithError("the plan did not write every offer");
         }
+    }
+
+    test::TestDatabase db;
+    AccountList accounts;
+    OfferRowList rows;
+    PlanContext context{rows, db.store(), accounts};
+};
+
+// The first plan after a download: every row grows from no time to a time.
+void BM_PlanEvenlyFirstTime(benchmark::State& state) {
+    ListedOffers listed(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        state.PauseTiming();
+        listed.db.store().execute("UPDATE tbl_goods SET GSENDTIME = NULL");
+        listed.db.store().execute("PRAGMA wal_checkpoint(TRUNCATE)");
+        state.ResumeTiming();
+        listed.plan(state);
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PlanEvenlyFirstTime)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// A plan over offers that already have times: each row's time is rewritten in place.
+void BM_PlanEvenly(benchmark::State& state) {
+    ListedOffers listed(static_cast<int>(state.range(0)));
+    listed.plan(state);
+    for (auto _ : state) {
+        listed.plan(state);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

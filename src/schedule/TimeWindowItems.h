@@ -20,7 +20,8 @@ inline constexpr std::string_view kWindowOverlapMessage = "设置的时间段重
 // A time picker's shown text as a time text: exactly 7 characters ("8:00:00") get a leading "0".
 std::string PickerTimeText(std::string_view shown);
 
-// Adds the window from pickerStart to pickerEnd (the pickers' shown texts) in start order and
+// Adds the window from pickerStart to pickerEnd (the pickers' shown texts, so times of day; a
+// caller with texts from elsewhere checks them with IsTimeText first) in start order and
 // joins touching neighbours. Returns the message that refuses it (an item without "---", an end
 // not after the start, an overlap), checked item by item from the first; items are then unchanged.
 // Afterwards the caller rebuilds the time-window text (TimeWindowText) and saves it.
