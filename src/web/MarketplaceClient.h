@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/Messenger.h"
+#include "web/SessionOptions.h"
 
 #include <memory>
 #include <stop_token>
@@ -26,8 +27,14 @@ public:
 
     // Signs the account in; the account's cookie store then holds its session.
     SignInResult signIn(const std::string& userName, const std::string& password);
+    SignInResult signIn(const std::string& userName, const std::string& password, std::stop_token stop);
     // One repost request of a repost address, made with the account's own session.
     RepostResult repost(const std::string& userName, const std::string& repostUrl);
+    RepostResult repost(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
+
+    // Time-outs and connect attempts of every later request (the defaults are the marketplace's).
+    void setSessionOptions(const SessionOptions& options);
+    SessionOptions sessionOptions() const;
 
     PageFetcher& fetcher();
     CookieJar& cookiesOf(const std::string& userName);

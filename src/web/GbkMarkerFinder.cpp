@@ -1,0 +1,55 @@
+#include "web/GbkMarkerFinder.h"
+
+#include "web/Gbk.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace vemto {
+
+std::size_t GbkMarkerFinder::find(std::string_view marker, std::size_t from, std::size_t to) {
+    to = std::min(to, text_.size());
+    if (marker.empty() || from > to || to - from < marker.size()) {
+        return npos;
+    }
+    const char* const base = text_.data();
+    std::size_t start = from;
+    while (to - start >= marker.size()) {
+        const void* hit = memmem(base + start, to - start, marker.data(), marker.size());
+        if (!hit) {
+            return npos;
+        }
+        const auto candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        if (startsCharacter(candidate, from)) {
+            return candidate;
+        }
+        start = candidate + 1;
+    }
+    return npos;
+}
+
+// Decides whether position starts a character by looking back only over the run of bytes
+// that could be lead bytes: the byte before such a run always ends a character, so the run's
+// length from there (or from the furthest known boundary) gives the answer by its parity.
+bool GbkMarkerFinder::startsCharacter(std::size_t position, std::size_t knownBoundary) {
+    const auto byteAt = [this](std::size_t i) {
+        return static_cast<unsigned char>(text_[i]);
+    };
+    if (position == knownBoundary || position == boundary_) {
+        return true;
+    }
+    bool starts = true;
+    if (IsGbkTrailByte(byteAt(position))) {
+        const std::size_t floor =
+            (boundary_ >= knownBoundary && boundary_ <= position) ? boundary_ : knownBoundary;
+        std::size_t runStart = position;
+        while (runStart > floor && IsGbkLeadByte(byteAt(runStart - 1))) {
+            --runStart;
+        }
+        starts = (position - runStart) % 2 == 0;
+    }
+    boundary_ = std::max(boundary_, starts ? position : position + 1);
+    return starts;
+}
+
+} // namespace vemto

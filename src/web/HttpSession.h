@@ -1,0 +1,65 @@
+#pragma once
+
+#include "web/CookieJar.h"
+#include "web/SessionOptions.h"
+
+#include <curl/curl.h>
+#include <functional>
+#include <stop_token>
+#include <string>
+#include <string_view>
+
+namespace vemto {
+
+// What one GET brought back.
+struct HttpAnswer {
+    CURLcode result = CURLE_OK;
+    std::string errorText; // libcurl's text for a failed exchange; it names host and port at most
+    long status = 0;       // status of the last response; 0 when none arrived
+    std::string headers;   // header lines of the last response, each ending in CR LF
+    bool bodyCut = false;  // reading stopped on purpose before the body's end
+    bool stopped = false;  // the caller's stop token ended the exchange
+
+    // True when the exchange broke down (a body cut on purpose is no failure).
+    bool failed() const { return result != CURLE_OK && !bodyCut; }
+};
+
+// One libcurl session: one easy handle with the marketplace's time-outs, the user agent
+// "Vemto", the proxy settings of the environment, http and https only, and, when given, an
+// account's cookie jar, which the session starts from and writes back after every request.
+// Redirects are not followed unless asked. A connect that fails or times out is tried again
+// after a pause, up to the options' number of attempts; nothing that reached the server is
+// ever sent twice.
+class HttpSession {
+public:
+    // Receives a piece of a 2xx body; returns false to stop reading. Bodies of other
+    // answers are never read.
+    using BodySink = std::function<bool(std::string_view)>;
+
+    HttpSession(const SessionOptions& options, CookieJar* cookies);
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    // False when libcurl could not create the session.
+    bool ready() const { return handle_ != nullptr; }
+    // libcurl then follows redirects itself, up to kRedirectLimit of them.
+    void followRedirects();
+
+    HttpAnswer get(const std::string& url, const BodySink& body, std::stop_token stop = {});
+
+private:
+    struct Exchange;
+    static std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* exchange);
+    static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* exchange);
+    static int onProgress(void* exchange, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
+
+    bool connectFailed(CURLcode result) const;
+    void saveCookies();
+
+    SessionOptions options_;
+    CookieJar* cookies_;
+    CURL* handle_;
+};
+
+} // namespace vemto

@@ -1,0 +1,102 @@
+#include "web/OfferDownload.h"
+
+#include "store/LoadAccountOffers.h"
+#include "store/Settings.h"
+#include "web/FetchPage.h"
+#include "web/MarketplaceEndpoints.h"
+#include "web/OfferPageParser.h"
+#include "web/StoreAccountOffers.h"
+
+namespace vemto {
+
+OfferDownload::OfferDownload(MarketplaceClient& client, LocalStore& store, AccountList& accounts,
+                             DownloadEvents& events)
+    : client_(client), store_(store), accounts_(accounts), events_(events) {}
+
+DownloadOutcome OfferDownload::run(std::size_t position, std::stop_token stop) {
+    stop_ = stop;
+    running_ = 0;
+    published_ = 0;
+    offers_.clear();
+    const DownloadOutcome outcome = download(position);
+    offers_ = {};
+    events_.finished(outcome);
+    return outcome;
+}
+
+DownloadOutcome OfferDownload::download(std::size_t position) {
+    std::string password;
+    accounts_.with(position, [&](const Account& account) {
+        userName_ = account.userName;
+        password = account.password;
+    });
+    Messenger& messenger = client_.messenger();
+    if (client_.signIn(userName_, password, stop_) != SignInResult::SignedIn) {
+        if (stop_.stop_requested()) {
+            return DownloadOutcome::Stopped;
+        }
+        messenger.showMessage("用户名密码验证失败", {}, stop_);
+        return DownloadOutcome::SignInFailed;
+    }
+
+    std::string countPage;
+    FetchPage(client_.fetcher(), messenger, OfferCountPageUrl(), countPage, &client_.cookiesOf(userName_),
+              stop_);
+    if (stop_.stop_requested()) {
+        return DownloadOutcome::Stopped;
+    }
+    published_ = ReadPublishedCount(countPage);
+    if (published_ < 0) {
+        messenger.showMessage(
+            "读取用户已发布信息数量失败，请与Vemto技术支持联系，网址 " + SupportSiteAddress(), {}, stop_);
+        return DownloadOutcome::CountUnreadable;
+    }
+    events_.progressRange(published_);
+
+    const int pages = (published_ + kOfferPageSize - 1) / kOfferPageSize;
+    for (int page = 1; page <= pages; ++page) {
+        running_ = FetchOfferListPage(page);
+        if (stop_.stop_requested()) {
+            return DownloadOutcome::Stopped;
+        }
+        if (running_ == static_cast<std::size_t>(published_)) {
+            return complete(position);
+        }
+    }
+    return published_ == 0 ? complete(position) : DownloadOutcome::Incomplete;
+}
+
+std::size_t OfferDownload::FetchOfferListPage(int pageNumber) {
+    std::string page;
+    FetchPage(client_.fetcher(), client_.messenger(), OfferListPageUrl(pageNumber), page,
+              &client_.cookiesOf(userName_), stop_);
+    return ParseOfferPage(offers_, page, userName_, static_cast<std::size_t>(published_), running_,
+                          [this] { events_.progressStep(); });
+}
+
+DownloadOutcome OfferDownload::complete(std::size_t position) {
+    offers_.resize(running_);
+    const bool sameAccount =
+        accounts_.with(position, [&](const Account& a) { return a.userName == userName_; });
+    if (!sameAccount) {
+        return DownloadOutcome::Stopped; // the account was deleted meanwhile: nothing to store for it
+    }
+    if (!StoreAccountOffers(store_, userName_, offers_, client_.messenger(), stop_)) {
+        return DownloadOutcome::StoreFailed;
+    }
+    std::vector<std::string> categories;
+    try {
+        categories = ReadCategories(store_, userName_);
+    } catch (const StoreError& error) {
+        client_.messenger().showMessage(DatabaseErrorMessage(error), {}, stop_);
+    }
+    accounts_.with(position, [&](Account& account) {
+        if (account.userName == userName_) {
+            account.offers = std::move(offers_);
+            account.categories = std::move(categories);
+        }
+    });
+    return DownloadOutcome::Completed;
+}
+
+} // namespace vemto

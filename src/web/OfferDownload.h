@@ -1,0 +1,49 @@
+#pragma once
+
+#include "store/AccountList.h"
+#include "store/LocalStore.h"
+#include "store/OfferRecord.h"
+#include "web/DownloadEvents.h"
+#include "web/MarketplaceClient.h"
+
+#include <cstddef>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+namespace vemto {
+
+// Downloads every valid offer of one account from the marketplace: signs the account in,
+// reads the published count, walks the list pages (kOfferPageSize offers each) and, once
+// every offer has been read, replaces the account's rows in tbl_goods in one transaction,
+// then its offers and categories in memory. A download that signs in badly, falls short,
+// is stopped or cannot store leaves the account's rows, planned times and in-memory offers
+// as they were. Runs on the caller's thread (a background one: it waits on message boxes).
+class OfferDownload {
+public:
+    OfferDownload(MarketplaceClient& client, LocalStore& store, AccountList& accounts,
+                  DownloadEvents& events);
+
+    // Downloads the offers of the account at position.
+    DownloadOutcome run(std::size_t position, std::stop_token stop = {});
+
+private:
+    DownloadOutcome download(std::size_t position);
+    // Reads list page pageNumber into the offers; returns the new running number.
+    std::size_t FetchOfferListPage(int pageNumber);
+    DownloadOutcome complete(std::size_t position);
+
+    MarketplaceClient& client_;
+    LocalStore& store_;
+    AccountList& accounts_;
+    DownloadEvents& events_;
+
+    // The download under way.
+    std::string userName_;
+    int published_ = 0;
+    std::size_t running_ = 0; // index of the next offer to fill
+    std::vector<OfferRecord> offers_;
+    std::stop_token stop_;
+};
+
+} // namespace vemto

@@ -1,0 +1,263 @@
+#include "web/OfferDownload.h"
+
+#include "store/RepostUrl.h"
+#include "store/Settings.h"
+#include "support/FakeMarketplace.h"
+#include "support/RecordingMessenger.h"
+#include "support/TestDatabase.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vemto {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeAccount;
+using test::FakeOffer;
+
+class RecordingEvents : public DownloadEvents {
+public:
+    void progressRange(int published) override { ranges.push_back(published); }
+    void progressStep() override { ++steps; }
+    void finished(DownloadOutcome outcome) override { outcomes.push_back(outcome); }
+
+    std::vector<int> ranges;
+    int steps = 0;
+    std::vector<DownloadOutcome> outcomes;
+};
+
+// count offers with every kind of title, price cell and notice, in three categories.
+std::vector<FakeOffer> VariedOffers(int count) {
+    std::vector<FakeOffer> offers;
+    const std::vector<std::string> categories = {"杯子", "茶壶", "碗\"碟\""};
+    for (int i = 0; i < count; ++i) {
+        FakeOffer offer;
+        offer.id = std::to_string(5000 + i);
+        offer.title = "商品'" + std::to_string(i) + "\"";
+        offer.category = categories[i % categories.size()];
+        offer.fixedPrice = i % 3 == 0;
+        offer.repostedToday = i % 4 == 0;
+        offer.linked = i % 5 != 0;
+        offers.push_back(offer);
+    }
+    return offers;
+}
+
+struct StoredRow {
+    std::string gid, gname, gtype, sendTime;
+    std::int64_t sended;
+    bool operator==(const StoredRow&) const = default;
+};
+
+class OfferDownloadTest : public testing::Test {
+protected:
+    void startMarketplace(const std::vector<FakeAccount>& fakeAccounts) {
+        marketplace = std::make_unique<test::FakeMarketplace>(fakeAccounts);
+        marketplace->useAsMarketplace();
+        client = std::make_unique<MarketplaceClient>(messenger);
+        SessionOptions options;
+        options.connectBackoff = 10ms;
+        options.receiveTimeout = 2s;
+        client->setSessionOptions(options);
+    }
+
+    std::size_t addAccount(const std::string& name, const std::string& password) {
+        return accounts.append(Account{name, password, {}, {}});
+    }
+
+    DownloadOutcome download(std::size_t position, std::stop_token stop = {}) {
+        OfferDownload job(*client, db.store(), accounts, events);
+        return job.run(position, stop);
+    }
+
+    std::vector<StoredRow> rowsOf(const std::string& user) {
+        std::vector<StoredRow> rows;
+        for (const auto row : db.store().query(
+                 "SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED FROM tbl_goods WHERE UNAME = ? ORDER BY rowid",
+                 {user})) {
+            rows.push_back({row.text("GID"), row.text("GNAME"), row.text("GTYPE"), row.text("GSENDTIME"),
+                            row.integer("GSENDED")});
+        }
+        return rows;
+    }
+
+    test::TestDatabase db;
+    AccountList accounts;
+    test::RecordingMessenger messenger;
+    RecordingEvents events;
+    std::unique_ptr<test::FakeMarketplace> marketplace;
+    std::unique_ptr<MarketplaceClient> client;
+};
+
+TEST_F(OfferDownloadTest, ACompleteDownloadReplacesTheAccountsOffers) {
+    const std::vector<FakeOffer> offers = VariedOffers(501);
+    startMarketplace({{"seller01", "p&ss#1", offers, {}}});
+    db.addOffer("1", "旧商品", "旧分类", "seller01", "08:00:00");
+    db.addOffer("2", "别人的", "杯子", "other", "09:00:00");
+    const auto position = addAccount("seller01", "p&ss#1");
+
+    EXPECT_EQ(download(position), DownloadOutcome::Completed);
+    EXPECT_TRUE(messenger.messages().empty()) << messenger.texts().front();
+
+    const std::vector<StoredRow> rows = rowsOf("seller01");
+    ASSERT_EQ(rows.size(), 501u);
+    const Account account = accounts.copyOf(position);
+    ASSERT_EQ(account.offers.size(), 501u);
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const std::string title = offers[i].title + (offers[i].fixedPrice ? "  一口价" : "");
+        EXPECT_EQ(rows[i],
+                  (StoredRow{offers[i].id, title, offers[i].category, "", offers[i].repostedToday ? 1 : 0}));
+        const OfferRecord& offer = account.offers[i];
+        EXPECT_EQ(offer.gname, title);
+        EXPECT_EQ(offer.reposted, offers[i].repostedToday);
+        EXPECT_EQ(offer.repostUrl, BuildRepostUrl(offers[i].id, offers[i].fixedPrice));
+        EXPECT_EQ(offer.uname, "seller01");
+    }
+    std::vector<std::string> categories = account.categories;
+    std::sort(categories.begin(), categories.end());
+    EXPECT_EQ(categories, (std::vector<std::string>{"杯子", "碗\"碟\"", "茶壶"}));
+    EXPECT_EQ(rowsOf("other").size(), 1u) << "other accounts' rows stay";
+
+    EXPECT_EQ(events.ranges, std::vector<int>{501});
+    EXPECT_GE(events.steps, 250);
+    EXPECT_EQ(events.outcomes, std::vector<DownloadOutcome>{DownloadOutcome::Completed});
+}
+
+TEST_F(OfferDownloadTest, AFailedDownloadChangesNothing) {
+    struct Case {
+        const char* what;
+        std::string login;
+        std::string password;
+        std::string fault;
+        bool storeFails;
+        DownloadOutcome outcome;
+        std::vector<std::string> messages;
+    };
+    const std::string countFailure =
+        "读取用户已发布信息数量失败，请与Vemto技术支持联系，网址 " + SupportSiteAddress();
+    const std::vector<Case> cases = {
+        {"wrong password",
+         "seller01",
+         "wrong",
+         "",
+         false,
+         DownloadOutcome::SignInFailed,
+         {"用户名密码验证失败"}},
+        {"no count on the management page",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"tracelog=myali","rejection":true})",
+         false,
+         DownloadOutcome::CountUnreadable,
+         {countFailure}},
+        {"second page breaks off",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","drop_after_bytes":300})",
+         false,
+         DownloadOutcome::Incomplete,
+         {"接收数据错误"}},
+        {"first page fails",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"begin_page=1","status":500})",
+         false,
+         DownloadOutcome::Incomplete,
+         {"服务器内部错误 [Internal Server Error]"}},
+        {"one offer fewer listed than published", "short", "s", "", false, DownloadOutcome::Incomplete, {}},
+        {"the store refuses a row",
+         "seller01",
+         "p&ss#1",
+         "",
+         true,
+         DownloadOutcome::StoreFailed,
+         {"Database error: refused"}},
+    };
+    startMarketplace({{"seller01", "p&ss#1", VariedOffers(501), {}}, {"short", "s", VariedOffers(3), 4}});
+    const std::vector<OfferRecord> previous = {
+        OfferRecord{"1", "旧商品", false, false, "08:00:00", "u", "旧分类", ""}};
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::RecordingMessenger caseMessenger;
+        MarketplaceClient caseClient(caseMessenger);
+        caseClient.setSessionOptions(client->sessionOptions());
+        db.store().execute("DELETE FROM tbl_goods");
+        db.addOffer("1", "旧商品", "旧分类", c.login, "08:00:00", 1);
+        const auto position = addAccount(c.login, c.password);
+        accounts.with(position, [&](Account& a) {
+            a.offers = previous;
+            a.categories = {"旧分类"};
+        });
+        marketplace->clearFaults();
+        if (!c.fault.empty()) {
+            marketplace->setFault(c.fault);
+        }
+        if (c.storeFails) {
+            db.store().execute("CREATE TRIGGER refuse BEFORE INSERT ON tbl_goods WHEN NEW.GID = 5007 "
+                               "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+        }
+
+        OfferDownload job(caseClient, db.store(), accounts, events);
+        EXPECT_EQ(job.run(position), c.outcome);
+        EXPECT_EQ(caseMessenger.texts(), c.messages);
+        EXPECT_EQ(rowsOf(c.login), (std::vector<StoredRow>{{"1", "旧商品", "旧分类", "08:00:00", 1}}));
+        const Account account = accounts.copyOf(position);
+        ASSERT_EQ(account.offers.size(), 1u);
+        EXPECT_EQ(account.offers[0].gid, "1");
+        EXPECT_EQ(account.offers[0].sendTime, "08:00:00");
+        EXPECT_EQ(account.categories, std::vector<std::string>{"旧分类"});
+        if (c.storeFails) {
+            db.store().execute("DROP TRIGGER refuse");
+        }
+    }
+}
+
+TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
+    startMarketplace({{"seller01", "p", VariedOffers(700), {}}});
+    const auto clean = addAccount("seller01", "p");
+    ASSERT_EQ(download(clean), DownloadOutcome::Completed);
+
+    marketplace->setFault(R"({"path":"/offer/manage.htm","query_contains":"show_type=valid","garbage":true,)"
+                          R"("huge_bytes":3000000})");
+    const auto odd = addAccount("seller01", "p");
+    ASSERT_EQ(download(odd), DownloadOutcome::Completed);
+    const Account first = accounts.copyOf(clean);
+    const Account second = accounts.copyOf(odd);
+    ASSERT_EQ(second.offers.size(), first.offers.size());
+    for (std::size_t i = 0; i < first.offers.size(); ++i) {
+        EXPECT_EQ(second.offers[i].gname, first.offers[i].gname);
+        EXPECT_EQ(second.offers[i].gtype, first.offers[i].gtype);
+        EXPECT_EQ(second.offers[i].reposted, first.offers[i].reposted);
+        EXPECT_EQ(second.offers[i].fixedPrice, first.offers[i].fixedPrice);
+    }
+}
+
+TEST_F(OfferDownloadTest, NoPublishedOffersLeavesNone) {
+    startMarketplace({{"empty", "e", {}, {}}});
+    db.addOffer("1", "旧商品", "旧分类", "empty", "08:00:00");
+    const auto position = addAccount("empty", "e");
+    EXPECT_EQ(download(position), DownloadOutcome::Completed);
+    EXPECT_TRUE(rowsOf("empty").empty());
+    EXPECT_TRUE(accounts.copyOf(position).offers.empty());
+}
+
+TEST_F(OfferDownloadTest, AStopRequestEndsTheDownloadWithoutChanges) {
+    startMarketplace({{"seller01", "p", VariedOffers(10), {}}});
+    db.addOffer("1", "旧商品", "旧分类", "seller01", "08:00:00");
+    marketplace->setFault(
+        R"({"path":"/offer/manage.htm","query_contains":"show_type=valid","delay_ms":1500})");
+    const auto position = addAccount("seller01", "p");
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(300ms);
+        stop.request_stop();
+    });
+    EXPECT_EQ(download(position, stop.get_token()), DownloadOutcome::Stopped);
+    EXPECT_TRUE(messenger.messages().empty());
+    EXPECT_EQ(rowsOf("seller01").size(), 1u);
+}
+
+} // namespace
+} // namespace vemto

@@ -1,0 +1,155 @@
+#include "web/RepostRequest.h"
+
+#include "RawHttpServer.h"
+#include "store/RepostUrl.h"
+#include "support/FakeMarketplace.h"
+#include "support/RecordingMessenger.h"
+#include "web/MarketplaceClient.h"
+
+#include <condition_variable>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+#include <thread>
+
+namespace vemto {
+namespace {
+
+using namespace std::chrono_literals;
+using test::HttpAnswerBytes;
+using test::RawHttpServer;
+using test::RawReply;
+
+SessionOptions QuickOptions() {
+    SessionOptions options;
+    options.connectBackoff = 10ms;
+    return options;
+}
+
+TEST(RepostRequestTest, AnyAnswerCountsAsSent) {
+    const std::string closedPort = std::to_string(RawHttpServer::FreePort());
+    struct Case {
+        std::string target;
+        RawReply reply;
+        RepostResult result;
+        std::vector<std::string> messages;
+    };
+    const std::vector<Case> cases = {
+        {"/ok", {HttpAnswerBytes(200, "", "done")}, RepostResult::RepostSent, {}},
+        {"/missing", {HttpAnswerBytes(404, "", "")}, RepostResult::RepostSent, {}},
+        {"/broken", {HttpAnswerBytes(500, "", "")}, RepostResult::RepostSent, {}},
+        // The body of an answer is never waited for.
+        {"/endless",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial", 5000ms},
+         RepostResult::RepostSent,
+         {}},
+        {"/a/b/up", {HttpAnswerBytes(302, "Location: ../x.htm\r\n", "")}, RepostResult::RepostSent, {}},
+        {"/gone",
+         {HttpAnswerBytes(302, "Location: http://127.0.0.1:" + closedPort + "/\r\n", "")},
+         RepostResult::RepostSent,
+         {}},
+        {"/nowhere",
+         {HttpAnswerBytes(302, "Content-Location: /x\r\n", "")},
+         RepostResult::RepostFailed,
+         {"Error: Site redirects with no new location"}},
+    };
+    RawHttpServer server([&](const std::string& target) {
+        for (const Case& c : cases) {
+            if (c.target == target) {
+                return c.reply;
+            }
+        }
+        return RawReply{HttpAnswerBytes(200, "", "")};
+    });
+    for (const Case& c : cases) {
+        test::RecordingMessenger messenger;
+        CookieJar cookies;
+        EXPECT_EQ(RepostRequest(server.url(c.target), cookies, messenger, QuickOptions()), c.result)
+            << c.target;
+        EXPECT_EQ(messenger.texts(), c.messages) << c.target;
+    }
+    const auto targets = server.targets();
+    EXPECT_NE(std::find(targets.begin(), targets.end(), "/a/x.htm"), targets.end())
+        << "the redirect was followed";
+}
+
+TEST(RepostRequestTest, NoAnswerIsAQuietFailure) {
+    test::RecordingMessenger messenger;
+    CookieJar cookies;
+    const std::string unreachable = "http://127.0.0.1:" + std::to_string(RawHttpServer::FreePort()) + "/x";
+    EXPECT_EQ(RepostRequest(unreachable, cookies, messenger, QuickOptions()), RepostResult::RepostFailed);
+    EXPECT_EQ(RepostRequest("ftp://127.0.0.1/x", cookies, messenger, QuickOptions()),
+              RepostResult::RepostFailed);
+    EXPECT_TRUE(messenger.messages().empty());
+}
+
+TEST(RepostRequestTest, RepostsRunSideBySide) {
+    std::mutex mutex;
+    std::condition_variable bothHere;
+    int arrived = 0;
+    RawHttpServer server([&](const std::string&) {
+        std::unique_lock lock(mutex);
+        ++arrived;
+        bothHere.notify_all();
+        bothHere.wait_for(lock, 5s, [&] { return arrived >= 2; });
+        return RawReply{HttpAnswerBytes(200, "", "")};
+    });
+    test::RecordingMessenger messenger;
+    MarketplaceClient client(messenger);
+    std::jthread first([&] { client.repost("a", server.url("/1")); });
+    std::jthread second([&] { client.repost("b", server.url("/2")); });
+    first.join();
+    second.join();
+    EXPECT_EQ(server.mostAtOnce(), 2);
+}
+
+// Each account's reposts carry its own sign-in, whichever account signed in last.
+TEST(RepostRequestTest, EveryAccountRepostsUnderItsOwnSession) {
+    test::FakeMarketplace marketplace({{"alpha", "a&1", {{"11", "杯", "杯子"}, {"12", "壶", "壶"}}, {}},
+                                       {"beta", "b#2", {{"21", "碗", "碗"}, {"22", "碟", "碟"}}, {}}});
+    marketplace.useAsMarketplace();
+    test::RecordingMessenger messenger;
+    MarketplaceClient client(messenger);
+    client.setSessionOptions(QuickOptions());
+    ASSERT_EQ(client.signIn("alpha", "a&1"), SignInResult::SignedIn);
+    ASSERT_EQ(client.signIn("beta", "b#2"), SignInResult::SignedIn);
+
+    std::vector<std::jthread> threads;
+    for (int round = 0; round < 3; ++round) {
+        threads.emplace_back(
+            [&] { EXPECT_EQ(client.repost("alpha", BuildRepostUrl("11", true)), RepostResult::RepostSent); });
+        threads.emplace_back(
+            [&] { EXPECT_EQ(client.repost("beta", BuildRepostUrl("21", false)), RepostResult::RepostSent); });
+    }
+    threads.clear();
+    client.repost("alpha", BuildRepostUrl("12", false));
+    client.repost("gamma", BuildRepostUrl("99", false)); // never signed in
+
+    std::map<std::string, std::set<std::string>> accountsByOffer;
+    std::map<std::string, std::string> formByOffer;
+    const auto reposts = marketplace.reposts();
+    for (const test::RecordedRepost& repost : reposts) {
+        accountsByOffer[repost.offerId].insert(repost.account);
+        formByOffer[repost.offerId] = repost.form;
+    }
+    EXPECT_EQ(reposts.size(), 8u);
+    EXPECT_EQ(accountsByOffer["11"], std::set<std::string>{"alpha"});
+    EXPECT_EQ(accountsByOffer["21"], std::set<std::string>{"beta"});
+    EXPECT_EQ(accountsByOffer["12"], std::set<std::string>{"alpha"});
+    EXPECT_EQ(accountsByOffer["99"], std::set<std::string>{""});
+    EXPECT_EQ(formByOffer["11"], "fixed_price");
+    EXPECT_EQ(formByOffer["21"], "direct");
+    EXPECT_TRUE(messenger.messages().empty());
+
+    std::ifstream log(marketplace.logFile());
+    std::size_t logged = 0;
+    for (std::string line; std::getline(log, line);) {
+        EXPECT_NE(line.find("\"offer_id\":"), std::string::npos);
+        ++logged;
+    }
+    EXPECT_EQ(logged, reposts.size()) << "the simulator's log holds the same record";
+}
+
+} // namespace
+} // namespace vemto
