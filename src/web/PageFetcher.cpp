@@ -57,7 +57,7 @@ PageFetcher::Step PageFetcher::fetchOnce(std::string& url, std::string& body, Co
         setError("非法的URL");
         return Step::Failed;
     }
-    HttpSession session(options_, cookies);
+    HttpSession session(options(), cookies);
     if (!session.ready()) {
         setError("无法与服务器建立连接");
         return Step::Failed;
@@ -114,12 +114,12 @@ void PageFetcher::setError(std::string text) {
 }
 
 void PageFetcher::setOptions(const SessionOptions& options) {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(optionsMutex_);
     options_ = options;
 }
 
 SessionOptions PageFetcher::options() const {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(optionsMutex_);
     return options_;
 }
 

@@ -36,9 +36,10 @@ private:
     Step fetchOnce(std::string& url, std::string& body, CookieJar* cookies, std::stop_token stop);
     void setError(std::string text);
 
-    mutable std::recursive_mutex mutex_;
-    SessionOptions options_;
+    mutable std::recursive_mutex mutex_; // held for a whole fetch
     std::string errorText_;
+    mutable std::mutex optionsMutex_; // never held during a fetch: reposts read the options too
+    SessionOptions options_;
 };
 
 } // namespace vemto

@@ -118,6 +118,8 @@ TEST_F(OfferDownloadTest, ACompleteDownloadReplacesTheAccountsOffers) {
     std::sort(categories.begin(), categories.end());
     EXPECT_EQ(categories, (std::vector<std::string>{"杯子", "碗\"碟\"", "茶壶"}));
     EXPECT_EQ(rowsOf("other").size(), 1u) << "other accounts' rows stay";
+    EXPECT_EQ(db.store().query("SELECT GID FROM tbl_goods WHERE typeof(GID) <> 'integer'").size(), 0u)
+        << "identifiers are stored as numbers";
 
     EXPECT_EQ(events.ranges, std::vector<int>{501});
     EXPECT_GE(events.steps, 250);
@@ -212,6 +214,18 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothing) {
             db.store().execute("DROP TRIGGER refuse");
         }
     }
+}
+
+TEST_F(OfferDownloadTest, AfterAShortDownloadTheNextStartsAfresh) {
+    startMarketplace({{"seller01", "p", VariedOffers(501), {}}});
+    marketplace->setFault(R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","times":1,)"
+                          R"("drop_after_bytes":0})");
+    const auto position = addAccount("seller01", "p");
+    OfferDownload job(*client, db.store(), accounts, events);
+    EXPECT_EQ(job.run(position), DownloadOutcome::Incomplete);
+    EXPECT_EQ(job.run(position), DownloadOutcome::Completed);
+    EXPECT_EQ(rowsOf("seller01").size(), 501u);
+    EXPECT_EQ(accounts.copyOf(position).offers.size(), 501u);
 }
 
 TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {

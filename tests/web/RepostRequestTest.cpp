@@ -5,6 +5,7 @@
 #include "support/FakeMarketplace.h"
 #include "support/RecordingMessenger.h"
 #include "web/MarketplaceClient.h"
+#include "web/PageFetcher.h"
 
 #include <condition_variable>
 #include <fstream>
@@ -84,24 +85,30 @@ TEST(RepostRequestTest, NoAnswerIsAQuietFailure) {
     EXPECT_TRUE(messenger.messages().empty());
 }
 
+// Reposts go out at once, also while the page fetcher is busy.
 TEST(RepostRequestTest, RepostsRunSideBySide) {
     std::mutex mutex;
-    std::condition_variable bothHere;
+    std::condition_variable allHere;
     int arrived = 0;
     RawHttpServer server([&](const std::string&) {
         std::unique_lock lock(mutex);
         ++arrived;
-        bothHere.notify_all();
-        bothHere.wait_for(lock, 5s, [&] { return arrived >= 2; });
+        allHere.notify_all();
+        allHere.wait_for(lock, 5s, [&] { return arrived >= 3; });
         return RawReply{HttpAnswerBytes(200, "", "")};
     });
     test::RecordingMessenger messenger;
     MarketplaceClient client(messenger);
-    std::jthread first([&] { client.repost("a", server.url("/1")); });
-    std::jthread second([&] { client.repost("b", server.url("/2")); });
-    first.join();
-    second.join();
-    EXPECT_EQ(server.mostAtOnce(), 2);
+    {
+        std::jthread fetch([&] {
+            std::string url = server.url("/page");
+            std::string body;
+            client.fetcher().Fetch(url, body);
+        });
+        std::jthread first([&] { client.repost("a", server.url("/1")); });
+        std::jthread second([&] { client.repost("b", server.url("/2")); });
+    }
+    EXPECT_EQ(server.mostAtOnce(), 3);
 }
 
 // Each account's reposts carry its own sign-in, whichever account signed in last.
