@@ -1,5 +1,11 @@
 # Warnings and sanitizers for every target of the project.
 add_compile_options(-Wall -Wextra -Wpedantic)
+# GCC 12 reports -Wrestrict for plain std::string concatenation at -O2 and above
+# (GCC bug 105651), which would fail every warnings-as-errors Release build.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_GREATER_EQUAL 12
+   AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    add_compile_options(-Wno-restrict)
+endif()
 if(VEMTO_WERROR)
     add_compile_options(-Werror)
 endif()
