@@ -171,7 +171,7 @@ void BM_DownloadTenThousandOffers(benchmark::State& state) {
     state.counters["offers_per_s"] =
         benchmark::Counter(10000.0 * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_DownloadTenThousandOffers)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_DownloadTenThousandOffers)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 } // namespace
 } // namespace vemto

@@ -80,6 +80,7 @@ std::vector<std::string> RawHttpServer::targets() const {
 }
 
 int RawHttpServer::FreePort() {
+    KeepLoopbackOffProxy(); // the callers then connect to it
     int port = 0;
     close(ListenOn(0, port));
     return port;
