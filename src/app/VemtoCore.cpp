@@ -10,6 +10,28 @@
 
 namespace vemto {
 
+namespace {
+
+// Passes a download's events on, and marks the download over before its end is told: whoever
+// reacts to the end (the window re-enabling its buttons) may start the next one at once.
+class DownloadEndNotice : public DownloadEvents {
+public:
+    DownloadEndNotice(DownloadEvents& events, std::atomic<bool>& running)
+        : events_(events), running_(running) {}
+    void progressRange(int published) override { events_.progressRange(published); }
+    void progressStep() override { events_.progressStep(); }
+    void finished(DownloadOutcome outcome) override {
+        running_ = false;
+        events_.finished(outcome);
+    }
+
+private:
+    DownloadEvents& events_;
+    std::atomic<bool>& running_;
+};
+
+} // namespace
+
 std::string DatabaseMissingMessage() {
     return "当前路径下没有找到 Wsvemto.dll文件，请登陆" + SupportSiteAddress() + "重新下载软件";
 }
@@ -207,8 +229,8 @@ std::optional<std::size_t> VemtoCore::startDownload(const std::string& userName)
     downloadRunning_ = true;
     try {
         download_ = std::jthread([this, position](std::stop_token stop) {
-            OfferDownload(marketplace_, *store_, accounts_, ui_).run(position, stop);
-            downloadRunning_ = false;
+            DownloadEndNotice events(ui_, downloadRunning_);
+            OfferDownload(marketplace_, *store_, accounts_, events).run(position, stop);
         });
     } catch (const std::system_error&) {
         downloadRunning_ = false;
@@ -230,6 +252,7 @@ bool VemtoCore::startImmediateRepost(std::vector<SelectedOffer> selection) {
         ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_});
         repost.run(selection, stop);
         immediateRepostRunning_ = false;
+        ui_.immediateRepostFinished();
     });
     return true;
 }
