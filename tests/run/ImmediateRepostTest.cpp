@@ -1,0 +1,60 @@
+#include "run/ImmediateRepost.h"
+
+#include "RunFixture.h"
+#include "store/RepostUrl.h"
+
+#include <gtest/gtest.h>
+
+namespace vemto {
+namespace {
+
+class ImmediateRepostTest : public testing::Test {
+protected:
+    ImmediateRepostTest() {
+        // The immediate repost signs nobody in: it uses the sessions of earlier sign-ins.
+        f.client.signIn("seller01", "p&ss#1");
+        f.client.signIn("seller02", "另一个密码");
+    }
+    SelectedOffer row(int index, const std::string& gid, const std::string& user, bool reposted = false) {
+        return {index, gid, user, BuildRepostUrl(gid, false), reposted};
+    }
+    int repostNow(const std::vector<SelectedOffer>& selection) {
+        ImmediateRepost repost({f.accounts, f.db.store(), f.client, f.clock, f.messenger, f.events},
+                               RunPauses{.betweenAttempts = std::chrono::milliseconds(0)});
+        return repost.run(selection);
+    }
+
+    test::RunFixture f;
+};
+
+TEST_F(ImmediateRepostTest, RepostsUnmarkedRowsTopDownWithEachAccountsSession) {
+    const int done = repostNow({row(0, "1001", "seller01"), row(1, "1002", "seller01", true),
+                                row(2, "2001", "seller02"), row(3, "9999", "seller01")});
+    EXPECT_EQ(done, 3);
+    const auto reposts = f.market.reposts();
+    ASSERT_EQ(reposts.size(), 3u);
+    EXPECT_EQ(reposts[0].offerId, "1001");
+    EXPECT_EQ(reposts[0].account, "seller01");
+    EXPECT_EQ(reposts[1].offerId, "2001");
+    EXPECT_EQ(reposts[1].account, "seller02");
+    EXPECT_EQ(reposts[2].offerId, "9999");
+    // The count rises only for offers held in memory.
+    EXPECT_EQ(f.events.lines(),
+              (std::vector<std::string>{"now 0 1001 counted", "now 2 2001 counted", "now 3 9999"}));
+    EXPECT_EQ(f.storedMark("1001"), 1);
+    EXPECT_EQ(f.storedMark("2001"), 1);
+    EXPECT_TRUE(f.memoryMark("2001"));
+    EXPECT_EQ(f.storedMark("1002"), 0) << "a row already showing 已重发 is left alone";
+}
+
+TEST_F(ImmediateRepostTest, FailedOfferShowsNetworkErrorStaysUnmarkedAndTheRestGoesOn) {
+    f.market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"offerId=1001","status":302})");
+    EXPECT_EQ(repostNow({row(0, "1001", "seller01"), row(1, "1003", "seller01")}), 1);
+    EXPECT_EQ(f.messenger.texts().back(), "网络错误");
+    EXPECT_EQ(f.storedMark("1001"), 0);
+    EXPECT_FALSE(f.memoryMark("1001"));
+    EXPECT_EQ(f.events.lines(), (std::vector<std::string>{"now 1 1003 counted"}));
+}
+
+} // namespace
+} // namespace vemto

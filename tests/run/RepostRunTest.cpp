@@ -1,0 +1,166 @@
+#include "RunFixture.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vemto {
+namespace {
+
+using namespace std::chrono_literals;
+using test::LocalTime;
+
+class RepostRunTest : public testing::Test {
+protected:
+    // Starts a run the way the window does: on a thread of its own, since starting the
+    // workers pauses 2 s per account.
+    void startRun() {
+        const std::size_t locksBefore = f.events.count("lock on");
+        starters.emplace_back([this] { f.run->StartRun(); });
+        // The run has begun once it has locked the controls.
+        for (int i = 0; i < 5000 && f.events.count("lock on") == locksBefore; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    }
+    bool runEnded() { return !f.run->isRunning() && f.run->liveCount() == 0; }
+
+    test::RunFixture f;
+    std::vector<std::jthread> starters;
+};
+
+TEST_F(RepostRunTest, RepostsEachOfferAtItsPlannedSecondInOrder) {
+    f.plan("1003", "10:00:05");
+    f.plan("1001", "09:00:00");
+    f.plan("1002", "10:00:00");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return f.market.reposts().size() == 3 && runEnded(); }));
+
+    EXPECT_EQ(f.events.repostTimes(),
+              (std::vector<std::string>{"1001@09:00:00", "1002@10:00:00", "1003@10:00:05"}));
+    const auto reposts = f.market.reposts();
+    for (const auto& repost : reposts) {
+        EXPECT_EQ(repost.account, "seller01");
+    }
+    EXPECT_EQ(reposts[0].form, "direct");
+    EXPECT_EQ(reposts[1].form, "fixed_price");
+    for (const char* gid : {"1001", "1002", "1003"}) {
+        EXPECT_EQ(f.storedMark(gid), 1) << gid;
+        EXPECT_TRUE(f.memoryMark(gid)) << gid;
+        EXPECT_EQ(f.events.count(std::string("reposted ") + gid), 1u);
+    }
+    EXPECT_EQ(f.events.lines().front(), "lock on");
+    EXPECT_EQ(f.events.lines().back(), "lock off");
+    EXPECT_EQ(f.power.requests, 0);
+    EXPECT_TRUE(f.messenger.messages().empty());
+}
+
+TEST_F(RepostRunTest, CatchesUpPassedTimesAtOnceInOrderAndSkipsReposted) {
+    f.plan("1001", "07:00:00");
+    f.plan("1002", "07:45:00", 1); // already reposted today
+    f.plan("1003", "07:30:00");
+    f.db.store().execute("UPDATE tbl_goods SET GSENDTIME = '' WHERE GID = 1004"); // reads as 00:00:00
+    f.plan("2001", "12:00:00", 1);
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+
+    // Signed in at 08:00:00, one pause after the sign-in and one after reading the rows.
+    EXPECT_EQ(f.events.repostTimes(),
+              (std::vector<std::string>{"1004@08:00:02", "1001@08:00:02", "1003@08:00:02"}));
+    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1004", "1001", "1003"}));
+}
+
+TEST_F(RepostRunTest, TwoAccountsStartTwoSecondsApartEachWithItsOwnSession) {
+    f.plan("1001", "09:00:00");
+    f.plan("2001", "09:00:00");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return f.market.reposts().size() == 2 && runEnded(); }));
+
+    const auto signIns = f.events.signInTimes();
+    EXPECT_EQ(signIns.at("seller01"), LocalTime(2026, 12, 16, 8, 0, 0));
+    EXPECT_EQ(signIns.at("seller02"), LocalTime(2026, 12, 16, 8, 0, 2));
+    for (const auto& repost : f.market.reposts()) {
+        EXPECT_EQ(repost.account, repost.offerId == "1001" ? "seller01" : "seller02") << repost.offerId;
+    }
+}
+
+TEST_F(RepostRunTest, StopEndsEveryWaitAtOnceAndNothingFollows) {
+    f.run->setShutdownAfterRun(true);
+    f.plan("1001", "15:00:00");
+    f.plan("2001", "16:00:00");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] {
+        return f.clock.waiterCount() == 2 && !f.events.signInTimes().empty() &&
+               f.clock.earliestDeadline() == LocalTime(2026, 12, 16, 15, 0, 0);
+    }));
+
+    f.run->StopRun();
+    starters.clear();
+    f.run.reset(); // joins every worker: they have ended
+    f.clock.advanceTo(LocalTime(2026, 12, 16, 17, 0, 0));
+    EXPECT_TRUE(f.market.reposts().empty());
+    EXPECT_EQ(f.power.requests, 0);
+    EXPECT_EQ(f.events.lines().back(), "lock off");
+}
+
+TEST_F(RepostRunTest, SixFailedAttemptsShowNetworkErrorAndLeaveTheOfferUnmarked) {
+    f.market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"offerId=1001","status":302})");
+    f.plan("1001", "09:00:00");
+    f.plan("1003", "09:00:10");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+
+    std::vector<std::string> expected(6, "Error: Site redirects with no new location");
+    expected.push_back("网络错误");
+    EXPECT_EQ(f.messenger.texts(), expected);
+    EXPECT_EQ(f.storedMark("1001"), 0);
+    EXPECT_FALSE(f.memoryMark("1001"));
+    EXPECT_EQ(f.events.count("reposted 1001"), 0u);
+    // The five pauses between the six attempts come from the clock: 09:00:00 to 09:00:05.
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1003@09:00:10"}));
+}
+
+struct EndCase {
+    const char* name;
+    bool passwordsRight;
+};
+
+class RunEndTest : public RepostRunTest, public testing::WithParamInterface<EndCase> {};
+
+TEST_P(RunEndTest, PowersOffOnceAfterANormalEnd) {
+    if (!GetParam().passwordsRight) {
+        for (std::size_t i = 0; i < f.accounts.size(); ++i) {
+            f.accounts.with(i, [](Account& a) { a.password = "wrong"; });
+        }
+    }
+    f.run->setShutdownAfterRun(true);
+    f.plan("1001", "09:00:00");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    starters.clear();
+    EXPECT_EQ(f.power.requests, 1);
+    EXPECT_EQ(f.events.lines().back(), "lock off");
+    EXPECT_EQ(f.events.count("lock off"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunEndTest,
+                         testing::Values(EndCase{"EveryOfferReposted", true},
+                                         EndCase{"NoAccountSignsIn", false}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(RepostRunTest, OverlappingRunsEndOnceWhenTheLastWorkerEnds) {
+    f.run->setShutdownAfterRun(true);
+    f.plan("1001", "09:00:00");
+    startRun();
+    // The first run: seller01's worker waits for 09:00, seller02's has nothing planned and ended.
+    ASSERT_TRUE(f.driveUntil([&] { return f.clock.waiterCount() == 1 && f.run->liveCount() == 1; }));
+    startRun(); // as the daily reset does while the workers of the day before still wait
+    ASSERT_TRUE(f.driveUntil([&] { return f.clock.waiterCount() == 2 && f.run->liveCount() == 2; }));
+    EXPECT_EQ(f.clock.earliestDeadline(), LocalTime(2026, 12, 16, 9, 0, 0));
+
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1001", "1001"})); // one per run
+    EXPECT_EQ(f.power.requests, 1);
+    EXPECT_EQ(f.events.count("lock off"), 1u);
+}
+
+} // namespace
+} // namespace vemto
