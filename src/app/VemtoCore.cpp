@@ -5,6 +5,7 @@
 #include "store/Settings.h"
 #include "store/UserTable.h"
 #include "web/OfferDownload.h"
+#include "web/ServerDate.h"
 
 #include <system_error>
 
@@ -41,7 +42,9 @@ std::string TimeWindowRowsMessage() {
 }
 
 VemtoCore::VemtoCore(UiPort& ui, Platform platform, Files files)
-    : ui_(ui), platform_(platform), files_(std::move(files)), vault_(files_.keyFile), marketplace_(ui) {}
+    : ui_(ui), platform_(platform), files_(std::move(files)), vault_(files_.keyFile), marketplace_(ui),
+      serverTimeSource_(
+          [this] { return ServerTimeTextFromHttpDate(FetchServerDate(marketplace_.sessionOptions())); }) {}
 
 VemtoCore::~VemtoCore() {
     stopBackgroundWork();

@@ -36,7 +36,8 @@ public:
         std::filesystem::path program;  // the program file, for the log-on entry
         std::filesystem::path keyFile;  // the password key file
     };
-    // The server's time as a 15-character text "YYYY-MM-DDHH:MM"; empty when unknown.
+    // The server's time as a 15-character text "YYYY-MM-DDHH:MM"; empty when unknown. By
+    // default the Date of the marketplace's answer to a request of its home page.
     using ServerTimeSource = std::function<std::string()>;
 
     enum class StartupOutcome {

@@ -1,6 +1,6 @@
 #include "run/RepostWorker.h"
 
-#include "run/PlannedTime.h"
+#include "run/PlannedSecond.h"
 #include "store/LoadAccountOffers.h"
 
 namespace vemto {

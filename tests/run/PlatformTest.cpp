@@ -1,5 +1,5 @@
 #include "run/ClockCorrection.h"
-#include "run/PlannedTime.h"
+#include "run/PlannedSecond.h"
 #include "run/platform/XdgAutostartEntry.h"
 #include "support/ManualClock.h"
 #include "support/RecordingRunEvents.h"

@@ -5,6 +5,7 @@
 
 #include <cctype>
 #include <chrono>
+#include <ctime>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <sstream>
@@ -13,6 +14,16 @@
 namespace fakemarket {
 
 namespace {
+
+// The current time as an HTTP date, e.g. "Wed, 16 Dec 2026 08:00:00 GMT".
+std::string HttpDateNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[64];
+    std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+    return text;
+}
 
 constexpr const char* kSessionCookie = "sim_session";
 constexpr const char* kPassParameter = "__sim_pass"; // marks the end of a redirect chain
@@ -113,6 +124,10 @@ void MarketplaceSimulator::install(httplib::Server& server) {
     using httplib::Request;
     using httplib::Response;
     server.set_pre_routing_handler([this](const Request& rq, Response& rs) { return applyFault(rq, rs); });
+    // Every answer carries the server's time, as a real web server's does.
+    server.set_post_routing_handler(
+        [](const Request&, Response& rs) { rs.set_header("Date", HttpDateNow()); });
+    server.Get("/", [](const Request&, Response& rs) { rs.set_content(PlainPage("阿里巴巴"), kHtml); });
     server.Get("/member/signin.htm", [this](const Request& rq, Response& rs) { signIn(rq, rs); });
     server.Get("/member/welcome.htm", [this](const Request& rq, Response& rs) { welcome(rq, rs); });
     server.Get("/offer/manage.htm", [this](const Request& rq, Response& rs) { manage(rq, rs); });

@@ -1,4 +1,4 @@
-#include "run/PlannedTime.h"
+#include "run/PlannedSecond.h"
 
 namespace vemto {
 

@@ -1,0 +1,90 @@
+#include "app/AccountActions.h"
+
+#include "AppFixture.h"
+#include "store/PasswordVault.h"
+
+#include <gtest/gtest.h>
+
+namespace vemto {
+namespace {
+
+class AccountActionsTest : public testing::Test {
+protected:
+    AccountActionsTest() {
+        f.storeUser("seller01", "p&ss#1");
+        f.db.addOffer("1001", "不锈钢保温杯", "杯子", "seller01", "09:00:00");
+        f.makeCore().loadAtStartup();
+    }
+    VemtoCore& core() { return *f.core; }
+
+    test::AppFixture f;
+};
+
+struct RefusedCase {
+    const char* name;
+    std::string userName;
+    std::string password;
+    std::string message;
+};
+
+class RefusedAccount : public AccountActionsTest, public testing::WithParamInterface<RefusedCase> {};
+
+TEST_P(RefusedAccount, IsNeitherStoredNorAdded) {
+    EXPECT_FALSE(AddAccount(core(), GetParam().userName, GetParam().password));
+    EXPECT_EQ(f.ui.messenger.texts(), (std::vector<std::string>{GetParam().message}));
+    EXPECT_EQ(core().accounts().size(), 1u);
+    EXPECT_EQ(f.db.store().query("SELECT * FROM tbl_user").size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Add, RefusedAccount,
+                         testing::Values(RefusedCase{"BothEmpty", "", "", "用户名不允许为空"},
+                                         RefusedCase{"PasswordEmpty", "seller02", "", "密码不允许为空"},
+                                         RefusedCase{"NameTooLong", std::string(65, 'a'), "pw",
+                                                     "用户名和密码最多64个字符"},
+                                         RefusedCase{"WrongPassword", "seller02", "wrong",
+                                                     "用户名密码验证错误，请确认用户名和密码"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(AccountActionsTest, AddsAnAccountTheMarketplaceAccepts) {
+    ASSERT_TRUE(AddAccount(core(), "seller02", "另一个密码"));
+    ASSERT_EQ(core().accounts().size(), 2u);
+    const Account added = core().accounts().copyOf(1);
+    EXPECT_EQ(added.userName, "seller02");
+    EXPECT_TRUE(added.offers.empty());
+    const auto stored = f.db.store().query("SELECT password FROM tbl_user WHERE username = 'seller02'");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(PasswordVault::isProtected(stored[0].text("password")));
+    EXPECT_EQ(f.db.vault().unprotect(stored[0].text("password")), "另一个密码");
+}
+
+TEST_F(AccountActionsTest, DeleteRemovesRowsAndLeavesAnEmptyRecord) {
+    ASSERT_TRUE(DeleteAccount(core(), "seller01"));
+    EXPECT_EQ(core().accounts().size(), 1u);
+    EXPECT_TRUE(core().accounts().copyOf(0).isDeleted());
+    EXPECT_TRUE(f.db.store().query("SELECT * FROM tbl_user").empty());
+    EXPECT_TRUE(f.db.store().query("SELECT * FROM tbl_goods").empty());
+
+    ASSERT_TRUE(AddAccount(core(), "seller01", "p&ss#1")); // added again in the same run
+    EXPECT_EQ(core().accounts().size(), 2u);
+    EXPECT_EQ(core().accounts().find("seller01"), 1u);
+}
+
+TEST_F(AccountActionsTest, DownloadReplacesTheOffersOfTheAccount) {
+    ASSERT_EQ(core().startDownload("seller01"), 0u);
+    ASSERT_TRUE(f.ui.waitFor("download Completed"));
+    const Account account = core().accounts().copyOf(0);
+    ASSERT_EQ(account.offers.size(), 3u);
+    EXPECT_EQ(account.offers[0].gname, "不锈钢保温杯  一口价");
+    EXPECT_TRUE(account.offers[2].reposted);
+    EXPECT_EQ(f.db.store().query("SELECT * FROM tbl_goods WHERE UNAME = 'seller01'").size(), 3u);
+    EXPECT_EQ(f.ui.count("download range 3"), 1u);
+}
+
+TEST_F(AccountActionsTest, ClearRemovesOffersFromStoreAndMemory) {
+    ASSERT_TRUE(ClearAccountOffers(core(), "seller01"));
+    EXPECT_TRUE(core().accounts().copyOf(0).offers.empty());
+    EXPECT_TRUE(f.db.store().query("SELECT * FROM tbl_goods").empty());
+}
+
+} // namespace
+} // namespace vemto

@@ -1,0 +1,62 @@
+#include "AppFixture.h"
+
+#include "store/UserTable.h"
+
+#include <thread>
+
+namespace vemto::test {
+
+namespace {
+std::vector<FakeAccount> Sellers() {
+    FakeAccount first{"seller01", "p&ss#1", {}, {}};
+    first.offers = {{"1001", "不锈钢保温杯", "杯子", true, false, true},
+                    {"1002", "玻璃杯", "杯子", false, false, false},
+                    {"1003", "紫砂茶壶", "茶壶", false, true, true}};
+    FakeAccount second{"seller02", "另一个密码", {}, {}};
+    second.offers = {{"2001", "茶盘", "茶具", false, false, true}};
+    return {first, second};
+}
+} // namespace
+
+AppFixture::AppFixture()
+    : market(Sellers()), clock(LocalTime(2026, 12, 16, 8, 0, 0)), autorun(db.dir() / "autostart") {
+    market.useAsMarketplace();
+}
+
+AppFixture::~AppFixture() {
+    core.reset();
+}
+
+VemtoCore& AppFixture::makeCore() {
+    core = std::make_unique<VemtoCore>(
+        ui, Platform{clock, power, autorun, clockSetter},
+        VemtoCore::Files{db.file(), "/opt/vemto/bin/vemto", db.dir() / "config" / "secret.key"});
+    return *core;
+}
+
+void AppFixture::storeUser(const std::string& name, const std::string& password) {
+    InsertUser(db.store(), db.vault(), name, password);
+}
+
+bool AppFixture::driveUntil(const std::function<bool()>& done, int maxSteps) {
+    using namespace std::chrono_literals;
+    for (int step = 0; step < maxSteps; ++step) {
+        for (int poll = 0; poll < 20000; ++poll) {
+            if (done()) {
+                return true;
+            }
+            const int live = core && core->repostRun() ? core->repostRun()->liveCount() : 0;
+            const int watcher = core && core->watcherRunning() ? 1 : 0;
+            if (clock.waiterCount() >= static_cast<std::size_t>(std::max(live + watcher, 1))) {
+                break;
+            }
+            std::this_thread::sleep_for(1ms);
+        }
+        if (auto next = clock.earliestDeadline()) {
+            clock.advanceTo(*next);
+        }
+    }
+    return done();
+}
+
+} // namespace vemto::test

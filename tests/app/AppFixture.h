@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/VemtoCore.h"
+#include "run/platform/XdgAutostartEntry.h"
+#include "support/FakeMarketplace.h"
+#include "support/ManualClock.h"
+#include "support/RecordingRunEvents.h"
+#include "support/RecordingUiPort.h"
+#include "support/TestDatabase.h"
+
+#include <functional>
+#include <memory>
+
+namespace vemto::test {
+
+// A temp database, the marketplace simulator with two sellers, a manual clock, recording
+// platform fakes and a VemtoCore on them, built by makeCore().
+class AppFixture {
+public:
+    AppFixture();
+    ~AppFixture();
+
+    VemtoCore& makeCore();
+    // Stores an account row the way the add dialog does (password protected).
+    void storeUser(const std::string& name, const std::string& password);
+    // Moves the clock from deadline to deadline until done(); time moves only when the
+    // watcher and every live participant of the run wait on the clock.
+    bool driveUntil(const std::function<bool()>& done, int maxSteps = 200);
+
+    FakeMarketplace market;
+    TestDatabase db;
+    ManualClock clock;
+    RecordingUiPort ui;
+    RecordingPowerControl power;
+    RecordingClockSetter clockSetter;
+    XdgAutostartEntry autorun;
+    std::unique_ptr<VemtoCore> core;
+};
+
+} // namespace vemto::test

@@ -1,0 +1,202 @@
+#include "AppFixture.h"
+#include "run/LocalCalendar.h"
+#include "store/StoreText.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vemto {
+namespace {
+
+using namespace std::chrono_literals;
+using Outcome = VemtoCore::StartupOutcome;
+
+class StartupTest : public testing::Test {
+protected:
+    std::vector<std::string> storedUsers() {
+        std::vector<std::string> names;
+        for (const auto row : f.db.store().query("SELECT username FROM tbl_user")) {
+            names.push_back(row.text("username"));
+        }
+        return names;
+    }
+    std::int64_t countRows(const std::string& sql) { return f.db.store().query(sql)[0].integer("n"); }
+
+    test::AppFixture f;
+};
+
+TEST_F(StartupTest, MissingDatabaseEndsTheStartUp) {
+    std::filesystem::remove(f.db.file());
+    EXPECT_EQ(f.makeCore().loadAtStartup(), Outcome::DatabaseMissing);
+    EXPECT_EQ(f.ui.messenger.texts(), (std::vector<std::string>{DatabaseMissingMessage()}));
+}
+
+TEST_F(StartupTest, WithoutAccountsAsksForOneAndStartsNoRun) {
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    EXPECT_TRUE(core.startBackgroundWork());
+    EXPECT_EQ(f.ui.messenger.questions().size(), 1u);
+    EXPECT_EQ(f.ui.messenger.questions()[0].text, "当前没有用户，请添加用户");
+    EXPECT_EQ(f.ui.messenger.questions()[0].caption, "提示");
+    EXPECT_TRUE(core.watcherRunning());
+    EXPECT_EQ(f.ui.count("lock on"), 0u);
+}
+
+TEST_F(StartupTest, SignsStoredAccountsInAndDeletesARefusedOne) {
+    f.storeUser("seller01", "p&ss#1");
+    f.storeUser("ghost", "wrong password");
+    f.db.store().execute(
+        "INSERT INTO tbl_user (username, password) VALUES ('seller02', '另一个密码')"); // plain, older
+    f.db.addOffer("1001", "不锈钢保温杯  一口价", "杯子", "seller01", "09:00:00");
+    f.db.addOffer("1003", "紫砂茶壶", "茶壶", "seller01");
+    f.db.addOffer("9001", "幽灵", "杯子", "ghost");
+
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    ASSERT_EQ(core.accounts().size(), 2u);
+    const Account first = core.accounts().copyOf(0);
+    EXPECT_EQ(first.userName, "seller01");
+    EXPECT_EQ(first.offers.size(), 2u);
+    EXPECT_EQ(first.categories.size(), 2u);
+    EXPECT_EQ(core.accounts().copyOf(1).userName, "seller02");
+    EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01", "seller02"}));
+    EXPECT_EQ(countRows("SELECT COUNT(*) AS n FROM tbl_goods WHERE UNAME = 'ghost'"), 0);
+    EXPECT_TRUE(f.ui.messenger.messages().empty()) << "a refused account goes without a message";
+}
+
+TEST_F(StartupTest, LostPasswordKeyKeepsTheAccountStoredAndSaysWhich) {
+    f.storeUser("seller01", "p&ss#1");
+    std::filesystem::remove(f.db.dir() / "config" / "secret.key");
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    EXPECT_EQ(core.accounts().size(), 0u);
+    EXPECT_EQ(f.ui.messenger.texts(), (std::vector<std::string>{PasswordUnavailableMessage("seller01")}));
+    EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01"}));
+}
+
+TEST_F(StartupTest, TwoTimeWindowRowsAreReportedAndTheLastIsUsed) {
+    f.db.store().execute("INSERT INTO tbl_config (timespan) VALUES ('08:00:00---09:00:00|')");
+    f.db.store().execute("INSERT INTO tbl_config (timespan) VALUES ('10:00:00---11:00:00|')");
+    f.db.store().execute("INSERT INTO tbl_advset (adv_minute, adv_second) VALUES ('5 ', '0 30 ')");
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    EXPECT_EQ(f.ui.messenger.texts(), (std::vector<std::string>{TimeWindowRowsMessage()}));
+    EXPECT_EQ(core.timeWindowText(), "10:00:00---11:00:00|");
+    EXPECT_EQ(core.publishRules().minuteRule, "5 ");
+    EXPECT_EQ(core.publishRules().secondRule, "0 30 ");
+}
+
+TEST_F(StartupTest, OptionsSetTheClockFromTheServerAndArmThePowerOff) {
+    f.db.store().execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (0, 1, 1)");
+    const auto before = std::chrono::system_clock::now();
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    // The simulator's Date is the real time: the clock gets its date, hour and minute and keeps
+    // its own seconds (the manual clock stands at a whole minute).
+    ASSERT_EQ(f.clockSetter.settings.size(), 1u);
+    const auto set = f.clockSetter.settings[0];
+    EXPECT_GE(set, std::chrono::floor<std::chrono::minutes>(before) - 60s);
+    EXPECT_LE(set, std::chrono::system_clock::now() + 60s);
+    EXPECT_EQ(std::chrono::system_clock::to_time_t(set) % 60, 0);
+    EXPECT_TRUE(core.repostRun()->shutdownAfterRun());
+    EXPECT_EQ(core.options().settime, 1);
+}
+
+TEST_F(StartupTest, EmptyOptionsLeaveTheClockAlone) {
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    EXPECT_TRUE(f.clockSetter.settings.empty());
+    EXPECT_FALSE(core.repostRun()->shutdownAfterRun());
+}
+
+TEST_F(StartupTest, RunOfANewDayStartsAfterTheMarksOfThePastDayAreCleared) {
+    f.storeUser("seller01", "p&ss#1");
+    f.db.addOffer("1001", "不锈钢保温杯  一口价", "杯子", "seller01", "07:00:00", 1); // reposted yesterday
+    f.db.addOffer("1002", "玻璃杯", "杯子", "seller01", "07:30:00", 1);
+    f.db.store().execute("INSERT INTO tbl_ltime (ltime) VALUES ('2026-12-15 23:10:00')");
+
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    EXPECT_FALSE(core.startBackgroundWork());
+    ASSERT_TRUE(f.driveUntil([&] { return f.market.reposts().size() == 2; }));
+
+    const auto lines = f.ui.lines();
+    const auto cleared = std::find(lines.begin(), lines.end(), "cleared");
+    const auto locked = std::find(lines.begin(), lines.end(), "lock on");
+    ASSERT_NE(cleared, lines.end());
+    EXPECT_LT(cleared, locked) << "the marks are cleared before the run starts";
+    EXPECT_TRUE(f.ui.waitFor("reposted 1002"));
+}
+
+TEST_F(StartupTest, WaitsForTheNetworkBeforeGivingUp) {
+    f.storeUser("seller01", "p&ss#1");
+    setenv("VEMTO_MARKETPLACE_HOST", "127.0.0.1:1", 1); // nothing listens there
+    VemtoCore& core = f.makeCore();
+    core.marketplace().setSessionOptions({.connectAttempts = 1});
+    Outcome outcome = Outcome::Ready;
+    std::atomic<bool> done{false};
+    std::jthread startup([&] {
+        outcome = core.loadAtStartup();
+        done = true;
+    });
+    ASSERT_TRUE(f.driveUntil([&] { return done.load(); }));
+    startup.join();
+    EXPECT_EQ(outcome, Outcome::NetworkFailure);
+    EXPECT_EQ(f.clock.now(), test::LocalTime(2026, 12, 16, 8, 2, 0)) << "two minutes of waiting";
+    EXPECT_EQ(f.ui.count("network wait seller01"), 1u);
+    EXPECT_EQ(f.ui.count("network back seller01"), 1u);
+    EXPECT_EQ(f.ui.messenger.texts().back(), kNetworkFailureMessage);
+    EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01"})) << "never taken for a refusal";
+}
+
+TEST_F(StartupTest, SignsInOnceTheNetworkIsBack) {
+    f.storeUser("seller01", "p&ss#1");
+    f.market.setFault(R"({"path":"/member/signin.htm","delay_ms":3000,"times":1})");
+    VemtoCore& core = f.makeCore();
+    core.marketplace().setSessionOptions({.receiveTimeout = std::chrono::seconds(1)});
+    Outcome outcome = Outcome::NetworkFailure;
+    std::atomic<bool> done{false};
+    std::jthread startup([&] {
+        outcome = core.loadAtStartup();
+        done = true;
+    });
+    ASSERT_TRUE(f.driveUntil([&] { return done.load(); }));
+    startup.join();
+    EXPECT_EQ(outcome, Outcome::Ready);
+    EXPECT_EQ(core.accounts().size(), 1u);
+    EXPECT_EQ(f.ui.count("network back seller01"), 1u);
+}
+
+TEST_F(StartupTest, ShutDownSavesTheChosenOptionsAndTheLogOnEntry) {
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    f.ui.messenger.answerNext(false); // no account: do not add one
+    core.startBackgroundWork();
+    core.shutDown({1, 0, 1});
+    EXPECT_FALSE(core.watcherRunning());
+    EXPECT_TRUE(std::filesystem::exists(f.autorun.entryFile()));
+    const auto row = f.db.store().query("SELECT autorun, shutdown, settime FROM tbl_sysconfig");
+    ASSERT_EQ(row.size(), 1u);
+    EXPECT_EQ(row[0].integer("autorun"), 1);
+    EXPECT_EQ(row[0].integer("shutdown"), 0);
+    EXPECT_EQ(row[0].integer("settime"), 1);
+
+    VemtoCore& again = f.makeCore();
+    ASSERT_EQ(again.loadAtStartup(), Outcome::Ready);
+    EXPECT_EQ(again.options().autorun, 1);
+    f.ui.messenger.answerNext(false);
+    again.startBackgroundWork();
+    again.shutDown({0, 0, 0});
+    EXPECT_FALSE(std::filesystem::exists(f.autorun.entryFile()));
+}
+
+TEST_F(StartupTest, ShutDownBeforeTheStartUpEndedSavesNothing) {
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    core.shutDown({1, 1, 1});
+    EXPECT_EQ(f.db.store().query("SELECT * FROM tbl_sysconfig").size(), 0u);
+    EXPECT_FALSE(std::filesystem::exists(f.autorun.entryFile()));
+}
+
+} // namespace
+} // namespace vemto
