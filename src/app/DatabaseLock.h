@@ -1,0 +1,31 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+namespace vemto {
+
+// Keeps a second program (the window or "vemto-cli run") from doing the daily work on the
+// same database at the same time: an exclusive lock on a file in the database's folder,
+// held for the life of this object and released by the system if the program dies.
+class DatabaseLock {
+public:
+    // Takes the lock for database, or nothing when another program holds it.
+    static std::optional<DatabaseLock> acquire(const std::filesystem::path& database);
+    ~DatabaseLock();
+    DatabaseLock(DatabaseLock&& other) noexcept;
+    DatabaseLock& operator=(DatabaseLock&&) = delete;
+    DatabaseLock(const DatabaseLock&) = delete;
+
+    static std::filesystem::path lockFileOf(const std::filesystem::path& database);
+
+private:
+    explicit DatabaseLock(int fd) : fd_(fd) {}
+    int fd_ = -1;
+};
+
+// The message shown when the lock is held by another program.
+std::string DatabaseBusyMessage(const std::filesystem::path& database);
+
+} // namespace vemto
