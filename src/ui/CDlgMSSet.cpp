@@ -1,0 +1,71 @@
+#include "ui/CDlgMSSet.h"
+
+#include "ui/ApplicationIcon.h"
+#include "ui/CVemtoDlg.h"
+#include "ui/MessageBoxService.h"
+#include "ui_CDlgMSSet.h"
+
+#include <QKeyEvent>
+
+namespace vemto {
+
+CDlgMSSet::CDlgMSSet(CVemtoDlg& main, QWidget* owner)
+    : QDialog(owner), main_(main), ui_(std::make_unique<Ui::CDlgMSSet>()) {
+    ui_->setupUi(this);
+    setWindowIcon(ApplicationIcon());
+    connect(ui_->okButton, &QPushButton::clicked, this, &CDlgMSSet::confirm);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CDlgMSSet::~CDlgMSSet() = default;
+
+QLineEdit& CDlgMSSet::minuteEdit() {
+    return *ui_->minuteEdit;
+}
+
+QLineEdit& CDlgMSSet::secondEdit() {
+    return *ui_->secondEdit;
+}
+
+void CDlgMSSet::showWithCurrentRules() {
+    const PublishRules& current = main_.core().publishRules();
+    editor_.show(current);
+    ui_->minuteEdit->setText(QString::fromStdString(current.minuteRule));
+    ui_->secondEdit->setText(QString::fromStdString(current.secondRule));
+    open();
+}
+
+void CDlgMSSet::confirm() {
+    LocalStore* store = main_.core().store();
+    if (store == nullptr) {
+        return;
+    }
+    VemtoCore& core = main_.core();
+    PublishRules current = core.publishRules();
+    try {
+        const auto refusal = editor_.confirm(ui_->minuteEdit->text().toStdString(),
+                                             ui_->secondEdit->text().toStdString(), current, *store);
+        if (refusal) {
+            MessageBoxService::showMessage(this, QString::fromStdString(refusal->message));
+            (refusal->rule == RuleKind::Minute ? ui_->minuteEdit : ui_->secondEdit)->setFocus();
+            return;
+        }
+    } catch (const StoreError& error) {
+        // The program's rules are the new ones already; only storing them failed.
+        core.setPublishRules(current);
+        MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    core.setPublishRules(current);
+    accept();
+}
+
+void CDlgMSSet::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        reject();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+} // namespace vemto

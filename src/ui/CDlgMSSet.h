@@ -1,0 +1,45 @@
+#pragma once
+
+#include "schedule/PublishRuleEditor.h"
+
+#include <QDialog>
+#include <memory>
+
+class QLineEdit;
+
+namespace Ui {
+class CDlgMSSet;
+}
+
+namespace vemto {
+
+class CVemtoDlg;
+
+// "设置发布时间规则": the minute and second rules. Its working texts live as long as the
+// time-window dialog that owns it; the rules mode of the planning reads them.
+class CDlgMSSet : public QDialog {
+    Q_OBJECT
+public:
+    CDlgMSSet(CVemtoDlg& main, QWidget* owner);
+    ~CDlgMSSet() override;
+
+    QLineEdit& minuteEdit();
+    QLineEdit& secondEdit();
+    const PublishRuleEditor& editor() const { return editor_; }
+
+    // Shows the dialog with the program's current rules.
+    void showWithCurrentRules();
+    // "确定": checks, normalises and stores both rules.
+    void confirm();
+
+protected:
+    // Enter, like Escape, closes the dialog without saving.
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    CVemtoDlg& main_;
+    std::unique_ptr<Ui::CDlgMSSet> ui_;
+    PublishRuleEditor editor_;
+};
+
+} // namespace vemto

@@ -1,0 +1,60 @@
+#include "ui/CDlgSimpleSet.h"
+
+#include "schedule/SimpleInterval.h"
+#include "ui/ApplicationIcon.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/CVemtoDlg.h"
+#include "ui/MessageBoxService.h"
+#include "ui_CDlgSimpleSet.h"
+
+#include <QRegularExpressionValidator>
+
+namespace vemto {
+
+CDlgSimpleSet::CDlgSimpleSet(CVemtoDlg& main)
+    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::CDlgSimpleSet>()) {
+    ui_->setupUi(this);
+    setWindowIcon(ApplicationIcon());
+    ui_->intervalEdit->setValidator(
+        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), ui_->intervalEdit));
+    connect(ui_->okButton, &QPushButton::clicked, this, &CDlgSimpleSet::apply);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CDlgSimpleSet::~CDlgSimpleSet() = default;
+
+QTimeEdit& CDlgSimpleSet::startTimeEdit() {
+    return *ui_->startTimeEdit;
+}
+
+QLineEdit& CDlgSimpleSet::intervalEdit() {
+    return *ui_->intervalEdit;
+}
+
+void CDlgSimpleSet::apply() {
+    bool isNumber = false;
+    const int typed = ui_->intervalEdit->text().toInt(&isNumber);
+    if (isNumber) {
+        interval_ = typed;
+    } else {
+        // The interval keeps its last value and the setting goes on with it.
+        MessageBoxService::showMessage(this, QStringLiteral("Please enter an integer."));
+    }
+    LocalStore* store = main_.core().store();
+    if (store == nullptr) {
+        return;
+    }
+    std::size_t set = 0;
+    try {
+        set = ApplySimpleInterval(main_.timeSettingPage(), *store, main_.core().accounts(),
+                                  ui_->startTimeEdit->text().toStdString(), interval_);
+    } catch (const StoreError& error) {
+        MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    if (set > 0) {
+        accept();
+    }
+}
+
+} // namespace vemto

@@ -1,0 +1,104 @@
+#include "ui/CDlgTimeSet.h"
+
+#include "schedule/CompleteSchedule.h"
+#include "schedule/TimeWindow.h"
+#include "schedule/TimeWindowItems.h"
+#include "ui/ApplicationIcon.h"
+#include "ui/CDlgAddTime.h"
+#include "ui/CDlgMSSet.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/CVemtoDlg.h"
+#include "ui/MessageBoxService.h"
+#include "ui_CDlgTimeSet.h"
+
+namespace vemto {
+
+CDlgTimeSet::CDlgTimeSet(CVemtoDlg& main)
+    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::CDlgTimeSet>()), rulesDialog_(nullptr) {
+    ui_->setupUi(this);
+    setWindowIcon(ApplicationIcon());
+    rulesDialog_ = new CDlgMSSet(main_, this);
+    showWindowItems(TimeWindowPieces(main_.core().timeWindowText()));
+    connect(ui_->addWindowButton, &QPushButton::clicked, this, &CDlgTimeSet::openAddTime);
+    connect(ui_->deleteWindowButton, &QPushButton::clicked, this, &CDlgTimeSet::deleteSelectedWindow);
+    connect(ui_->rulesRadio, &QRadioButton::clicked, this, &CDlgTimeSet::openRulesDialog);
+    connect(ui_->okButton, &QPushButton::clicked, this, &CDlgTimeSet::finish);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+CDlgTimeSet::~CDlgTimeSet() = default;
+
+QListWidget& CDlgTimeSet::windowList() {
+    return *ui_->windowList;
+}
+
+std::vector<std::string> CDlgTimeSet::windowItems() const {
+    std::vector<std::string> items;
+    for (int i = 0; i < ui_->windowList->count(); ++i) {
+        items.push_back(ui_->windowList->item(i)->text().toStdString());
+    }
+    return items;
+}
+
+void CDlgTimeSet::showWindowItems(const std::vector<std::string>& items) {
+    ui_->windowList->clear();
+    for (const std::string& item : items) {
+        ui_->windowList->addItem(QString::fromStdString(item));
+    }
+}
+
+void CDlgTimeSet::openAddTime() {
+    auto* dialog = new CDlgAddTime(*this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void CDlgTimeSet::deleteSelectedWindow() {
+    const int selected = ui_->windowList->currentRow();
+    if (selected < 0 || !ui_->windowList->item(selected)->isSelected()) {
+        return;
+    }
+    std::vector<std::string> items = windowItems();
+    std::string text = main_.core().timeWindowText();
+    DeleteTimeWindow(items, static_cast<std::size_t>(selected), text);
+    main_.core().setTimeWindowText(text);
+    showWindowItems(items);
+    if (LocalStore* store = main_.core().store()) {
+        try {
+            SaveTimeWindowText(*store, text);
+        } catch (const StoreError& error) {
+            MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
+        }
+    }
+}
+
+void CDlgTimeSet::openRulesDialog() {
+    rulesDialog_->showWithCurrentRules();
+}
+
+void CDlgTimeSet::finish() {
+    LocalStore* store = main_.core().store();
+    if (store == nullptr) {
+        accept();
+        return;
+    }
+    CDlgTimeSetting& offerList = main_.timeSettingPage();
+    ScheduleRequest request;
+    request.windowText = TimeWindowText(windowItems());
+    request.mode = ui_->rulesRadio->isChecked() ? PlanMode::Rules : PlanMode::Even;
+    request.onlySelected = offerList.onlySelectedValue();
+    request.rules = rulesDialog_->editor().working();
+    const PlanContext context{offerList, *store, main_.core().accounts(), offerList.byCategoryChecked()};
+    try {
+        if (CompleteSchedule(context, main_.uiPort(), request) != 0) {
+            offerList.focusOfferList();
+        }
+    } catch (const StoreError& error) {
+        // The times written before the failing statement stay; the dialog stays open.
+        MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
+        return;
+    }
+    accept();
+}
+
+} // namespace vemto

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QDialog>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QListWidget;
+
+namespace Ui {
+class CDlgTimeSet;
+}
+
+namespace vemto {
+
+class CDlgMSSet;
+class CVemtoDlg;
+
+// "时间段设置": the daily time windows (added and deleted at once in the store) and the choice
+// between an even spread and the publish rules; "完成" plans the offers of the list.
+class CDlgTimeSet : public QDialog {
+    Q_OBJECT
+public:
+    explicit CDlgTimeSet(CVemtoDlg& main);
+    ~CDlgTimeSet() override;
+
+    QListWidget& windowList();
+    CDlgMSSet& rulesDialog() { return *rulesDialog_; }
+    CVemtoDlg& mainWindow() { return main_; }
+
+    // The windows as the list shows them, and the list rebuilt from windows.
+    std::vector<std::string> windowItems() const;
+    void showWindowItems(const std::vector<std::string>& items);
+
+    void openAddTime();
+    void deleteSelectedWindow();
+    void openRulesDialog();
+    // "完成".
+    void finish();
+
+private:
+    CVemtoDlg& main_;
+    std::unique_ptr<Ui::CDlgTimeSet> ui_;
+    CDlgMSSet* rulesDialog_; // lives as long as this dialog: the rules mode reads its working texts
+};
+
+} // namespace vemto

@@ -1,0 +1,359 @@
+#include "ui/CDlgTimeSetting.h"
+
+#include "run/ImmediateRepost.h"
+#include "store/LoadAccountOffers.h"
+#include "ui/CDlgSimpleSet.h"
+#include "ui/CDlgTimeSet.h"
+#include "ui/CVemtoDlg.h"
+#include "ui/ChooserItems.h"
+#include "ui/MessageBoxService.h"
+#include "ui/OfferSearch.h"
+#include "ui/OfferTableModel.h"
+#include "ui_CDlgTimeSetting.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <algorithm>
+
+namespace vemto {
+
+namespace {
+
+constexpr const char* kNoPlannedTime = "00:00:00";
+
+std::size_t CountReposted(const std::vector<OfferRecord>& offers) {
+    return static_cast<std::size_t>(
+        std::count_if(offers.begin(), offers.end(), [](const OfferRecord& o) { return o.reposted; }));
+}
+
+void ShowUnplannedAsMidnight(std::vector<OfferRecord>& offers) {
+    for (OfferRecord& offer : offers) {
+        if (offer.sendTime.empty()) {
+            offer.sendTime = kNoPlannedTime;
+        }
+    }
+}
+
+std::optional<std::string> ChosenText(const QComboBox& combo) {
+    if (combo.currentIndex() < 0) {
+        return std::nullopt;
+    }
+    return combo.currentText().toStdString();
+}
+
+} // namespace
+
+CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
+    : QWidget(parent), main_(main), ui_(std::make_unique<Ui::CDlgTimeSetting>()),
+      model_(new OfferTableModel(this)), contextMenu_(new QMenu(this)) {
+    ui_->setupUi(this);
+    QTableView& table = *ui_->offerTable;
+    table.setModel(model_);
+    table.verticalHeader()->hide();
+    table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 6);
+    const int widths[] = {60, 300, 100, 80, 100, 80};
+    for (int column = 0; column < static_cast<int>(std::size(widths)); ++column) {
+        table.setColumnWidth(column, widths[column]);
+    }
+    table.setColumnHidden(OfferTableModel::OfferId, true);
+    table.setColumnHidden(OfferTableModel::RepostUrl, true);
+    ui_->offerCountEdit->setText(QStringLiteral("0"));
+    ui_->repostedCountEdit->setText(QStringLiteral("0"));
+
+    contextMenu_->setObjectName(QStringLiteral("offerContextMenu"));
+    QAction* repostNow = contextMenu_->addAction(QStringLiteral("立即重发选中信息"));
+    repostNow->setObjectName(QStringLiteral("repostNowAction"));
+    contextMenu_->addSeparator();
+    QAction* simpleSet = contextMenu_->addAction(QStringLiteral("简单设置选中信息"));
+    simpleSet->setObjectName(QStringLiteral("simpleSetAction"));
+    connect(repostNow, &QAction::triggered, this, &CDlgTimeSetting::repostSelectedNow);
+    connect(simpleSet, &QAction::triggered, this, &CDlgTimeSetting::openSimpleSet);
+    connect(&table, &QWidget::customContextMenuRequested, this, &CDlgTimeSetting::showContextMenu);
+
+    connect(ui_->userCombo, &QComboBox::currentIndexChanged, this, &CDlgTimeSetting::chooseUser);
+    connect(ui_->categoryCombo, &QComboBox::currentIndexChanged, this, &CDlgTimeSetting::chooseCategory);
+    connect(ui_->searchButton, &QPushButton::clicked, this, &CDlgTimeSetting::search);
+    connect(ui_->showAllButton, &QPushButton::clicked, this, &CDlgTimeSetting::showAll);
+    connect(ui_->planButton, &QPushButton::clicked, this, &CDlgTimeSetting::openTimeSet);
+    connect(ui_->runButton, &QPushButton::clicked, this, &CDlgTimeSetting::startRun);
+    connect(ui_->stopButton, &QPushButton::clicked, this, &CDlgTimeSetting::stopRun);
+
+    QtUiPort& port = main_.uiPort();
+    connect(&port, &QtUiPort::offerRepostedInView, this, &CDlgTimeSetting::markReposted,
+            Qt::QueuedConnection);
+    connect(&port, &QtUiPort::repostedMarksClearedInView, this, &CDlgTimeSetting::clearRepostedMarks,
+            Qt::QueuedConnection);
+    connect(&port, &QtUiPort::offerRepostedNowInView, this, &CDlgTimeSetting::markRepostedNow,
+            Qt::QueuedConnection);
+    connect(&port, &QtUiPort::immediateRepostFinishedInView, this, &CDlgTimeSetting::immediateRepostFinished,
+            Qt::QueuedConnection);
+}
+
+CDlgTimeSetting::~CDlgTimeSetting() = default;
+
+QComboBox& CDlgTimeSetting::userCombo() {
+    return *ui_->userCombo;
+}
+
+QComboBox& CDlgTimeSetting::categoryCombo() {
+    return *ui_->categoryCombo;
+}
+
+QTableView& CDlgTimeSetting::offerTable() {
+    return *ui_->offerTable;
+}
+
+void CDlgTimeSetting::FillOfferList(std::vector<OfferRecord> offers) {
+    ShowUnplannedAsMidnight(offers);
+    showRows(std::move(offers));
+}
+
+void CDlgTimeSetting::showRows(std::vector<OfferRecord> offers) {
+    shownCount_ = offers.size();
+    repostedCount_ = CountReposted(offers);
+    model_->fill(std::move(offers));
+    showCounts();
+}
+
+void CDlgTimeSetting::showCounts() {
+    ui_->offerCountEdit->setText(QString::number(shownCount_));
+    ui_->repostedCountEdit->setText(QString::number(repostedCount_));
+}
+
+void CDlgTimeSetting::clearRows() {
+    model_->clear();
+}
+
+void CDlgTimeSetting::setCategories(const std::vector<std::string>& categories) {
+    QStringList texts;
+    for (const std::string& category : categories) {
+        texts.append(QString::fromStdString(category));
+    }
+    SetItems(*ui_->categoryCombo, texts);
+}
+
+bool CDlgTimeSetting::byCategoryChecked() const {
+    return ui_->byCategoryCheck->isChecked();
+}
+
+void CDlgTimeSetting::focusOfferList() {
+    ui_->offerTable->setFocus();
+}
+
+void CDlgTimeSetting::chooseUser() {
+    ClearSelection(*ui_->categoryCombo);
+    const auto chosen = ChosenText(*ui_->userCombo);
+    if (!chosen) {
+        return;
+    }
+    // The user's offers as they are held in memory.
+    std::optional<std::vector<OfferRecord>> offers;
+    std::vector<std::string> categories;
+    main_.core().accounts().withAll([&](const std::deque<Account>& accounts) {
+        for (const Account& account : accounts) {
+            if (account.userName == *chosen) {
+                offers = account.offers;
+                categories = account.categories;
+                return;
+            }
+        }
+    });
+    if (!offers) {
+        return;
+    }
+    setCategories(categories);
+    FillOfferList(std::move(*offers));
+}
+
+void CDlgTimeSetting::chooseCategory() {
+    model_->clear();
+    shownCount_ = 0;
+    ui_->offerCountEdit->setText(QStringLiteral("0"));
+    const auto category = ChosenText(*ui_->categoryCombo);
+    LocalStore* store = main_.core().store();
+    if (!category || store == nullptr) {
+        return;
+    }
+    std::vector<OfferRecord> offers;
+    try {
+        offers = CategoryOffers(*store, *category, ChosenText(*ui_->userCombo));
+    } catch (const StoreError& error) {
+        MessageBoxService::showMessage(&main_, QString::fromUtf8(error.what()));
+        return;
+    }
+    if (!offers.empty()) {
+        FillOfferList(std::move(offers));
+    }
+}
+
+void CDlgTimeSetting::showAll() {
+    ClearSelection(*ui_->userCombo);
+    SetItems(*ui_->categoryCombo, {});
+    std::vector<OfferRecord> rows;
+    main_.core().accounts().withAll([&](const std::deque<Account>& accounts) {
+        for (const Account& account : accounts) {
+            for (const OfferRecord& offer : account.offers) {
+                rows.push_back(offer);
+                rows.back().uname = account.userName;
+            }
+        }
+    });
+    FillOfferList(std::move(rows));
+}
+
+void CDlgTimeSetting::search() {
+    const QString contains = ui_->containsEdit->text().trimmed();
+    const QString excludes = ui_->excludesEdit->text().trimmed();
+    model_->clear();
+    std::vector<OfferRecord> found;
+    if (LocalStore* store = main_.core().store()) {
+        const OfferSearchFilter filter{contains.toStdString(), excludes.toStdString(),
+                                       ChosenText(*ui_->userCombo), ChosenText(*ui_->categoryCombo)};
+        try {
+            found = SearchOffers(*store, filter);
+        } catch (const StoreError& error) {
+            MessageBoxService::showMessage(&main_, QString::fromStdString(DatabaseErrorMessage(error)));
+        }
+    }
+    // Search results show the stored planned time unchanged, an empty one included.
+    showRows(std::move(found));
+    ui_->containsEdit->setText(contains);
+    ui_->excludesEdit->setText(excludes);
+}
+
+void CDlgTimeSetting::openTimeSet() {
+    if (runLocked_ || immediateRepostGoing_) {
+        return;
+    }
+    onlySelected_ = ui_->onlySelectedCheck->isChecked();
+    auto* dialog = new CDlgTimeSet(main_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void CDlgTimeSetting::startRun() {
+    if (runLocked_ || immediateRepostGoing_) {
+        return;
+    }
+    main_.core().startRun();
+}
+
+void CDlgTimeSetting::stopRun() {
+    main_.core().stopRun();
+}
+
+bool CDlgTimeSetting::showContextMenu(const QPoint& position) {
+    if (runLocked_ || immediateRepostGoing_ || selectedRows().empty()) {
+        return false;
+    }
+    contextMenu_->popup(ui_->offerTable->viewport()->mapToGlobal(position));
+    return true;
+}
+
+void CDlgTimeSetting::repostSelectedNow() {
+    if (runLocked_ || immediateRepostGoing_) {
+        return;
+    }
+    // The selection is taken now; the rows change as each offer is done.
+    std::vector<SelectedOffer> selection;
+    for (const std::size_t row : selectedRows()) {
+        const OfferRecord& offer = model_->offer(static_cast<int>(row));
+        selection.push_back({static_cast<int>(row), offer.gid, offer.uname, offer.repostUrl, offer.reposted});
+    }
+    if (!selection.empty() && main_.core().startImmediateRepost(std::move(selection))) {
+        immediateRepostGoing_ = true;
+        updateLocks();
+    }
+}
+
+void CDlgTimeSetting::openSimpleSet() {
+    if (runLocked_ || immediateRepostGoing_) {
+        return;
+    }
+    auto* dialog = new CDlgSimpleSet(main_);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void CDlgTimeSetting::setRunLocked(bool locked) {
+    runLocked_ = locked;
+    updateLocks();
+}
+
+void CDlgTimeSetting::updateLocks() {
+    const bool free = !runLocked_ && !immediateRepostGoing_;
+    ui_->runButton->setEnabled(free);
+    ui_->planButton->setEnabled(free);
+}
+
+void CDlgTimeSetting::markReposted(const QString& gid) {
+    const auto row = model_->findOffer(gid.toStdString());
+    if (!row) {
+        return;
+    }
+    model_->setReposted(*row, true);
+    ++repostedCount_;
+    showCounts();
+}
+
+void CDlgTimeSetting::markRepostedNow(int row, const QString& gid, bool countRaised) {
+    // The list may have been refilled since the selection was taken: mark the row only while it
+    // still shows the offer, else the first row that does.
+    const std::string id = gid.toStdString();
+    std::optional<int> shown;
+    if (row >= 0 && row < model_->rowCount() && model_->offer(row).gid == id) {
+        shown = row;
+    } else {
+        shown = model_->findOffer(id);
+    }
+    if (shown) {
+        model_->setReposted(*shown, true);
+    }
+    if (countRaised) {
+        ++repostedCount_;
+        showCounts();
+    }
+}
+
+void CDlgTimeSetting::clearRepostedMarks() {
+    model_->clearRepostedMarks();
+    repostedCount_ = 0;
+    showCounts();
+}
+
+void CDlgTimeSetting::immediateRepostFinished() {
+    immediateRepostGoing_ = false;
+    updateLocks();
+}
+
+std::size_t CDlgTimeSetting::rowCount() const {
+    return static_cast<std::size_t>(model_->rowCount());
+}
+
+std::vector<std::size_t> CDlgTimeSetting::selectedRows() const {
+    std::vector<std::size_t> rows;
+    for (const QModelIndex& index : ui_->offerTable->selectionModel()->selectedRows()) {
+        rows.push_back(static_cast<std::size_t>(index.row()));
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+std::string CDlgTimeSetting::offerId(std::size_t row) const {
+    return model_->offer(static_cast<int>(row)).gid;
+}
+
+std::string CDlgTimeSetting::userName(std::size_t row) const {
+    return model_->offer(static_cast<int>(row)).uname;
+}
+
+void CDlgTimeSetting::setPlannedTime(std::size_t row, const std::string& time) {
+    model_->setPlannedTime(static_cast<int>(row), time);
+}
+
+void CDlgTimeSetting::relist(const std::vector<OfferRecord>& offers) {
+    FillOfferList(offers);
+}
+
+} // namespace vemto

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "schedule/OfferRows.h"
+#include "store/OfferRecord.h"
+
+#include <QWidget>
+#include <cstddef>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QLineEdit;
+class QMenu;
+class QTableView;
+
+namespace Ui {
+class CDlgTimeSetting;
+}
+
+namespace vemto {
+
+class CVemtoDlg;
+class OfferTableModel;
+
+// "定制时间": the offer list with its choosers, search and counts, the planning, the run
+// controls and the right-click menu. The schedule computation reads and writes its rows.
+class CDlgTimeSetting : public QWidget, public OfferRows {
+    Q_OBJECT
+public:
+    explicit CDlgTimeSetting(CVemtoDlg& main, QWidget* parent = nullptr);
+    ~CDlgTimeSetting() override;
+
+    QComboBox& userCombo();
+    QComboBox& categoryCombo();
+    QTableView& offerTable();
+    OfferTableModel& model() { return *model_; }
+    QMenu& contextMenu() { return *contextMenu_; }
+    std::size_t shownCount() const { return shownCount_; }
+    std::size_t repostedCount() const { return repostedCount_; }
+
+    // Replaces every row by offers, in order (an empty planned time shows "00:00:00"), and sets
+    // both counts.
+    void FillOfferList(std::vector<OfferRecord> offers);
+    // Removes every row; the counts stay as they are.
+    void clearRows();
+    // Empties the category chooser and appends categories in order.
+    void setCategories(const std::vector<std::string>& categories);
+    // The "仅设置选中信息" value taken when "定制时间" was pressed, and "按产品分类定制时间".
+    bool onlySelectedValue() const { return onlySelected_; }
+    bool byCategoryChecked() const;
+    void focusOfferList();
+
+    // The choosers, the search and "全部".
+    void chooseUser();
+    void chooseCategory();
+    void showAll();
+    void search();
+    // "定制时间", "执行", "停止".
+    void openTimeSet();
+    void startRun();
+    void stopRun();
+    // The right-click menu: offered with a selection while no run and no immediate repost goes.
+    bool showContextMenu(const QPoint& position);
+    void repostSelectedNow();
+    void openSimpleSet();
+
+    void setRunLocked(bool locked);
+    bool immediateRepostGoing() const { return immediateRepostGoing_; }
+
+    // OfferRows
+    std::size_t rowCount() const override;
+    std::vector<std::size_t> selectedRows() const override;
+    std::string offerId(std::size_t row) const override;
+    std::string userName(std::size_t row) const override;
+    void setPlannedTime(std::size_t row, const std::string& time) override;
+    void relist(const std::vector<OfferRecord>& offers) override;
+
+private:
+    void markReposted(const QString& gid);
+    void markRepostedNow(int row, const QString& gid, bool countRaised);
+    void clearRepostedMarks();
+    void immediateRepostFinished();
+    void showRows(std::vector<OfferRecord> offers);
+    void showCounts();
+    void updateLocks();
+
+    CVemtoDlg& main_;
+    std::unique_ptr<Ui::CDlgTimeSetting> ui_;
+    OfferTableModel* model_;
+    QMenu* contextMenu_;
+    std::size_t shownCount_ = 0;
+    std::size_t repostedCount_ = 0;
+    bool onlySelected_ = false;
+    bool runLocked_ = false;
+    bool immediateRepostGoing_ = false;
+};
+
+} // namespace vemto

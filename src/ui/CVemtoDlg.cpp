@@ -1,0 +1,265 @@
+#include "ui/CVemtoDlg.h"
+
+#include "store/Settings.h"
+#include "ui/ApplicationIcon.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CDlgAddUser.h"
+#include "ui/CDlgGetInfo.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/CSETTING.h"
+#include "ui/CTabSheet.h"
+#include "ui/ChooserItems.h"
+#include "ui/MessageBoxService.h"
+#include "ui_CVemtoDlg.h"
+
+#include <QCloseEvent>
+#include <QListWidget>
+#include <QMenu>
+#include <QTimer>
+
+namespace vemto {
+
+namespace {
+
+constexpr int kOfferListPage = 1;
+
+} // namespace
+
+QString MainWindowCaption() {
+    return QStringLiteral("Vemto维莫排名助手 V5.1.1，网址：") + QString::fromStdString(SupportSiteAddress());
+}
+
+CVemtoDlg::CVemtoDlg(Platform platform, VemtoCore::Files files, QWidget* parent)
+    : QWidget(parent), ui_(std::make_unique<Ui::CVemtoDlg>()), port_(this),
+      core_(port_, platform, std::move(files)),
+      trayAvailable_([] { return QSystemTrayIcon::isSystemTrayAvailable(); }) {
+    ui_->setupUi(this);
+    // A fixed frame with minimise and maximise buttons; maximising changes nothing.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+    setWindowTitle(MainWindowCaption());
+    setWindowIcon(ApplicationIcon());
+    ui_->networkStatusLabel->hide();
+
+    getInfo_ = new CDlgGetInfo(*this);
+    timeSetting_ = new CDlgTimeSetting(*this);
+    setting_ = new CSETTING(*this);
+    ui_->tabSheet->addPage(QStringLiteral("获取信息"), getInfo_);
+    ui_->tabSheet->addPage(QStringLiteral("定制时间"), timeSetting_);
+    ui_->tabSheet->addPage(QStringLiteral("设置管理"), setting_);
+    ui_->tabSheet->setCurrentIndex(0);
+
+    setUpTray();
+    connectPort();
+    resize(sizeHint().expandedTo(QSize(820, 560)));
+    setFixedSize(size());
+}
+
+CVemtoDlg::~CVemtoDlg() {
+    port_.releaseWaitingThreads();
+    if (loader_.joinable()) {
+        loader_.request_stop();
+        loader_.join();
+    }
+}
+
+CTabSheet& CVemtoDlg::tabSheet() {
+    return *ui_->tabSheet;
+}
+
+void CVemtoDlg::setUpTray() {
+    tray_ = new QSystemTrayIcon(ApplicationIcon(), this);
+    tray_->setObjectName(QStringLiteral("trayIcon"));
+    tray_->setToolTip(QStringLiteral("维莫助手Vemto"));
+    trayMenu_ = new QMenu(this);
+    trayMenu_->setObjectName(QStringLiteral("trayMenu"));
+    QAction* show = trayMenu_->addAction(QStringLiteral("显示程序"));
+    show->setObjectName(QStringLiteral("showAction"));
+    // The desktop may have no window menu to extend: the About box is offered here instead.
+    QAction* about = trayMenu_->addAction(QStringLiteral("关于 Vemto(&A)..."));
+    about->setObjectName(QStringLiteral("aboutAction"));
+    connect(about, &QAction::triggered, this, &CVemtoDlg::openAboutBox);
+    // Whether an item was chosen or not, the window comes back once the menu closes.
+    connect(trayMenu_, &QMenu::aboutToHide, this,
+            [this] { QTimer::singleShot(0, this, &CVemtoDlg::showFromTray); });
+    tray_->setContextMenu(trayMenu_);
+    connect(tray_, &QSystemTrayIcon::activated, this, &CVemtoDlg::onTrayActivated);
+}
+
+void CVemtoDlg::connectPort() {
+    connect(&port_, &QtUiPort::runLockChangedInView, this, &CVemtoDlg::setRunLocked, Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::networkWaitChangedInView, this, &CVemtoDlg::showNetworkWait,
+            Qt::QueuedConnection);
+}
+
+void CVemtoDlg::setTrayAvailability(std::function<bool()> available) {
+    trayAvailable_ = std::move(available);
+}
+
+void CVemtoDlg::start() {
+    show();
+    if (trayAvailable_()) {
+        tray_->show();
+    }
+    // Nothing may be added, fetched or planned before the stored accounts are loaded.
+    ui_->tabSheet->setEnabled(false);
+    loader_ = std::jthread([this](std::stop_token stop) {
+        const VemtoCore::StartupOutcome outcome = core_.loadAtStartup(stop);
+        QMetaObject::invokeMethod(
+            this, [this, outcome] { finishStartup(outcome); }, Qt::QueuedConnection);
+    });
+}
+
+void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
+    if (loader_.joinable()) {
+        loader_.join();
+    }
+    if (ended_) {
+        return;
+    }
+    if (outcome != VemtoCore::StartupOutcome::Ready) {
+        shutDown(1);
+        Q_EMIT startupFinished(false);
+        return;
+    }
+    setting_->setOptions(core_.options());
+    showAccountsAfterStartup();
+    ui_->tabSheet->setEnabled(true);
+    if (core_.startBackgroundWork()) {
+        openAddUserDialog();
+    }
+    Q_EMIT startupFinished(true);
+}
+
+void CVemtoDlg::showAccountsAfterStartup() {
+    struct Loaded {
+        QString userName;
+        std::vector<OfferRecord> offers;
+        std::vector<std::string> categories;
+    };
+    std::vector<Loaded> loaded;
+    core_.accounts().withAll([&](const std::deque<Account>& accounts) {
+        for (const Account& account : accounts) {
+            loaded.push_back({QString::fromStdString(account.userName), account.offers, account.categories});
+        }
+    });
+    if (loaded.empty()) {
+        return;
+    }
+    for (const Loaded& account : loaded) {
+        addAccountToChoosers(account.userName);
+    }
+    ui_->tabSheet->showPage(kOfferListPage);
+    if (loaded.size() == 1) {
+        timeSetting_->FillOfferList(std::move(loaded.front().offers));
+        SelectFirst(timeSetting_->userCombo(), loaded.front().userName);
+        timeSetting_->setCategories(loaded.front().categories);
+        SelectFirst(getInfo_->userCombo(), loaded.front().userName);
+    }
+}
+
+void CVemtoDlg::addAccountToChoosers(const QString& userName) {
+    setting_->userList().addItem(userName);
+    InsertSorted(getInfo_->userCombo(), userName);
+    InsertSorted(timeSetting_->userCombo(), userName);
+}
+
+void CVemtoDlg::removeAccountFromChoosers(const QString& userName) {
+    RemoveFirst(getInfo_->userCombo(), userName);
+    RemoveFirst(timeSetting_->userCombo(), userName);
+}
+
+void CVemtoDlg::setRunLocked(bool locked) {
+    getInfo_->setRunLocked(locked);
+    timeSetting_->setRunLocked(locked);
+    setting_->setRunLocked(locked);
+}
+
+void CVemtoDlg::showNetworkWait(const QString& userName, bool waiting) {
+    ui_->networkStatusLabel->setText(
+        waiting ? QStringLiteral("正在等待网络连接，稍后重试登录用户：") + userName : QString());
+    ui_->networkStatusLabel->setVisible(waiting);
+}
+
+void CVemtoDlg::openAboutBox() {
+    auto* about = new CAboutDlg(this);
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+}
+
+void CVemtoDlg::openAddUserDialog() {
+    auto* dialog = new CDlgAddUser(*this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void CVemtoDlg::showFromTray() {
+    if (ended_) {
+        return;
+    }
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void CVemtoDlg::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
+    if (reason == QSystemTrayIcon::Trigger) {
+        showFromTray();
+    }
+}
+
+void CVemtoDlg::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange || ended_) {
+        return;
+    }
+    if (windowState() & Qt::WindowMaximized) {
+        QTimer::singleShot(0, this, [this] { setWindowState(windowState() & ~Qt::WindowMaximized); });
+    }
+    // Hide to the tray only where there is one; elsewhere the window stays minimised as usual,
+    // so it can always be brought back.
+    if ((windowState() & Qt::WindowMinimized) && trayAvailable_()) {
+        QTimer::singleShot(0, this, [this] {
+            if (windowState() & Qt::WindowMinimized) {
+                hide();
+                tray_->show();
+            }
+        });
+    }
+}
+
+void CVemtoDlg::closeEvent(QCloseEvent* event) {
+    if (ended_) {
+        event->accept();
+        return;
+    }
+    if (!MessageBoxService::askOkCancel(this, QStringLiteral("是否要退出 Vemto ?"),
+                                        QStringLiteral("退出确认"))) {
+        event->ignore();
+        return;
+    }
+    shutDown(0);
+    event->accept();
+}
+
+void CVemtoDlg::endSession() {
+    if (!ended_) {
+        shutDown(0);
+    }
+}
+
+void CVemtoDlg::shutDown(int exitCode) {
+    ended_ = true;
+    // No background thread may wait for a box from here on: the GUI thread joins them below.
+    port_.releaseWaitingThreads();
+    if (loader_.joinable()) {
+        loader_.request_stop();
+        loader_.join();
+    }
+    core_.shutDown(setting_->chosenOptions());
+    tray_->hide();
+    hide();
+    Q_EMIT ended(exitCode);
+}
+
+} // namespace vemto

@@ -1,0 +1,99 @@
+#pragma once
+
+#include "app/VemtoCore.h"
+#include "ui/QtUiPort.h"
+
+#include <QSystemTrayIcon>
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class QMenu;
+
+namespace Ui {
+class CVemtoDlg;
+}
+
+namespace vemto {
+
+class CDlgGetInfo;
+class CDlgTimeSetting;
+class CSETTING;
+class CTabSheet;
+
+// The main window: the tab sheet with its three pages, the tray icon, the start-up and the exit.
+// It owns the core (accounts, store, run, daily reset) for the whole life of the program.
+class CVemtoDlg : public QWidget {
+    Q_OBJECT
+public:
+    CVemtoDlg(Platform platform, VemtoCore::Files files, QWidget* parent = nullptr);
+    ~CVemtoDlg() override;
+
+    // Shows the window and the tray icon and starts the start-up: the accounts are signed in and
+    // loaded on a background thread (the window shows a wait for the network as a status), then
+    // the choosers are filled and the background work starts. startupFinished tells the end.
+    void start();
+    // The session ends (log-out, termination): shuts down without asking, then ended(0).
+    void endSession();
+    bool hasEnded() const { return ended_; }
+
+    VemtoCore& core() { return core_; }
+    QtUiPort& uiPort() { return port_; }
+    CTabSheet& tabSheet();
+    CDlgGetInfo& getInfoPage() { return *getInfo_; }
+    CDlgTimeSetting& timeSettingPage() { return *timeSetting_; }
+    CSETTING& settingPage() { return *setting_; }
+    QSystemTrayIcon& trayIcon() { return *tray_; }
+    QMenu& trayMenu() { return *trayMenu_; }
+
+    // Whether the desktop has a system tray; minimising hides the window only where it has.
+    void setTrayAvailability(std::function<bool()> available);
+
+    // The three account choosers: the settings page's list (in order of addition) and the
+    // sorted user boxes of the fetch page and the offer list page.
+    void addAccountToChoosers(const QString& userName);
+    void removeAccountFromChoosers(const QString& userName);
+
+    void openAboutBox();
+    void openAddUserDialog();
+    // Shows the window in its normal state, on top.
+    void showFromTray();
+
+Q_SIGNALS:
+    // The start-up has run to its end (ready) or ended the program (not ready).
+    void startupFinished(bool ready);
+    // The program is to end with exitCode.
+    void ended(int exitCode);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void setUpTray();
+    void connectPort();
+    void finishStartup(VemtoCore::StartupOutcome outcome);
+    void showAccountsAfterStartup();
+    void shutDown(int exitCode);
+    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
+    void setRunLocked(bool locked);
+    void showNetworkWait(const QString& userName, bool waiting);
+
+    std::unique_ptr<Ui::CVemtoDlg> ui_;
+    QtUiPort port_;
+    VemtoCore core_;
+    CDlgGetInfo* getInfo_ = nullptr;
+    CDlgTimeSetting* timeSetting_ = nullptr;
+    CSETTING* setting_ = nullptr;
+    QSystemTrayIcon* tray_ = nullptr;
+    QMenu* trayMenu_ = nullptr;
+    std::function<bool()> trayAvailable_;
+    std::jthread loader_;
+    bool ended_ = false;
+};
+
+// The window's caption: "Vemto维莫排名助手 V5.1.1，网址：" and the support site.
+QString MainWindowCaption();
+
+} // namespace vemto

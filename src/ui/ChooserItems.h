@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QComboBox>
+#include <QString>
+
+namespace vemto {
+
+// The account and category choosers. Changes made by the program never count as the user's
+// choice: no selection-change signal goes out for them.
+
+// Inserts text where a sorted drop-down list keeps it (alphabetical, case ignored). The
+// selection stays on the item it was on; a list without a selection keeps none.
+void InsertSorted(QComboBox& combo, const QString& text);
+// Removes the first item whose text equals text exactly; when it was the selected one, the list
+// is left without a selection. False when there is no such item.
+bool RemoveFirst(QComboBox& combo, const QString& text);
+// Selects the first item whose text equals text exactly; false (selection unchanged) when none.
+bool SelectFirst(QComboBox& combo, const QString& text);
+// Replaces the items by texts, in order, with nothing selected.
+void SetItems(QComboBox& combo, const QStringList& texts);
+// Empties the list, or only clears its selection.
+void ClearItems(QComboBox& combo);
+void ClearSelection(QComboBox& combo);
+
+} // namespace vemto

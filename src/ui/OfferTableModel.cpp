@@ -1,0 +1,119 @@
+#include "ui/OfferTableModel.h"
+
+#include <algorithm>
+
+namespace vemto {
+
+namespace {
+
+QString StatusText(bool reposted) {
+    return reposted ? QStringLiteral("已重发") : QStringLiteral("未重发");
+}
+
+} // namespace
+
+OfferTableModel::OfferTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+void OfferTableModel::fill(std::vector<OfferRecord> rows) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+void OfferTableModel::clear() {
+    fill({});
+}
+
+std::optional<int> OfferTableModel::findOffer(std::string_view gid) const {
+    const auto found =
+        std::find_if(rows_.begin(), rows_.end(), [&](const OfferRecord& r) { return r.gid == gid; });
+    if (found == rows_.end()) {
+        return std::nullopt;
+    }
+    return static_cast<int>(found - rows_.begin());
+}
+
+void OfferTableModel::setPlannedTime(int row, std::string time) {
+    rows_.at(static_cast<std::size_t>(row)).sendTime = std::move(time);
+    const QModelIndex cell = index(row, PlannedTime);
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void OfferTableModel::setReposted(int row, bool reposted) {
+    rows_.at(static_cast<std::size_t>(row)).reposted = reposted;
+    const QModelIndex cell = index(row, Status);
+    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void OfferTableModel::clearRepostedMarks() {
+    for (OfferRecord& row : rows_) {
+        row.reposted = false;
+    }
+    if (!rows_.empty()) {
+        Q_EMIT dataChanged(index(0, Status), index(rowCount() - 1, Status), {Qt::DisplayRole});
+    }
+}
+
+std::size_t OfferTableModel::repostedCount() const {
+    return static_cast<std::size_t>(
+        std::count_if(rows_.begin(), rows_.end(), [](const OfferRecord& r) { return r.reposted; }));
+}
+
+int OfferTableModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int OfferTableModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : ColumnCount;
+}
+
+QVariant OfferTableModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || role != Qt::DisplayRole) {
+        return {};
+    }
+    const OfferRecord& row = rows_[static_cast<std::size_t>(index.row())];
+    switch (index.column()) {
+    case Number:
+        return QString::number(index.row() + 1);
+    case Title:
+        return QString::fromStdString(row.gname);
+    case PlannedTime:
+        return QString::fromStdString(row.sendTime);
+    case Status:
+        return StatusText(row.reposted);
+    case Category:
+        return QString::fromStdString(row.gtype);
+    case User:
+        return QString::fromStdString(row.uname);
+    case OfferId:
+        return QString::fromStdString(row.gid);
+    case RepostUrl:
+        return QString::fromStdString(row.repostUrl);
+    default:
+        return {};
+    }
+}
+
+QVariant OfferTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    switch (section) {
+    case Number:
+        return QStringLiteral("序号");
+    case Title:
+        return QStringLiteral("产品名");
+    case PlannedTime:
+        return QStringLiteral("计划发布时间");
+    case Status:
+        return QStringLiteral("发布状态");
+    case Category:
+        return QStringLiteral("产品种类");
+    case User:
+        return QStringLiteral("用户");
+    default:
+        return QString();
+    }
+}
+
+} // namespace vemto

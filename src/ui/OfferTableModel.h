@@ -1,0 +1,46 @@
+#pragma once
+
+#include "store/OfferRecord.h"
+
+#include <QAbstractTableModel>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vemto {
+
+// The rows of the offer list: one OfferRecord per row, shown in eight columns (the last two,
+// the offer identifier and its repost address, are hidden by the view). Filling is one model
+// reset, so a hundred thousand rows arrive at once.
+class OfferTableModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    enum Column { Number, Title, PlannedTime, Status, Category, User, OfferId, RepostUrl, ColumnCount };
+
+    explicit OfferTableModel(QObject* parent = nullptr);
+
+    // Replaces every row; each row shows its record's sendTime as it is.
+    void fill(std::vector<OfferRecord> rows);
+    void clear();
+
+    const OfferRecord& offer(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
+    const std::vector<OfferRecord>& offers() const { return rows_; }
+    // The first row showing offer gid.
+    std::optional<int> findOffer(std::string_view gid) const;
+    void setPlannedTime(int row, std::string time);
+    void setReposted(int row, bool reposted);
+    // Every row reads "未重发".
+    void clearRepostedMarks();
+    std::size_t repostedCount() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+
+private:
+    std::vector<OfferRecord> rows_;
+};
+
+} // namespace vemto

@@ -1,0 +1,161 @@
+#include "ui/QtUiPort.h"
+
+#include "ui/MessageBoxService.h"
+
+#include <QMessageBox>
+#include <QThread>
+#include <condition_variable>
+
+namespace vemto {
+
+struct QtUiPort::PendingBox {
+    std::mutex mutex;
+    std::condition_variable_any answered;
+    bool done = false;
+    bool ok = false;
+    QPointer<QMessageBox> box; // GUI thread only
+};
+
+QtUiPort::QtUiPort(QWidget* boxParent) : boxParent_(boxParent) {}
+
+QtUiPort::~QtUiPort() {
+    releaseWaitingThreads();
+}
+
+bool QtUiPort::onGuiThread() const {
+    return QThread::currentThread() == thread();
+}
+
+void QtUiPort::showMessage(const std::string& text, const std::string& caption, std::stop_token stop) {
+    const QString qtext = QString::fromStdString(text);
+    const QString qcaption = QString::fromStdString(caption);
+    if (onGuiThread()) {
+        MessageBoxService::showMessage(boxParent_, qtext, qcaption);
+        return;
+    }
+    askFromBackground(qtext, qcaption, false, std::move(stop));
+}
+
+bool QtUiPort::askOkCancel(const std::string& text, const std::string& caption, std::stop_token stop) {
+    const QString qtext = QString::fromStdString(text);
+    const QString qcaption = QString::fromStdString(caption);
+    if (onGuiThread()) {
+        return MessageBoxService::askOkCancel(boxParent_, qtext, qcaption);
+    }
+    return askFromBackground(qtext, qcaption, true, std::move(stop));
+}
+
+bool QtUiPort::askFromBackground(const QString& text, const QString& caption, bool question,
+                                 std::stop_token stop) {
+    auto pending = std::make_shared<PendingBox>();
+    {
+        std::lock_guard lock(mutex_);
+        if (closing_) {
+            return false;
+        }
+        pending_.insert(pending);
+    }
+    QMetaObject::invokeMethod(
+        this, [this, pending, text, caption, question] { openPendingBox(pending, text, caption, question); },
+        Qt::QueuedConnection);
+    {
+        std::unique_lock lock(pending->mutex);
+        pending->answered.wait(lock, stop, [&] { return pending->done; });
+    }
+    if (stop.stop_requested()) {
+        // Nobody waits for the box any more: close it if it is still open.
+        QMetaObject::invokeMethod(
+            this,
+            [pending] {
+                if (pending->box) {
+                    pending->box->close();
+                }
+            },
+            Qt::QueuedConnection);
+    }
+    bool ok = false;
+    {
+        std::lock_guard lock(pending->mutex);
+        ok = pending->done && pending->ok;
+    }
+    std::lock_guard lock(mutex_);
+    pending_.erase(pending);
+    return ok;
+}
+
+void QtUiPort::openPendingBox(const std::shared_ptr<PendingBox>& pending, const QString& text,
+                              const QString& caption, bool question) {
+    {
+        std::lock_guard lock(pending->mutex);
+        if (pending->done) {
+            return; // released before it could be shown
+        }
+    }
+    pending->box = MessageBoxService::open(boxParent_, text, caption, question,
+                                           [pending](bool ok) { answer(*pending, ok); });
+}
+
+void QtUiPort::answer(PendingBox& pending, bool ok) {
+    {
+        std::lock_guard lock(pending.mutex);
+        if (pending.done) {
+            return;
+        }
+        pending.done = true;
+        pending.ok = ok;
+    }
+    pending.answered.notify_all();
+}
+
+void QtUiPort::releaseWaitingThreads() {
+    std::set<std::shared_ptr<PendingBox>> waiting;
+    {
+        std::lock_guard lock(mutex_);
+        closing_ = true;
+        waiting = pending_;
+    }
+    for (const auto& pending : waiting) {
+        answer(*pending, false);
+        if (onGuiThread() && pending->box) {
+            pending->box->close();
+        }
+    }
+}
+
+void QtUiPort::offerReposted(const std::string& gid, const std::string& userName) {
+    Q_EMIT offerRepostedInView(QString::fromStdString(gid), QString::fromStdString(userName));
+}
+
+void QtUiPort::repostedMarksCleared() {
+    Q_EMIT repostedMarksClearedInView();
+}
+
+void QtUiPort::runLockChanged(bool locked) {
+    Q_EMIT runLockChangedInView(locked);
+}
+
+void QtUiPort::offerRepostedNow(int row, const std::string& gid, bool countRaised) {
+    Q_EMIT offerRepostedNowInView(row, QString::fromStdString(gid), countRaised);
+}
+
+void QtUiPort::immediateRepostFinished() {
+    Q_EMIT immediateRepostFinishedInView();
+}
+
+void QtUiPort::progressRange(int published) {
+    Q_EMIT downloadRangeInView(published);
+}
+
+void QtUiPort::progressStep() {
+    Q_EMIT downloadStepInView();
+}
+
+void QtUiPort::finished(DownloadOutcome outcome) {
+    Q_EMIT downloadFinishedInView(static_cast<int>(outcome));
+}
+
+void QtUiPort::networkWaitChanged(const std::string& userName, bool waiting) {
+    Q_EMIT networkWaitChangedInView(QString::fromStdString(userName), waiting);
+}
+
+} // namespace vemto

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "app/UiPort.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stop_token>
+#include <string>
+
+namespace vemto {
+
+// The window's side of the core's UiPort. Calls arrive on any thread. Every view change is
+// passed to the GUI thread as a queued signal, in the order the core made the calls. A box asked
+// for on the GUI thread is shown modally; one asked for by a background thread is shown without
+// blocking the window and holds up only the asking thread, until it is answered, the thread's
+// stop token is stopped, or the window closes (releaseWaitingThreads).
+class QtUiPort : public QObject, public UiPort {
+    Q_OBJECT
+public:
+    // boxParent owns the boxes (the main window).
+    explicit QtUiPort(QWidget* boxParent);
+    ~QtUiPort() override;
+
+    void showMessage(const std::string& text, const std::string& caption = {},
+                     std::stop_token stop = {}) override;
+    bool askOkCancel(const std::string& text, const std::string& caption, std::stop_token stop = {}) override;
+
+    void offerReposted(const std::string& gid, const std::string& userName) override;
+    void repostedMarksCleared() override;
+    void runLockChanged(bool locked) override;
+    void offerRepostedNow(int row, const std::string& gid, bool countRaised) override;
+    void immediateRepostFinished() override;
+    void progressRange(int published) override;
+    void progressStep() override;
+    void finished(DownloadOutcome outcome) override;
+    void networkWaitChanged(const std::string& userName, bool waiting) override;
+
+    // The window is closing: every background thread waiting for a box is let go (a question
+    // counts as Cancel), its box is closed, and later requests from background threads are
+    // answered at once without a box.
+    void releaseWaitingThreads();
+
+Q_SIGNALS:
+    void offerRepostedInView(const QString& gid, const QString& userName);
+    void repostedMarksClearedInView();
+    void runLockChangedInView(bool locked);
+    void offerRepostedNowInView(int row, const QString& gid, bool countRaised);
+    void immediateRepostFinishedInView();
+    void downloadRangeInView(int published);
+    void downloadStepInView();
+    void downloadFinishedInView(int outcome);
+    void networkWaitChangedInView(const QString& userName, bool waiting);
+
+private:
+    struct PendingBox;
+    bool askFromBackground(const QString& text, const QString& caption, bool question, std::stop_token stop);
+    void openPendingBox(const std::shared_ptr<PendingBox>& pending, const QString& text,
+                        const QString& caption, bool question);
+    static void answer(PendingBox& pending, bool ok);
+    bool onGuiThread() const;
+
+    QPointer<QWidget> boxParent_;
+    std::mutex mutex_; // guards closing_ and pending_
+    bool closing_ = false;
+    std::set<std::shared_ptr<PendingBox>> pending_;
+};
+
+} // namespace vemto

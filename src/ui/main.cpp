@@ -1,0 +1,5 @@
+#include "ui/CVemtoApp.h"
+
+int main(int argc, char** argv) {
+    return vemto::CVemtoApp().run(argc, argv);
+}
