@@ -1,0 +1,424 @@
+// The window's start-up, exit, options, tray and About box, driven offscreen.
+#include "WindowFixture.h"
+#include "store/SystemOptions.h"
+#include "ui/CAboutDlg.h"
+#include "ui/CDlgAddUser.h"
+#include "ui/CDlgGetInfo.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/CSETTING.h"
+#include "ui/CTabSheet.h"
+#include "ui/MessageBoxService.h"
+#include "ui/OfferTableModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace vemto {
+namespace {
+
+using namespace test;
+
+const std::vector<FakeAccount> kMarketplace{
+    {"seller01", "pass01", {{"1001", "不锈钢保温杯", "杯子"}, {"1002", "紫砂茶壶", "茶壶"}}, {}},
+    {"seller02", "pass02", {{"2001", "玻璃杯", "杯子"}}, {}},
+};
+
+void StoreOffers(TestDatabase& db) {
+    db.addOffer("1001", "不锈钢保温杯", "杯子", "seller01", "", 0);
+    db.addOffer("1002", "紫砂茶壶", "茶壶", "seller01", "09:30:00", 1);
+    db.addOffer("2001", "玻璃杯", "杯子", "seller02", "11:00:00", 0);
+}
+
+QPushButton* Button(QWidget& page, const char* name) {
+    return page.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+class StartupTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void startupLoadsTheStoredAccounts_data();
+    void startupLoadsTheStoredAccounts();
+    void noAccountQuestionOpensTheAddDialogOnOk();
+    void twoTimeWindowRowsAreReportedOnceAndTheLastIsUsed();
+    void aStartOnALaterDayClearsTheMarksBeforeTheRun();
+    void optionsAreLoadedFromTheStore_data();
+    void optionsAreLoadedFromTheStore();
+    void optionsSurviveAnExitAndAStart();
+    void exitAsksAndCancelKeepsEverything();
+    void sessionEndSavesWithoutAsking();
+    void missingDatabaseEndsTheProgram();
+    void networkWaitIsShownAndEndsTheProgramAtLast();
+    void networkWaitEndsWhenTheNetworkComesBack();
+    void minimiseHidesToTheTrayOnlyWhereThereIsOne_data();
+    void minimiseHidesToTheTrayOnlyWhereThereIsOne();
+    void maximiseChangesNothing();
+    void aboutBoxFromTheTrayMenuAndTheSettingsPage();
+};
+
+void StartupTest::startupLoadsTheStoredAccounts_data() {
+    QTest::addColumn<QStringList>("stored");       // "name:password" in tbl_user order
+    QTest::addColumn<QStringList>("loaded");       // the settings page's list afterwards
+    QTest::addColumn<int>("page");                 // the page shown
+    QTest::addColumn<QStringList>("listedOffers"); // offer list rows (GID)
+    QTest::addColumn<QStringList>("categories");   // category chooser
+    QTest::addColumn<bool>("runStarted");
+
+    QTest::newRow("no account") << QStringList{} << QStringList{} << 0 << QStringList{} << QStringList{}
+                                << false;
+    QTest::newRow("one account") << QStringList{QStringLiteral("seller01:pass01")}
+                                 << QStringList{QStringLiteral("seller01")} << 1
+                                 << QStringList{QStringLiteral("1001"), QStringLiteral("1002")}
+                                 << QStringList{QStringLiteral("杯子"), QStringLiteral("茶壶")} << true;
+    QTest::newRow("two accounts") << QStringList{QStringLiteral("seller02:pass02"),
+                                                 QStringLiteral("seller01:pass01")}
+                                  << QStringList{QStringLiteral("seller02"), QStringLiteral("seller01")} << 1
+                                  << QStringList{} << QStringList{} << true;
+    QTest::newRow("refused account deleted")
+        << QStringList{QStringLiteral("seller01:changed"), QStringLiteral("seller02:pass02")}
+        << QStringList{QStringLiteral("seller02")} << 1 << QStringList{QStringLiteral("2001")}
+        << QStringList{QStringLiteral("杯子")} << true;
+}
+
+void StartupTest::startupLoadsTheStoredAccounts() {
+    QFETCH(QStringList, stored);
+    QFETCH(QStringList, loaded);
+    QFETCH(int, page);
+    QFETCH(QStringList, listedOffers);
+    QFETCH(QStringList, categories);
+    QFETCH(bool, runStarted);
+
+    WindowFixture f(kMarketplace);
+    StoreOffers(f.db());
+    for (const QString& account : stored) {
+        f.storeAccount(account.section(u':', 0, 0).toStdString(), account.section(u':', 1).toStdString());
+    }
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel); // the no-account question
+    QVERIFY(f.startWindow());
+    CVemtoDlg& window = f.window();
+
+    QCOMPARE(window.windowTitle(), QStringLiteral("Vemto维莫排名助手 V5.1.1，网址：www.vemto.cn"));
+    QCOMPARE(ItemsOf(window.settingPage().userList()), loaded);
+    QStringList sorted = loaded;
+    sorted.sort();
+    QCOMPARE(ItemsOf(window.getInfoPage().userCombo()), sorted);
+    QCOMPARE(ItemsOf(f.offerList().userCombo()), sorted);
+    QCOMPARE(window.tabSheet().currentIndex(), page);
+    QCOMPARE(ColumnOf(f.offerList(), OfferTableModel::OfferId), listedOffers);
+    QCOMPARE(ItemsOf(f.offerList().categoryCombo()), categories);
+    const int selected = loaded.size() == 1 ? 0 : -1;
+    QCOMPARE(f.offerList().userCombo().currentIndex(), selected);
+    QCOMPARE(window.getInfoPage().userCombo().currentIndex(), selected);
+    QVERIFY(window.core().watcherRunning());
+
+    // A refused account is gone from the store with its offers, without a message.
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"), loaded);
+    const QStringList users =
+        StoreColumn(f.db().store(), "SELECT DISTINCT UNAME FROM tbl_goods ORDER BY UNAME", "UNAME");
+    for (const QString& account : stored) {
+        const QString name = account.section(u':', 0, 0);
+        QCOMPARE(users.contains(name), loaded.contains(name));
+    }
+    const QStringList expectedBoxes =
+        stored.isEmpty() ? QStringList{QStringLiteral("当前没有用户，请添加用户")} : QStringList{};
+    QCOMPARE(ShownTexts(), expectedBoxes);
+    QVERIFY(window.findChild<CDlgAddUser*>() == nullptr);
+
+    // The run locks "执行" once it has started.
+    QPushButton* run = Button(f.offerList(), "runButton");
+    if (runStarted) {
+        QTRY_VERIFY(!run->isEnabled());
+    } else {
+        QTest::qWait(50);
+        QVERIFY(run->isEnabled());
+        QVERIFY(!window.core().isRunning());
+    }
+}
+
+void StartupTest::noAccountQuestionOpensTheAddDialogOnOk() {
+    WindowFixture f(kMarketplace);
+    QVERIFY(f.startWindow());
+    QCOMPARE(MessageBoxService::shown().size(), 1);
+    QCOMPARE(MessageBoxService::shown().front().caption, QStringLiteral("提示"));
+    QVERIFY(MessageBoxService::shown().front().question);
+    CDlgAddUser* dialog = f.window().findChild<CDlgAddUser*>();
+    QVERIFY(dialog != nullptr);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("用户添加"));
+}
+
+void StartupTest::twoTimeWindowRowsAreReportedOnceAndTheLastIsUsed() {
+    WindowFixture f(kMarketplace);
+    f.db().store().execute("INSERT INTO tbl_config (timespan) VALUES ('08:00:00---09:00:00|')");
+    f.db().store().execute("INSERT INTO tbl_config (timespan) VALUES ('14:00:00---18:00:00|')");
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    QCOMPARE(ShownTexts(),
+             QStringList{QStringLiteral("数据库时间段错误，请与Vemto技术支持联系，网址 www.vemto.cn")});
+    QCOMPARE(f.window().core().timeWindowText(), std::string("14:00:00---18:00:00|"));
+}
+
+void StartupTest::aStartOnALaterDayClearsTheMarksBeforeTheRun() {
+    WindowFixture f(kMarketplace);
+    StoreOffers(f.db());
+    f.db().store().execute("INSERT INTO tbl_ltime (ltime) VALUES ('2024-03-14 23:59:59')");
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    QTRY_COMPARE(ColumnOf(f.offerList(), OfferTableModel::Status),
+                 (QStringList{QStringLiteral("未重发"), QStringLiteral("未重发")}));
+    QCOMPARE(f.offerList().repostedCount(), std::size_t{0});
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT SUM(GSENDED) AS s FROM tbl_goods", "s"),
+             QStringList{QStringLiteral("0")});
+}
+
+void StartupTest::optionsAreLoadedFromTheStore_data() {
+    QTest::addColumn<QString>("row"); // tbl_sysconfig values, empty for no row
+    QTest::addColumn<bool>("autorun");
+    QTest::addColumn<bool>("shutdown");
+    QTest::addColumn<bool>("settime");
+    QTest::newRow("no row") << QString() << false << false << false;
+    QTest::newRow("all on") << QStringLiteral("1,1,1") << true << true << true;
+    QTest::newRow("shutdown only") << QStringLiteral("0,1,0") << false << true << false;
+}
+
+void StartupTest::optionsAreLoadedFromTheStore() {
+    QFETCH(QString, row);
+    QFETCH(bool, autorun);
+    QFETCH(bool, shutdown);
+    QFETCH(bool, settime);
+    WindowFixture f(kMarketplace);
+    if (!row.isEmpty()) {
+        f.db().store().execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (" +
+                               row.toStdString() + ")");
+    }
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    CSETTING& settings = f.window().settingPage();
+    QCOMPARE(settings.autorunCheck().isChecked(), autorun);
+    QCOMPARE(settings.shutdownCheck().isChecked(), shutdown);
+    QCOMPARE(settings.setTimeCheck().isChecked(), settime);
+    QCOMPARE(f.window().core().repostRun()->shutdownAfterRun(), shutdown);
+    // The clock is set from the marketplace's time only when asked.
+    QCOMPARE(f.clockSetter().settings.size(), std::size_t{settime ? 1u : 0u});
+    QCOMPARE(settings.autorunCheck().text(), QStringLiteral("开机自动启动  Vemto"));
+}
+
+void StartupTest::optionsSurviveAnExitAndAStart() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    CSETTING* settings = &f.window().settingPage();
+    settings->autorunCheck().setChecked(true);
+    settings->shutdownCheck().setChecked(true);
+    // Checked during the run: takes effect only from the next start.
+    QVERIFY(!f.window().core().repostRun()->shutdownAfterRun());
+
+    QSignalSpy ended(&f.window(), &CVemtoDlg::ended);
+    QVERIFY(f.window().close());
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.front().front().toInt(), 0);
+    QCOMPARE(ShownTexts().last(), QStringLiteral("是否要退出 Vemto ?"));
+    QCOMPARE(MessageBoxService::shown().last().caption, QStringLiteral("退出确认"));
+    QVERIFY(std::filesystem::exists(f.autorun().entryFile()));
+    QCOMPARE(LoadSystemOptions(f.db().store()).shutdown, 1);
+
+    QVERIFY(f.startWindow());
+    settings = &f.window().settingPage();
+    QVERIFY(settings->autorunCheck().isChecked());
+    QVERIFY(settings->shutdownCheck().isChecked());
+    QVERIFY(!settings->setTimeCheck().isChecked());
+    QVERIFY(f.window().core().repostRun()->shutdownAfterRun());
+
+    settings->autorunCheck().setChecked(false);
+    QVERIFY(f.window().close());
+    QVERIFY(!std::filesystem::exists(f.autorun().entryFile()));
+}
+
+void StartupTest::exitAsksAndCancelKeepsEverything() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    f.window().settingPage().autorunCheck().setChecked(true);
+    QSignalSpy ended(&f.window(), &CVemtoDlg::ended);
+
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
+    QVERIFY(!f.window().close());
+    QVERIFY(f.window().isVisible());
+    QVERIFY(f.window().core().watcherRunning());
+    QCOMPARE(ended.size(), 0);
+    QVERIFY(!std::filesystem::exists(f.autorun().entryFile()));
+    QVERIFY(f.db().store().query("SELECT * FROM tbl_sysconfig").empty());
+    QTRY_VERIFY(f.window().core().isRunning());
+
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Ok);
+    QVERIFY(f.window().close());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!f.window().isVisible());
+    QVERIFY(!f.window().core().watcherRunning());
+    QVERIFY(!f.window().core().isRunning());
+    QVERIFY(std::filesystem::exists(f.autorun().entryFile()));
+    QCOMPARE(f.power().requests.load(), 0);
+}
+
+void StartupTest::sessionEndSavesWithoutAsking() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    f.window().settingPage().setTimeCheck().setChecked(true);
+    ClearShownBoxes();
+    f.window().endSession();
+    QVERIFY(ShownTexts().isEmpty());
+    QCOMPARE(LoadSystemOptions(f.db().store()).settime, 1);
+}
+
+void StartupTest::missingDatabaseEndsTheProgram() {
+    WindowFixture f(kMarketplace);
+    std::filesystem::remove(f.db().file());
+    CVemtoDlg& window = f.launchWindow();
+    QSignalSpy ended(&window, &CVemtoDlg::ended);
+    QSignalSpy finished(&window, &CVemtoDlg::startupFinished);
+    QVERIFY(finished.wait(10000));
+    QCOMPARE(finished.front().front().toBool(), false);
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.front().front().toInt(), 1);
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral(
+                               "当前路径下没有找到 Wsvemto.dll文件，请登陆www.vemto.cn重新下载软件")});
+    QVERIFY(!window.isVisible());
+    QVERIFY(!std::filesystem::exists(f.db().file())); // nothing was created
+}
+
+// A marketplace address where nothing listens: every sign-in fails to connect, at once.
+void PointAtNothing() {
+    setenv("VEMTO_MARKETPLACE_HOST", "127.0.0.1:1", 1);
+}
+
+void ConnectOnce(CVemtoDlg& window) {
+    SessionOptions options = window.core().marketplace().sessionOptions();
+    options.connectAttempts = 1;
+    options.connectBackoff = std::chrono::milliseconds(0);
+    window.core().marketplace().setSessionOptions(options);
+}
+
+void StartupTest::networkWaitIsShownAndEndsTheProgramAtLast() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    f.db().store().execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (0, 0, 0)");
+    PointAtNothing();
+    CVemtoDlg& window = f.launchWindow(ConnectOnce);
+    QSignalSpy ended(&window, &CVemtoDlg::ended);
+    auto* status = window.findChild<QLabel*>(QStringLiteral("networkStatusLabel"));
+    QTRY_VERIFY(status->isVisible());
+    QVERIFY(status->text().contains(QStringLiteral("seller01")));
+    QVERIFY(!window.tabSheet().isEnabled());
+    QVERIFY(ShownTexts().isEmpty()); // a status, not a box
+
+    // Two minutes of retries every 10 s on the test's clock.
+    const TimePoint giveUp = f.clock().now() + std::chrono::minutes(2);
+    QVERIFY(f.advanceClockUntil([&] { return ended.size() == 1; }, giveUp));
+    QVERIFY(f.clock().now() >= giveUp);
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("网络连接错误，请确认网络正常")});
+    QCOMPARE(ended.front().front().toInt(), 1);
+    // Nothing was deleted or saved.
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
+             QStringList{QStringLiteral("seller01")});
+}
+
+void StartupTest::networkWaitEndsWhenTheNetworkComesBack() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    PointAtNothing();
+    CVemtoDlg& window = f.launchWindow(ConnectOnce);
+    QSignalSpy finished(&window, &CVemtoDlg::startupFinished);
+    auto* status = window.findChild<QLabel*>(QStringLiteral("networkStatusLabel"));
+    QTRY_VERIFY(status->isVisible());
+    QVERIFY(f.clock().waitForWaiters(1)); // the start-up waits for its next try
+    f.marketplace().useAsMarketplace();
+    f.clock().advanceBy(std::chrono::seconds(10));
+    QVERIFY(finished.wait(10000));
+    QVERIFY(finished.front().front().toBool());
+    QVERIFY(!status->isVisible());
+    QCOMPARE(ItemsOf(window.settingPage().userList()), QStringList{QStringLiteral("seller01")});
+    QVERIFY(ShownTexts().isEmpty());
+}
+
+void StartupTest::minimiseHidesToTheTrayOnlyWhereThereIsOne_data() {
+    QTest::addColumn<bool>("tray");
+    QTest::newRow("with a tray") << true;
+    QTest::newRow("without a tray") << false;
+}
+
+void StartupTest::minimiseHidesToTheTrayOnlyWhereThereIsOne() {
+    QFETCH(bool, tray);
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    CVemtoDlg& window = f.window();
+    window.setTrayAvailability([tray] { return tray; });
+    window.tabSheet().setCurrentIndex(2);
+
+    window.setWindowState(Qt::WindowMinimized);
+    if (!tray) {
+        QTest::qWait(50);
+        QVERIFY(window.isVisible()); // still reachable from the task bar
+        QVERIFY(window.isMinimized());
+        return;
+    }
+    QTRY_VERIFY(!window.isVisible());
+    QVERIFY(window.trayIcon().isVisible());
+    QCOMPARE(window.trayIcon().toolTip(), QStringLiteral("维莫助手Vemto"));
+
+    // A left click on the icon brings the window back as it was.
+    Q_EMIT window.trayIcon().activated(QSystemTrayIcon::Trigger);
+    QTRY_VERIFY(window.isVisible());
+    QVERIFY(!window.isMinimized());
+    QCOMPARE(window.tabSheet().currentIndex(), 2);
+
+    // The menu of a right click shows the window when it closes, whatever was chosen.
+    window.setWindowState(Qt::WindowMinimized);
+    QTRY_VERIFY(!window.isVisible());
+    QCOMPARE(window.trayMenu().actions().front()->text(), QStringLiteral("显示程序"));
+    Q_EMIT window.trayMenu().aboutToHide();
+    QTRY_VERIFY(window.isVisible());
+}
+
+void StartupTest::maximiseChangesNothing() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    CVemtoDlg& window = f.window();
+    const QSize before = window.size();
+    window.setWindowState(Qt::WindowMaximized);
+    QTRY_VERIFY(!(window.windowState() & Qt::WindowMaximized));
+    QCOMPARE(window.size(), before);
+}
+
+void StartupTest::aboutBoxFromTheTrayMenuAndTheSettingsPage() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    CVemtoDlg& window = f.window();
+    for (const std::function<void()>& open :
+         {std::function<void()>(
+              [&] { window.trayMenu().findChild<QAction*>(QStringLiteral("aboutAction"))->trigger(); }),
+          std::function<void()>([&] { Button(window.settingPage(), "aboutButton")->click(); })}) {
+        open();
+        CAboutDlg* about = nullptr;
+        QTRY_VERIFY((about = window.findChild<CAboutDlg*>()) != nullptr && about->isVisible());
+        QCOMPARE(about->windowTitle(), QStringLiteral("关于 Vemto"));
+        QVERIFY(about->findChild<QLabel*>(QStringLiteral("versionLabel"))->text() ==
+                QStringLiteral("Vemto 1.0 版"));
+        about->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
+        QTRY_VERIFY(window.findChild<CAboutDlg*>() == nullptr);
+    }
+}
+
+} // namespace
+} // namespace vemto
+
+QTEST_MAIN(vemto::StartupTest)
+#include "StartupTest.moc"

@@ -1,0 +1,143 @@
+#include "WindowFixture.h"
+
+#include "store/UserTable.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/MessageBoxService.h"
+#include "ui/OfferTableModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace vemto::test {
+
+namespace {
+
+constexpr int kStartupTimeoutMs = 20000;
+
+} // namespace
+
+TimePoint TestMorning() {
+    return LocalTime(2024, 3, 15, 10, 0, 0);
+}
+
+WindowFixture::WindowFixture(const std::vector<FakeAccount>& marketplaceAccounts)
+    : marketplace_(std::make_unique<FakeMarketplace>(marketplaceAccounts)), clock_(TestMorning()),
+      autorun_(autostartDir_.path()) {
+    marketplace_->useAsMarketplace();
+    MessageBoxService::clearShown();
+    MessageBoxService::setDefaultAnswer(MessageBoxService::Answer::Ok);
+}
+
+WindowFixture::~WindowFixture() {
+    endWindow();
+    MessageBoxService::clearShown();
+}
+
+void WindowFixture::storeAccount(const std::string& userName, const std::string& password) {
+    InsertUser(db_.store(), db_.vault(), userName, password);
+}
+
+CVemtoDlg& WindowFixture::launchWindow(const std::function<void(CVemtoDlg&)>& prepare) {
+    endWindow();
+    const VemtoCore::Files files{db_.file(), db_.dir() / "vemto", db_.dir() / "config" / "secret.key"};
+    window_ = std::make_unique<CVemtoDlg>(Platform{clock_, power_, autorun_, clockSetter_}, files);
+    window_->setTrayAvailability([] { return false; });
+    if (prepare) {
+        prepare(*window_);
+    }
+    window_->start();
+    return *window_;
+}
+
+bool WindowFixture::startWindow() {
+    CVemtoDlg& window = launchWindow();
+    QSignalSpy finished(&window, &CVemtoDlg::startupFinished);
+    if (!finished.wait(kStartupTimeoutMs)) {
+        return false;
+    }
+    return finished.front().front().toBool();
+}
+
+void WindowFixture::endWindow() {
+    if (window_) {
+        window_->endSession();
+        window_.reset();
+    }
+}
+
+CDlgTimeSetting& WindowFixture::offerList() {
+    return window_->timeSettingPage();
+}
+
+bool WindowFixture::advanceClockUntil(const std::function<bool()>& done, TimePoint limit) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (elapsed.elapsed() < kStartupTimeoutMs) {
+        QCoreApplication::processEvents();
+        if (done()) {
+            return true;
+        }
+        const auto next = clock_.earliestDeadline();
+        if (next && *next <= limit) {
+            clock_.advanceTo(*next);
+        }
+        QTest::qWait(2);
+    }
+    return done();
+}
+
+QStringList ItemsOf(const QComboBox& combo) {
+    QStringList items;
+    for (int i = 0; i < combo.count(); ++i) {
+        items.append(combo.itemText(i));
+    }
+    return items;
+}
+
+QStringList ItemsOf(const QListWidget& list) {
+    QStringList items;
+    for (int i = 0; i < list.count(); ++i) {
+        items.append(list.item(i)->text());
+    }
+    return items;
+}
+
+QStringList ColumnOf(CDlgTimeSetting& page, int column) {
+    QStringList texts;
+    const OfferTableModel& model = page.model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+        texts.append(model.index(row, column).data().toString());
+    }
+    return texts;
+}
+
+QStringList StoreColumn(LocalStore& store, const std::string& sql, const std::string& column) {
+    QStringList values;
+    for (const auto row : store.query(sql)) {
+        values.append(QString::fromStdString(row.text(column)));
+    }
+    return values;
+}
+
+QStringList ShownTexts() {
+    return MessageBoxService::shownTexts();
+}
+
+void ClearShownBoxes() {
+    MessageBoxService::clearShown();
+}
+
+QMessageBox* OpenMessageBox() {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box && box->isVisible()) {
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace vemto::test

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "run/platform/XdgAutostartEntry.h"
+#include "support/FakeMarketplace.h"
+#include "support/ManualClock.h"
+#include "support/RecordingRunEvents.h"
+#include "support/TestDatabase.h"
+#include "ui/CVemtoDlg.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QComboBox;
+class QListWidget;
+class QMessageBox;
+class QPushButton;
+
+namespace vemto {
+class CDlgTimeSetting;
+}
+
+namespace vemto::test {
+
+// The real main window, offscreen, against the marketplace simulator on loopback and a database
+// in a temp folder, with a manual clock, recording platform fakes and an autostart folder of its
+// own. Message boxes are answered by the message service's test hook (OK unless scripted).
+class WindowFixture {
+public:
+    explicit WindowFixture(const std::vector<FakeAccount>& marketplaceAccounts);
+    ~WindowFixture();
+
+    TestDatabase& db() { return db_; }
+    FakeMarketplace& marketplace() { return *marketplace_; }
+    ManualClock& clock() { return clock_; }
+    RecordingPowerControl& power() { return power_; }
+    RecordingClockSetter& clockSetter() { return clockSetter_; }
+    XdgAutostartEntry& autorun() { return autorun_; }
+
+    // A tbl_user row with the password in its protected form.
+    void storeAccount(const std::string& userName, const std::string& password);
+
+    // Builds the window and runs its start-up to the end; true when it became ready.
+    bool startWindow();
+    // Builds the window and starts it without waiting (for start-ups that wait or fail);
+    // prepare runs before the start.
+    CVemtoDlg& launchWindow(const std::function<void(CVemtoDlg&)>& prepare = {});
+    CVemtoDlg& window() { return *window_; }
+    // Ends the window as the session end does (no question) and forgets it.
+    void endWindow();
+
+    CDlgTimeSetting& offerList();
+    // Moves the clock from deadline to deadline (never past limit) until done() holds.
+    bool advanceClockUntil(const std::function<bool()>& done, TimePoint limit);
+
+private:
+    TestDatabase db_;
+    std::unique_ptr<FakeMarketplace> marketplace_;
+    ManualClock clock_;
+    RecordingPowerControl power_;
+    RecordingClockSetter clockSetter_;
+    TempDir autostartDir_;
+    XdgAutostartEntry autorun_;
+    std::unique_ptr<CVemtoDlg> window_;
+};
+
+// The day the tests start on, 10:00:00 local time.
+TimePoint TestMorning();
+
+QStringList ItemsOf(const QComboBox& combo);
+QStringList ItemsOf(const QListWidget& list);
+// The texts of one column of the offer list, top to bottom.
+QStringList ColumnOf(CDlgTimeSetting& page, int column);
+// The values of one column of a query, in the store's order.
+QStringList StoreColumn(LocalStore& store, const std::string& sql, const std::string& column);
+// Records the texts of every box shown from now on.
+QStringList ShownTexts();
+void ClearShownBoxes();
+// The first visible message box (one asked for by a background thread), or null.
+QMessageBox* OpenMessageBox();
+
+} // namespace vemto::test
