@@ -39,15 +39,29 @@ void AppFixture::storeUser(const std::string& name, const std::string& password)
 }
 
 bool AppFixture::driveUntil(const std::function<bool()>& done, int maxSteps) {
+    return drive(
+        done,
+        [this] {
+            const int live = core->repostRun() ? core->repostRun()->liveCount() : 0;
+            return live + (core->watcherRunning() ? 1 : 0);
+        },
+        maxSteps);
+}
+
+bool AppFixture::driveStartUpUntil(const std::function<bool()>& done) {
+    return drive(
+        done, [] { return 1; }, 200);
+}
+
+bool AppFixture::drive(const std::function<bool()>& done, const std::function<int()>& participants,
+                       int maxSteps) {
     using namespace std::chrono_literals;
     for (int step = 0; step < maxSteps; ++step) {
         for (int poll = 0; poll < 20000; ++poll) {
             if (done()) {
                 return true;
             }
-            const int live = core && core->repostRun() ? core->repostRun()->liveCount() : 0;
-            const int watcher = core && core->watcherRunning() ? 1 : 0;
-            if (clock.waiterCount() >= static_cast<std::size_t>(std::max(live + watcher, 1))) {
+            if (clock.waiterCount() >= static_cast<std::size_t>(std::max(participants(), 1))) {
                 break;
             }
             std::this_thread::sleep_for(1ms);

@@ -139,7 +139,7 @@ TEST_F(StartupTest, WaitsForTheNetworkBeforeGivingUp) {
         outcome = core.loadAtStartup();
         done = true;
     });
-    ASSERT_TRUE(f.driveUntil([&] { return done.load(); }));
+    ASSERT_TRUE(f.driveStartUpUntil([&] { return done.load(); }));
     startup.join();
     EXPECT_EQ(outcome, Outcome::NetworkFailure);
     EXPECT_EQ(f.clock.now(), test::LocalTime(2026, 12, 16, 8, 2, 0)) << "two minutes of waiting";
@@ -160,7 +160,7 @@ TEST_F(StartupTest, SignsInOnceTheNetworkIsBack) {
         outcome = core.loadAtStartup();
         done = true;
     });
-    ASSERT_TRUE(f.driveUntil([&] { return done.load(); }));
+    ASSERT_TRUE(f.driveStartUpUntil([&] { return done.load(); }));
     startup.join();
     EXPECT_EQ(outcome, Outcome::Ready);
     EXPECT_EQ(core.accounts().size(), 1u);
