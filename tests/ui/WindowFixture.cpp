@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -71,6 +72,15 @@ void WindowFixture::endWindow() {
 
 CDlgTimeSetting& WindowFixture::offerList() {
     return window_->timeSettingPage();
+}
+
+bool WindowFixture::stopStartupRun() {
+    auto* run = offerList().findChild<QPushButton*>(QStringLiteral("runButton"));
+    if (!QTest::qWaitFor([&] { return !run->isEnabled(); }, kStartupTimeoutMs)) {
+        return false;
+    }
+    offerList().findChild<QPushButton*>(QStringLiteral("stopButton"))->click();
+    return QTest::qWaitFor([&] { return run->isEnabled(); }, kStartupTimeoutMs);
 }
 
 bool WindowFixture::advanceClockUntil(const std::function<bool()>& done, TimePoint limit) {

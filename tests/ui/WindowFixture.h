@@ -53,6 +53,9 @@ public:
     void endWindow();
 
     CDlgTimeSetting& offerList();
+    // Waits for the run that the start-up starts and stops it with "停止", so the buttons it
+    // locks are free again.
+    bool stopStartupRun();
     // Moves the clock from deadline to deadline (never past limit) until done() holds.
     bool advanceClockUntil(const std::function<bool()>& done, TimePoint limit);
 

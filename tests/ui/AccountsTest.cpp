@@ -1,0 +1,177 @@
+// Adding and deleting accounts through the add dialog and the settings page.
+#include "WindowFixture.h"
+#include "ui/CDlgAddUser.h"
+#include "ui/CDlgGetInfo.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/CSETTING.h"
+#include "ui/MessageBoxService.h"
+#include "ui/OfferTableModel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+namespace vemto {
+namespace {
+
+using namespace test;
+
+const QString kLongName = QString(64, u'b');
+const QString kLongPassword = QString(64, u'密');
+
+const std::vector<FakeAccount> kMarketplace{
+    {"seller01", "pass01", {{"1001", "不锈钢保温杯", "杯子"}}, {}},
+    {"zeta", "pz", {}, {}},
+    {"Alpha", "pa", {}, {}},
+    {kLongName.toStdString(), kLongPassword.toStdString(), {}, {}},
+};
+
+QPushButton* Button(QWidget& parent, const char* name) {
+    return parent.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+// Opens the add dialog from the settings page and presses "确定" with the given texts.
+CDlgAddUser* AddThroughDialog(CVemtoDlg& window, const QString& userName, const QString& password) {
+    Button(window.settingPage(), "addUserButton")->click();
+    auto* dialog = window.findChild<CDlgAddUser*>();
+    if (dialog == nullptr) {
+        return nullptr;
+    }
+    dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->setText(userName);
+    dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
+    Button(*dialog, "okButton")->click();
+    return dialog;
+}
+
+class AccountsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void addingRefusesWithAMessage_data();
+    void addingRefusesWithAMessage();
+    void addedAccountsAreSortedInTheBoxesAndInOrderInTheList();
+    void deletingAsksAndRemovesEverything();
+};
+
+void AccountsTest::addingRefusesWithAMessage_data() {
+    QTest::addColumn<QString>("userName");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("message");
+    const QString emptyName = QStringLiteral("用户名不允许为空");
+    const QString tooLong = QStringLiteral("用户名和密码最多64个字符");
+    QTest::newRow("both empty") << QString() << QString() << emptyName;
+    QTest::newRow("empty name") << QString() << QStringLiteral("pz") << emptyName;
+    QTest::newRow("empty password") << QStringLiteral("zeta") << QString()
+                                    << QStringLiteral("密码不允许为空");
+    QTest::newRow("long name") << kLongName + u'b' << QStringLiteral("pz") << tooLong;
+    QTest::newRow("long password") << QStringLiteral("zeta") << kLongPassword + u'密' << tooLong;
+    QTest::newRow("refused") << QStringLiteral("zeta") << QStringLiteral("wrong")
+                             << QStringLiteral("用户名密码验证错误，请确认用户名和密码");
+}
+
+void AccountsTest::addingRefusesWithAMessage() {
+    QFETCH(QString, userName);
+    QFETCH(QString, password);
+    QFETCH(QString, message);
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    QVERIFY(f.stopStartupRun());
+    CDlgAddUser* dialog = AddThroughDialog(f.window(), userName, password);
+    QVERIFY(dialog != nullptr);
+    QCOMPARE(ShownTexts(), QStringList{message});
+    QVERIFY(dialog->isVisible()); // the dialog stays open with its texts
+    QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->text(), userName);
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
+             QStringList{QStringLiteral("seller01")});
+    QCOMPARE(ItemsOf(f.window().settingPage().userList()), QStringList{QStringLiteral("seller01")});
+    QCOMPARE(f.window().core().accounts().size(), std::size_t{1});
+}
+
+void AccountsTest::addedAccountsAreSortedInTheBoxesAndInOrderInTheList() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    QVERIFY(f.stopStartupRun());
+    CVemtoDlg& window = f.window();
+    for (const QString& name : {QStringLiteral("zeta"), QStringLiteral("Alpha"), kLongName}) {
+        const QString password = name == kLongName                ? kLongPassword
+                                 : name == QStringLiteral("zeta") ? QStringLiteral("pz")
+                                                                  : QStringLiteral("pa");
+        QVERIFY(AddThroughDialog(window, name, password) != nullptr);
+        QTRY_VERIFY(window.findChild<CDlgAddUser*>() == nullptr);
+    }
+    QVERIFY(ShownTexts().isEmpty());
+    const QStringList added{QStringLiteral("seller01"), QStringLiteral("zeta"), QStringLiteral("Alpha"),
+                            kLongName};
+    const QStringList sorted{QStringLiteral("Alpha"), kLongName, QStringLiteral("seller01"),
+                             QStringLiteral("zeta")};
+    QCOMPARE(ItemsOf(window.settingPage().userList()), added);
+    QCOMPARE(ItemsOf(window.getInfoPage().userCombo()), sorted);
+    QCOMPARE(ItemsOf(f.offerList().userCombo()), sorted);
+    // The boxes keep the account chosen at start-up.
+    QCOMPARE(f.offerList().userCombo().currentText(), QStringLiteral("seller01"));
+
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"), added);
+    for (const QString& stored : StoreColumn(f.db().store(), "SELECT password FROM tbl_user", "password")) {
+        QVERIFY2(stored.startsWith(QStringLiteral("v1:")), "passwords are stored protected");
+    }
+    QCOMPARE(window.core().accounts().size(), std::size_t{4});
+    QVERIFY(window.core().accounts().copyOf(1).offers.empty());
+}
+
+void AccountsTest::deletingAsksAndRemovesEverything() {
+    WindowFixture f(kMarketplace);
+    f.db().addOffer("1001", "不锈钢保温杯", "杯子", "seller01", "08:00:00");
+    f.db().addOffer("3001", "茶杯", "杯子", "zeta");
+    f.storeAccount("seller01", "pass01");
+    f.storeAccount("zeta", "pz");
+    QVERIFY(f.startWindow());
+    QVERIFY(f.stopStartupRun());
+    CVemtoDlg& window = f.window();
+    CSETTING& settings = window.settingPage();
+    f.offerList().userCombo().setCurrentIndex(0); // seller01's offers fill the list
+    QCOMPARE(f.offerList().model().rowCount(), 1);
+    QPushButton* deleteButton = Button(settings, "deleteUserButton");
+
+    deleteButton->click();
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("请选择要删除的用户")});
+
+    settings.userList().setCurrentRow(0);
+    ClearShownBoxes();
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
+    deleteButton->click();
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("确定要删除该用户以及用户的所有数据吗?")});
+    QCOMPARE(MessageBoxService::shown().front().caption, QStringLiteral("确认"));
+    QCOMPARE(settings.userList().count(), 2);
+
+    deleteButton->click();
+    const QStringList left{QStringLiteral("zeta")};
+    QCOMPARE(ItemsOf(settings.userList()), left);
+    QCOMPARE(ItemsOf(window.getInfoPage().userCombo()), left);
+    QCOMPARE(ItemsOf(f.offerList().userCombo()), left);
+    QVERIFY(ItemsOf(f.offerList().categoryCombo()).isEmpty());
+    QCOMPARE(f.offerList().model().rowCount(), 0);
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"), left);
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT UNAME FROM tbl_goods", "UNAME"), left);
+    QVERIFY(window.core().accounts().copyOf(0).isDeleted());
+
+    // Added again in the same run: a new record without offers beside the empty one.
+    QVERIFY(AddThroughDialog(window, QStringLiteral("seller01"), QStringLiteral("pass01")) != nullptr);
+    QTRY_COMPARE(window.core().accounts().size(), std::size_t{3});
+    QVERIFY(window.core().accounts().copyOf(2).offers.empty());
+
+    // The next start loads what is stored.
+    f.endWindow();
+    f.db().store().execute("DELETE FROM tbl_user WHERE username = 'seller01'");
+    QVERIFY(f.startWindow());
+    QVERIFY(f.stopStartupRun());
+    QCOMPARE(ItemsOf(f.window().settingPage().userList()), left);
+}
+
+} // namespace
+} // namespace vemto
+
+QTEST_MAIN(vemto::AccountsTest)
+#include "AccountsTest.moc"

@@ -1,0 +1,201 @@
+// The fetch page: downloads on a background thread, the offer list they fill, clearing, and
+// message boxes that a download waits for.
+#include "WindowFixture.h"
+#include "store/RepostUrl.h"
+#include "ui/CDlgGetInfo.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/CTabSheet.h"
+#include "ui/MessageBoxService.h"
+#include "ui/OfferTableModel.h"
+
+#include <QComboBox>
+#include <QMessageBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace vemto {
+namespace {
+
+using namespace test;
+
+std::vector<FakeAccount> Marketplace() {
+    FakeAccount seller01{"seller01", "pass01", {}, {}};
+    seller01.offers = {{"1001", "不锈钢保温杯", "杯子", true},
+                       {"1002", "紫砂茶壶", "茶壶"},
+                       {"1003", "玻璃杯", "杯子", false, true}};
+    // Publishes one offer more than its pages list: every download of it falls short.
+    FakeAccount seller02{"seller02", "pass02", {{"2001", "竹筷", "餐具"}}, 2};
+    return {seller01, seller02};
+}
+
+QPushButton* Button(QWidget& page, const char* name) {
+    return page.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+class FetchTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void downloadFillsTheOfferListAndShowsIt();
+    void downloadThatFallsShortKeepsTheStoredOffers();
+    void buttonsAskForAnAccountFirst();
+    void clearingRemovesTheOffersOfTheChosenAccount();
+    void aBoxOfTheDownloadHoldsUpOnlyTheDownload();
+    void exitClosesABoxThatTheDownloadWaitsFor();
+
+private:
+    std::unique_ptr<WindowFixture> f_;
+};
+
+void FetchTest::init() {
+    f_ = std::make_unique<WindowFixture>(Marketplace());
+    f_->db().addOffer("2001", "竹筷", "餐具", "seller02", "09:00:00");
+    f_->db().addOffer("2002", "木勺", "餐具", "seller02", "09:30:00");
+    f_->storeAccount("seller01", "pass01");
+    f_->storeAccount("seller02", "pass02");
+    QVERIFY(f_->startWindow());
+    QVERIFY(f_->stopStartupRun());
+    f_->window().tabSheet().setCurrentIndex(0);
+}
+
+void FetchTest::downloadFillsTheOfferListAndShowsIt() {
+    CVemtoDlg& window = f_->window();
+    CDlgGetInfo& page = window.getInfoPage();
+    f_->marketplace().setFault(R"({"path":"/offer/manage.htm","delay_ms":300})");
+    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller01")));
+    Button(page, "fetchButton")->click();
+    // While it runs nothing can start a second download or leave the page.
+    QVERIFY(!window.tabSheet().isEnabled());
+    QVERIFY(!Button(page, "updateButton")->isEnabled());
+    QVERIFY(!Button(page, "clearButton")->isEnabled());
+
+    QTRY_VERIFY_WITH_TIMEOUT(window.tabSheet().isEnabled(), 10000);
+    QCOMPARE(window.tabSheet().currentIndex(), 1);
+    CDlgTimeSetting& offerList = f_->offerList();
+    QCOMPARE(ColumnOf(offerList, OfferTableModel::OfferId),
+             (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
+    QCOMPARE(ColumnOf(offerList, OfferTableModel::PlannedTime), QStringList(3, QStringLiteral("00:00:00")));
+    QCOMPARE(ColumnOf(offerList, OfferTableModel::Status),
+             (QStringList{QStringLiteral("未重发"), QStringLiteral("未重发"), QStringLiteral("已重发")}));
+    QCOMPARE(offerList.model().index(0, OfferTableModel::RepostUrl).data().toString(),
+             QString::fromStdString(BuildRepostUrl("1001", true)));
+    QCOMPARE(offerList.shownCount(), std::size_t{3});
+    QCOMPARE(offerList.repostedCount(), std::size_t{1});
+    QCOMPARE(offerList.userCombo().currentText(), QStringLiteral("seller01"));
+    QCOMPARE(ItemsOf(offerList.categoryCombo()),
+             (QStringList{QStringLiteral("杯子"), QStringLiteral("茶壶")}));
+    QCOMPARE(page.progressBar().value(), page.progressBar().maximum());
+    QVERIFY(Button(page, "fetchButton")->isEnabled());
+    QCOMPARE(StoreColumn(f_->db().store(), "SELECT GID FROM tbl_goods WHERE UNAME = 'seller01' ORDER BY GID",
+                         "GID"),
+             (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
+    QVERIFY(ShownTexts().isEmpty());
+
+    // "更新商品信息" downloads again at once.
+    f_->marketplace().clearFaults();
+    window.tabSheet().setCurrentIndex(0);
+    Button(page, "updateButton")->click();
+    QVERIFY(!window.tabSheet().isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(window.tabSheet().isEnabled(), 10000);
+    QCOMPARE(window.tabSheet().currentIndex(), 1);
+    QCOMPARE(offerList.model().rowCount(), 3);
+}
+
+void FetchTest::downloadThatFallsShortKeepsTheStoredOffers() {
+    CVemtoDlg& window = f_->window();
+    CDlgGetInfo& page = window.getInfoPage();
+    const QStringList before = StoreColumn(
+        f_->db().store(), "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r");
+    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller02")));
+    Button(page, "fetchButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(window.tabSheet().isEnabled(), 10000);
+    QCOMPARE(window.tabSheet().currentIndex(), 0);
+    QCOMPARE(f_->offerList().model().rowCount(), 0);
+    QCOMPARE(StoreColumn(f_->db().store(),
+                         "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r"),
+             before);
+    QCOMPARE(window.core().accounts().copyOf(1).offers.size(), std::size_t{2});
+    QVERIFY(Button(page, "fetchButton")->isEnabled());
+}
+
+void FetchTest::buttonsAskForAnAccountFirst() {
+    CDlgGetInfo& page = f_->window().getInfoPage();
+    QCOMPARE(page.userCombo().currentIndex(), -1); // two accounts: none chosen at start-up
+    Button(page, "fetchButton")->click();
+    Button(page, "clearButton")->click();
+    QCOMPARE(ShownTexts(), (QStringList{QStringLiteral("请选择当前要更新的用户名"),
+                                        QStringLiteral("请选择要删除的用户名")}));
+    QVERIFY(f_->window().tabSheet().isEnabled());
+    QCOMPARE(f_->db().store().query("SELECT * FROM tbl_goods").size(), std::size_t{2});
+}
+
+void FetchTest::clearingRemovesTheOffersOfTheChosenAccount() {
+    CVemtoDlg& window = f_->window();
+    CDlgTimeSetting& offerList = f_->offerList();
+    offerList.userCombo().setCurrentIndex(offerList.userCombo().findText(QStringLiteral("seller02")));
+    QCOMPARE(offerList.model().rowCount(), 2);
+    CDlgGetInfo& page = window.getInfoPage();
+    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller02")));
+    Button(page, "clearButton")->click();
+    QVERIFY(ShownTexts().isEmpty()); // no question
+    QCOMPARE(offerList.model().rowCount(), 0);
+    QCOMPARE(offerList.shownCount(), std::size_t{2}); // the counts are left as they were
+    QCOMPARE(offerList.userCombo().currentIndex(), -1);
+    QVERIFY(ItemsOf(offerList.categoryCombo()).isEmpty());
+    QVERIFY(f_->db().store().query("SELECT * FROM tbl_goods WHERE UNAME = 'seller02'").empty());
+    QVERIFY(window.core().accounts().copyOf(1).offers.empty());
+}
+
+void FetchTest::aBoxOfTheDownloadHoldsUpOnlyTheDownload() {
+    CVemtoDlg& window = f_->window();
+    CDlgGetInfo& page = window.getInfoPage();
+    MessageBoxService::setDefaultAnswer(std::nullopt); // boxes are really shown
+    f_->marketplace().setFault(R"({"path":"/offer/manage.htm","status":500})");
+    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller01")));
+    Button(page, "fetchButton")->click();
+
+    QMessageBox* box = nullptr;
+    QTRY_VERIFY((box = OpenMessageBox()) != nullptr);
+    // The window goes on working while the download waits for the box.
+    QVERIFY(!box->isModal());
+    QVERIFY(!window.tabSheet().isEnabled());
+    f_->offerList().userCombo().setCurrentIndex(
+        f_->offerList().userCombo().findText(QStringLiteral("seller02")));
+    QCOMPARE(f_->offerList().model().rowCount(), 2);
+
+    // Every box the download asks for waits for its answer; then the page is idle again.
+    while (!window.tabSheet().isEnabled()) {
+        if ((box = OpenMessageBox()) != nullptr) {
+            box->button(QMessageBox::Ok)->click();
+        }
+        QTest::qWait(10);
+    }
+    QCOMPARE(ShownTexts().last(),
+             QStringLiteral("读取用户已发布信息数量失败，请与Vemto技术支持联系，网址 www.vemto.cn"));
+    QVERIFY(Button(page, "fetchButton")->isEnabled());
+}
+
+void FetchTest::exitClosesABoxThatTheDownloadWaitsFor() {
+    CVemtoDlg& window = f_->window();
+    CDlgGetInfo& page = window.getInfoPage();
+    MessageBoxService::setDefaultAnswer(std::nullopt);
+    f_->marketplace().setFault(R"({"path":"/offer/manage.htm","status":500})");
+    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller01")));
+    Button(page, "fetchButton")->click();
+    QTRY_VERIFY(OpenMessageBox() != nullptr);
+
+    QSignalSpy ended(&window, &CVemtoDlg::ended);
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Ok); // the exit question
+    QVERIFY(window.close());
+    QCOMPARE(ended.size(), 1);
+    QVERIFY(!window.core().downloadRunning());
+    QTRY_VERIFY(OpenMessageBox() == nullptr);
+}
+
+} // namespace
+} // namespace vemto
+
+QTEST_MAIN(vemto::FetchTest)
+#include "FetchTest.moc"
