@@ -79,6 +79,15 @@ VemtoCore::StartupOutcome VemtoCore::loadAtStartup(std::stop_token stop) {
     return StartupOutcome::Ready;
 }
 
+bool VemtoCore::openStoreOnly() {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(files_.database, ec)) {
+        ui_.showMessage(DatabaseMissingMessage());
+        return false;
+    }
+    return openStore();
+}
+
 bool VemtoCore::openStore() {
     try {
         store_ = LocalStore::open(files_.database);

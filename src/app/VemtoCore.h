@@ -55,6 +55,10 @@ public:
     // Opens the store and loads the accounts (signing each in; a refused one is deleted),
     // the time windows, the publish rules and the options, and corrects the clock when asked.
     StartupOutcome loadAtStartup(std::stop_token stop = {});
+    // Opens the store alone: no account is signed in or loaded and no setting is read. For the
+    // command line's commands that work on the stored data. False when the database is missing
+    // or cannot be opened (the message has been shown).
+    bool openStoreOnly();
     // Starts the daily reset and, with at least one account, a repost run once the reset's
     // first look at the date is done (on a background thread). Without an account it asks
     // "当前没有用户，请添加用户" and returns true when the person wants to add one.

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "app/Platform.h"
+#include "cli/Console.h"
+
+#include <filesystem>
+#include <stop_token>
+
+namespace vemto {
+
+// What the command line runs with: the console, the computer (its clock and the actions that
+// change it), where its files are, and the stop request of SIGINT and SIGTERM. main() passes
+// the real ones; tests pass string streams, recording fakes and temp folders.
+struct CliEnvironment {
+    Console& console;
+    Platform platform;
+    std::filesystem::path defaultDatabase; // Wsvemto.dll beside the program
+    std::filesystem::path keyFile;         // the password key file
+    std::filesystem::path program;         // this program's file
+    std::stop_token stop;
+};
+
+} // namespace vemto

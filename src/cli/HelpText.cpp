@@ -1,0 +1,143 @@
+#include "cli/HelpText.h"
+
+#include <vector>
+
+namespace vemto {
+
+namespace {
+
+struct CommandEntry {
+    std::string_view name;  // "account add"
+    std::string_view usage; // the line that shows how to call it
+    std::string_view text;  // what it does, indented
+};
+
+// Every command, in the order the help lists them.
+const std::vector<CommandEntry>& Commands() {
+    static const std::vector<CommandEntry> commands = {
+        {"account add", "account add NAME",
+         "    Adds a seller account. The password is read from standard input (its first line;\n"
+         "    typed without echo on a terminal), never from the command line. The account is\n"
+         "    signed in first and refused with the add dialog's message when the marketplace\n"
+         "    rejects the password; the password is stored protected. Uses the network.\n"},
+        {"account list", "account list", "    Prints the user name of every stored account, one per line.\n"},
+        {"account delete", "account delete NAME [--yes]",
+         "    Deletes the account and all its offers. On a terminal it asks first; elsewhere\n"
+         "    --yes must confirm it.\n"},
+        {"fetch", "fetch NAME",
+         "    Downloads every valid offer of the account from the marketplace and replaces its\n"
+         "    stored offers (planned times included). A download that fails or falls short\n"
+         "    leaves the stored offers as they were. Progress goes to standard error: a bar on a\n"
+         "    terminal, plain lines otherwise. Prints NAME and the number of offers. Uses the\n"
+         "    network.\n"},
+        {"offers", "offers [FILTERS]",
+         "    Prints the offer list, one offer per line, in the order they were stored: GID,\n"
+         "    title, planned time (empty until planned), 已重发 or 未重发, category, user name.\n"},
+        {"window list", "window list", "    Prints the daily time windows, one per line: start and end.\n"},
+        {"window add", "window add START END",
+         "    Adds a time window (times as HH:MM:SS); a window touching another is joined to it.\n"
+         "    Refused as the time dialog refuses it (end not after start, overlap). Prints the\n"
+         "    windows.\n"},
+        {"window delete", "window delete START END",
+         "    Deletes the time window from START to END. Prints the windows.\n"},
+        {"rules show", "rules show",
+         "    Prints the publish rules: \"minutes\" and \"seconds\", each with its values. A minute\n"
+         "    value 0-9 stands for every minute ending in that digit.\n"},
+        {"rules set", "rules set MINUTES SECONDS",
+         "    Sets the publish rules, each a list of values 0-59 separated by spaces (quote it:\n"
+         "    rules set \"0 15\" \"0 30\"; an empty list is the value 0). Refused with the rules\n"
+         "    dialog's messages. Prints the rules as stored.\n"},
+        {"plan", "plan (--even | --rules) [--by-category] [--only GID,...] [FILTERS]",
+         "    Plans the offer list (what `offers` prints with the same FILTERS): --even spreads the\n"
+         "    offers evenly over the time windows, --rules places them by the publish rules inside\n"
+         "    the windows. --only plans just the listed offers, taken in list order.\n"
+         "    --by-category plans every category of every account (of --user alone when given)\n"
+         "    on its own over the whole windows; it takes no other filter and no --only. Prints\n"
+         "    the planned offers as `offers` does.\n"},
+        {"interval", "interval START SECONDS GID... [FILTERS]",
+         "    Gives the listed offers planned times from START (HH:MM:SS) every SECONDS seconds,\n"
+         "    in list order whatever the order of the GIDs, wrapping past midnight. Prints them.\n"},
+        {"repost", "repost GID... [FILTERS]",
+         "    Reposts the listed offers now, in list order, each with its own account's sign-in;\n"
+         "    an offer already reposted today is skipped. Prints GID, user name and \"reposted\",\n"
+         "    \"skipped\" or \"failed\" for each. Uses the network.\n"},
+        {"run", "run [--once]",
+         "    Signs every account in (an account the marketplace refuses is deleted, as at the\n"
+         "    window's start) and runs unattended as the window does: the daily reset, the\n"
+         "    start-up run, and a new run every day at 23:59:59, until SIGINT or SIGTERM stops the\n"
+         "    run and ends the program. Prints one line per event, starting with the local time:\n"
+         "      TIME  signed-in USER | sign-in-failed USER\n"
+         "      TIME  reposted GID USER SECONDS_LATE | repost-failed GID USER\n"
+         "      TIME  run-started | run-ended | daily-reset | waiting-for-network USER\n"
+         "    --once ends after the first run. Holds the database's lock: while the window or\n"
+         "    another `vemto-cli run` uses the database it says so and ends. Plans changed while\n"
+         "    it runs are taken by the next day's run. Uses the network.\n"},
+    };
+    return commands;
+}
+
+constexpr std::string_view kFilterHelp =
+    "FILTERS narrow the offer list as the window's list page does:\n"
+    "  --user NAME       offers of this account\n"
+    "  --category TEXT   offers of this category\n"
+    "  --contains TEXT   titles that contain TEXT (literally: % and _ are no wildcards)\n"
+    "  --excludes TEXT   titles that do not contain TEXT\n";
+
+std::string Entry(const CommandEntry& command) {
+    return "  vemto-cli " + std::string(command.usage) + "\n" + std::string(command.text);
+}
+
+bool TakesFilters(std::string_view name) {
+    return name == "offers" || name == "plan" || name == "interval" || name == "repost";
+}
+
+} // namespace
+
+std::string ProgramHelp() {
+    std::string help =
+        "usage: vemto-cli [--db PATH] COMMAND [ARGUMENTS]\n"
+        "\n"
+        "Vemto reposts the offers of Alibaba China seller accounts once a day at planned times.\n"
+        "vemto-cli works on the same database and by the same rules as the window, without a\n"
+        "desktop. The database is Wsvemto.dll beside the program unless --db names another.\n"
+        "Results go to standard output as tab-separated rows, one per line; messages go to\n"
+        "standard error. Exit status: 0 done, 1 refused or failed (the reason is on standard\n"
+        "error), 2 wrong usage, 130 interrupted. Commands that do not say they use the network\n"
+        "work on the database alone. `vemto-cli COMMAND --help` shows one command.\n"
+        "\n"
+        "Commands:\n";
+    for (const CommandEntry& command : Commands()) {
+        help += Entry(command);
+    }
+    help += "\n";
+    help += kFilterHelp;
+    return help;
+}
+
+std::optional<std::string> CommandHelp(std::string_view command) {
+    std::string help;
+    bool filters = false;
+    for (const CommandEntry& entry : Commands()) {
+        const std::string_view name = entry.name;
+        // "account" shows every account command, "account add" just that one.
+        if (name == command ||
+            (name.starts_with(command) && name.size() > command.size() && name[command.size()] == ' ')) {
+            help += Entry(entry);
+            filters = filters || TakesFilters(name);
+        }
+    }
+    if (help.empty()) {
+        return std::nullopt;
+    }
+    help = "usage:\n" + help;
+    if (filters) {
+        help += "\n" + std::string(kFilterHelp);
+    }
+    return help;
+}
+
+std::string UsageReminder() {
+    return "Try 'vemto-cli --help'.";
+}
+
+} // namespace vemto

@@ -1,0 +1,83 @@
+#include "cli/PrintingUiPort.h"
+
+#include "cli/OutputField.h"
+#include "run/LocalCalendar.h"
+
+#include <cstdio>
+
+namespace vemto {
+
+PrintingUiPort::PrintingUiPort(Console& console, const Clock& clock) : console_(console), clock_(clock) {}
+
+void PrintingUiPort::showMessage(const std::string& text, const std::string& /*caption*/,
+                                 std::stop_token /*stop*/) {
+    console_.message(text);
+}
+
+bool PrintingUiPort::askOkCancel(const std::string& text, const std::string& /*caption*/,
+                                 std::stop_token /*stop*/) {
+    console_.message(text);
+    return false;
+}
+
+void PrintingUiPort::event(std::string_view fields) {
+    console_.result(FormatLocalTimestamp(clock_.now()) + "\t" + std::string(fields));
+}
+
+void PrintingUiPort::offerReposted(const std::string& /*gid*/, const std::string& /*userName*/) {
+    // repostSent tells the same with its lateness.
+}
+
+void PrintingUiPort::repostedMarksCleared() {
+    // dailyReset tells it once the store is cleared too.
+}
+
+void PrintingUiPort::runLockChanged(bool locked) {
+    {
+        std::lock_guard lock(mutex_);
+        if (locked == running_) {
+            return; // stopping a run that is not going changes nothing
+        }
+        running_ = locked;
+        if (!locked) {
+            runEnded_ = true;
+        }
+    }
+    changed_.notify_all();
+    event(locked ? "run-started" : "run-ended");
+}
+
+bool PrintingUiPort::waitForRunEnd(std::stop_token stop) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait(lock, stop, [this] { return runEnded_; });
+}
+
+void PrintingUiPort::accountSignedIn(const std::string& userName, bool signedIn) {
+    event(std::string(signedIn ? "signed-in\t" : "sign-in-failed\t") + OutputField(userName));
+}
+
+void PrintingUiPort::repostAttemptsFailed(const std::string& gid, const std::string& userName) {
+    event("repost-failed\t" + OutputField(gid) + "\t" + OutputField(userName));
+}
+
+void PrintingUiPort::repostSent(const std::string& gid, const std::string& userName, double secondsLate) {
+    char late[32];
+    std::snprintf(late, sizeof late, "%.3f", secondsLate);
+    event("reposted\t" + OutputField(gid) + "\t" + OutputField(userName) + "\t" + late);
+}
+
+void PrintingUiPort::dailyReset() {
+    event("daily-reset");
+}
+
+void PrintingUiPort::offerRepostedNow(int /*row*/, const std::string& /*gid*/, bool /*countRaised*/) {
+    // The repost command prints its own outcome per offer.
+}
+
+void PrintingUiPort::networkWaitChanged(const std::string& userName, bool waiting) {
+    if (waiting) {
+        event("waiting-for-network\t" + OutputField(userName));
+    }
+}
+
+} // namespace vemto

@@ -1,0 +1,54 @@
+#include "app/DatabaseLock.h"
+#include "cli/ArgumentList.h"
+#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+
+namespace vemto {
+
+int RunCommand(CliContext& context, const std::vector<std::string>& args) {
+    const ArgumentList list = ArgumentList::parse(args, {{"--once"}, {}});
+    list.expectWords(0, 0);
+    const bool once = list.has("--once");
+    VemtoCore& core = context.core();
+
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(context.database(), ec)) {
+        context.ui().showMessage(DatabaseMissingMessage());
+        return kExitFailed;
+    }
+    // Held until the program ends: the window and a second run refuse this database meanwhile.
+    const std::optional<DatabaseLock> lock = DatabaseLock::acquire(context.database());
+    if (!lock) {
+        context.ui().showMessage(DatabaseBusyMessage(context.database()));
+        return kExitFailed;
+    }
+
+    const VemtoCore::StartupOutcome outcome = core.loadAtStartup(context.stop());
+    if (outcome != VemtoCore::StartupOutcome::Ready || !core.store()) {
+        return kExitFailed;
+    }
+    if (context.stop().stop_requested()) {
+        core.shutDown(core.options());
+        return kExitInterrupted;
+    }
+    const bool hasAccounts = core.accounts().size() > 0;
+    core.startBackgroundWork(); // without an account it asks for one, and Cancel is the answer here
+    if (!hasAccounts) {
+        core.shutDown(core.options());
+        return kExitFailed;
+    }
+
+    if (once) {
+        context.ui().waitForRunEnd(context.stop());
+    } else {
+        std::mutex mutex;
+        std::condition_variable_any stopped;
+        std::unique_lock wait(mutex);
+        stopped.wait(wait, context.stop(), [] { return false; });
+    }
+    // The options are saved as they were loaded; the desktop's log-on entry is the window's.
+    core.shutDown(core.options());
+    return kExitDone;
+}
+
+} // namespace vemto
