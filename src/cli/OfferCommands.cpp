@@ -112,16 +112,15 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
     request.windowText = TimeWindowText(TimeWindowPieces(ReadStoredTimeWindowText(store, context.ui())));
     request.rules = ReadStoredPublishRules(store);
     request.onlySelected = only.has_value();
-    if (const std::string obstacle = PlanObstacle(request.windowText, request.mode, request.rules);
-        !obstacle.empty()) {
-        context.console().message(obstacle);
-        return kExitFailed;
-    }
-
     const OfferFilter filter = OfferFilterOf(list);
     OfferRowList rows;
     FillOfferRows(rows, store, filter);
     if (only && !SelectListedOffers(context, rows, SplitList(*only))) {
+        return kExitFailed;
+    }
+    if (const std::string obstacle = PlanObstacle(request.windowText, request.mode, request.rules);
+        !obstacle.empty()) {
+        context.console().message(obstacle);
         return kExitFailed;
     }
     if (byCategory) {

@@ -1,0 +1,196 @@
+#include "CliFixture.h"
+#include "app/DatabaseLock.h"
+#include "store/PasswordVault.h"
+#include "store/UserTable.h"
+#include "support/FakeMarketplace.h"
+
+#include <gtest/gtest.h>
+
+namespace vemto {
+namespace {
+
+std::vector<test::FakeAccount> Sellers() {
+    test::FakeAccount first{"seller01", "p&ss#1", {}, {}};
+    first.offers = {{"1001", "不锈钢保温杯", "杯子", true, false, true},
+                    {"1002", "玻璃杯", "杯子", false, false, true},
+                    {"1003", "紫砂茶壶", "茶壶", false, true, true}};
+    test::FakeAccount second{"seller02", "另一个密码", {}, {}};
+    second.offers = {{"2001", "茶盘", "茶具", false, false, true}};
+    return {first, second};
+}
+
+// The simulator with two sellers, and the command line on a fresh database.
+class MarketplaceCommandsTest : public testing::Test {
+protected:
+    MarketplaceCommandsTest() : market(Sellers()) { market.useAsMarketplace(); }
+
+    void addAndFetch(const std::string& name, const std::string& password) {
+        ASSERT_EQ(cli.run({"account", "add", name}, password + "\n").status, 0);
+        ASSERT_EQ(cli.run({"fetch", name}).status, 0);
+    }
+    std::vector<std::string> accountNames() { return cli.run({"account", "list"}).lines(); }
+
+    test::FakeMarketplace market;
+    test::CliFixture cli;
+};
+
+struct AddCase {
+    const char* name;
+    std::string userName;
+    std::string input;
+    int status;
+    std::string err;
+};
+
+class AccountAdd : public MarketplaceCommandsTest, public testing::WithParamInterface<AddCase> {};
+
+TEST_P(AccountAdd, ReadsThePasswordFromStandardInput) {
+    const test::CliResult result = cli.run({"account", "add", GetParam().userName}, GetParam().input);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.err, GetParam().err);
+    EXPECT_EQ(result.out, "");
+    const std::vector<std::string> expected =
+        GetParam().status == 0 ? std::vector<std::string>{GetParam().userName} : std::vector<std::string>{};
+    EXPECT_EQ(accountNames(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Accounts, AccountAdd,
+                         testing::Values(AddCase{"RightPassword", "seller01", "p&ss#1\n", 0, ""},
+                                         AddCase{"WindowsLineEnd", "seller01", "p&ss#1\r\n", 0, ""},
+                                         AddCase{"NoLineEnd", "seller02", "另一个密码", 0, ""},
+                                         AddCase{"OnlyTheFirstLine", "seller02", "另一个密码\nmore\n", 0, ""},
+                                         AddCase{"WrongPassword", "seller01", "p&ss#2\n", 1,
+                                                 "用户名密码验证错误，请确认用户名和密码\n"},
+                                         AddCase{"NoPassword", "seller01", "", 1, "密码不允许为空\n"},
+                                         AddCase{"EmptyName", "", "p&ss#1\n", 1, "用户名不允许为空\n"}),
+                         [](const auto& info) { return info.param.name; });
+
+TEST_F(MarketplaceCommandsTest, APasswordTypedAtATerminalIsPromptedForAndStoredProtected) {
+    cli.inIsTerminal = true;
+    const test::CliResult result = cli.run({"account", "add", "seller01"}, "p&ss#1\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "诚信通密码：\n");
+    EXPECT_EQ(cli.echoChanges, (std::vector<bool>{false, true})); // hidden while typed
+    const auto stored = cli.db.store().query("SELECT password FROM tbl_user");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_TRUE(PasswordVault::isProtected(stored[0].text("password")));
+    EXPECT_EQ(stored[0].text("password").find("p&ss#1"), std::string::npos);
+    EXPECT_EQ(PasswordVault(cli.keyFile()).unprotect(stored[0].text("password")), "p&ss#1");
+}
+
+TEST_F(MarketplaceCommandsTest, DeletingAnAccountNeedsAConfirmation) {
+    addAndFetch("seller01", "p&ss#1");
+    const auto offerCount = [&] {
+        return cli.run({"offers", "--user", "seller01"}).lines().size();
+    };
+
+    test::CliResult result = cli.run({"account", "delete", "seller01"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err,
+              "确定要删除该用户以及用户的所有数据吗?\nNot deleted: confirm with --yes when no terminal "
+              "is there to ask.\n");
+    cli.inIsTerminal = true;
+    EXPECT_EQ(cli.run({"account", "delete", "seller01"}, "n\n").status, 1);
+    EXPECT_EQ(accountNames(), (std::vector<std::string>{"seller01"}));
+    EXPECT_EQ(offerCount(), 3u);
+
+    result = cli.run({"account", "delete", "seller01"}, "y\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "确定要删除该用户以及用户的所有数据吗? [y/N] ");
+    EXPECT_EQ(accountNames(), std::vector<std::string>{});
+    EXPECT_EQ(offerCount(), 0u);
+
+    cli.inIsTerminal = false;
+    result = cli.run({"account", "delete", "seller01", "--yes"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "请选择要删除的用户\n");
+}
+
+TEST_F(MarketplaceCommandsTest, FetchStoresTheOffersAndShowsProgress) {
+    ASSERT_EQ(cli.run({"account", "add", "seller01"}, "p&ss#1\n").status, 0);
+    test::CliResult result = cli.run({"fetch", "seller01"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "seller01\t3\n");
+    EXPECT_EQ(result.err, "读取数据进度: 0/3\n读取数据进度: 2/3\n读取数据进度: 3/3\n");
+    EXPECT_EQ(cli.run({"offers"}).lines(),
+              (std::vector<std::string>{"1001\t不锈钢保温杯  一口价\t\t未重发\t杯子\tseller01",
+                                        "1002\t玻璃杯\t\t未重发\t杯子\tseller01",
+                                        "1003\t紫砂茶壶\t\t已重发\t茶壶\tseller01"}));
+
+    cli.errIsTerminal = true;
+    result = cli.run({"fetch", "seller01"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err.rfind("\r读取数据进度: [------------------------------] 0/3", 0), 0u) << result.err;
+    EXPECT_TRUE(result.err.ends_with("\r读取数据进度: [##############################] 3/3\n")) << result.err;
+}
+
+TEST_F(MarketplaceCommandsTest, FetchRefusesAnAccountItCannotSignIn) {
+    InsertUser(cli.db.store(), cli.db.vault(), "seller02", "an old password");
+    test::CliResult result = cli.run({"fetch", "seller02"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "用户名密码验证失败\n");
+    result = cli.run({"fetch", "seller09"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "请选择当前要更新的用户名\n");
+}
+
+TEST_F(MarketplaceCommandsTest, RepostSignsInAndRepostsTheListedOffersWithTheirOwnSessions) {
+    addAndFetch("seller01", "p&ss#1");
+    addAndFetch("seller02", "另一个密码");
+    InsertUser(cli.db.store(), cli.db.vault(), "seller03", "an old password");
+    cli.db.addOffer("3001", "旧茶杯", "杯子", "seller03");
+
+    const test::CliResult result = cli.run({"repost", "3001", "2001", "1003", "1001"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.lines(),
+              (std::vector<std::string>{"1001\tseller01\treposted", "1003\tseller01\tskipped",
+                                        "2001\tseller02\treposted", "3001\tseller03\tfailed"}));
+    EXPECT_EQ(result.err, "用户名密码验证失败\n");
+    const auto reposts = market.reposts();
+    ASSERT_EQ(reposts.size(), 2u);
+    EXPECT_EQ(reposts[0].offerId + " " + reposts[0].form + " " + reposts[0].account,
+              "1001 fixed_price seller01");
+    EXPECT_EQ(reposts[1].offerId + " " + reposts[1].form + " " + reposts[1].account, "2001 direct seller02");
+    EXPECT_EQ(cli.offerColumn("1001", "GSENDED"), "1");
+    EXPECT_EQ(cli.offerColumn("2001", "GSENDED"), "1");
+    EXPECT_EQ(cli.offerColumn("3001", "GSENDED"), "0");
+
+    // Already reposted today: nothing is sent again.
+    EXPECT_EQ(cli.run({"repost", "1001"}).lines(), (std::vector<std::string>{"1001\tseller01\tskipped"}));
+    EXPECT_EQ(market.reposts().size(), 2u);
+}
+
+TEST_F(MarketplaceCommandsTest, RunEndsWhenAnotherProgramWorksOnTheDatabase) {
+    addAndFetch("seller01", "p&ss#1");
+    const auto held = DatabaseLock::acquire(cli.db.file());
+    ASSERT_TRUE(held);
+    const test::CliResult result = cli.run({"run", "--once"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, DatabaseBusyMessage(cli.db.file()) + "\n");
+    EXPECT_EQ(result.out, "");
+}
+
+TEST_F(MarketplaceCommandsTest, RunWithoutAccountsSaysSoAndEnds) {
+    const test::CliResult result = cli.run({"run"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "当前没有用户，请添加用户\n");
+}
+
+TEST_F(MarketplaceCommandsTest, NoCommandPrintsAPasswordOrASignInAddress) {
+    const std::vector<std::vector<std::string>> commands = {{"account", "add", "seller01"},
+                                                            {"account", "add", "seller02"},
+                                                            {"fetch", "seller01"},
+                                                            {"repost", "1001"},
+                                                            {"offers"},
+                                                            {"account", "list"}};
+    const std::vector<std::string> inputs = {"p&ss#1\n", "wrong\n", "", "", "", ""};
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const test::CliResult result = cli.run(commands[i], inputs[i]);
+        for (const char* secret : {"p&ss#1", "p%26ss", "wrong", "signin.htm", "sim_session"}) {
+            EXPECT_EQ((result.out + result.err).find(secret), std::string::npos) << secret;
+        }
+    }
+}
+
+} // namespace
+} // namespace vemto

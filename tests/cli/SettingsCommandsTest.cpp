@@ -1,0 +1,113 @@
+#include "CliFixture.h"
+#include "app/VemtoCore.h"
+
+#include <gtest/gtest.h>
+
+namespace vemto {
+namespace {
+
+std::string StoredWindows(test::CliFixture& cli) {
+    std::string text;
+    for (const auto row : cli.db.store().query("SELECT timespan FROM tbl_config")) {
+        text += row.text("timespan") + "\n";
+    }
+    return text;
+}
+
+TEST(WindowCommands, AddJoinDeleteAndListAsTheTimeDialogsDo) {
+    test::CliFixture cli;
+    EXPECT_EQ(cli.run({"window", "add", "14:00:00", "18:00:00"}).status, 0);
+    EXPECT_EQ(cli.run({"window", "add", "8:00:00", "12:00:00"}).lines(),
+              (std::vector<std::string>{"08:00:00\t12:00:00", "14:00:00\t18:00:00"}));
+    // A window that touches another is joined to it.
+    EXPECT_EQ(cli.run({"window", "add", "12:00:00", "13:00:00"}).lines(),
+              (std::vector<std::string>{"08:00:00\t13:00:00", "14:00:00\t18:00:00"}));
+    EXPECT_EQ(StoredWindows(cli), "08:00:00---13:00:00|14:00:00---18:00:00|\n");
+
+    EXPECT_EQ(cli.run({"window", "delete", "8:00:00", "13:00:00"}).lines(),
+              (std::vector<std::string>{"14:00:00\t18:00:00"}));
+    const test::CliResult unknown = cli.run({"window", "delete", "08:00:00", "13:00:00"});
+    EXPECT_EQ(unknown.status, 1);
+    EXPECT_EQ(unknown.err, "No time window 08:00:00---13:00:00.\n");
+    EXPECT_EQ(cli.run({"window", "list"}).out, "14:00:00\t18:00:00\n");
+
+    EXPECT_EQ(cli.run({"window", "delete", "14:00:00", "18:00:00"}).out, "");
+    EXPECT_EQ(StoredWindows(cli), ""); // no window, no row
+}
+
+struct RefusedWindow {
+    const char* name;
+    std::string start;
+    std::string end;
+    std::string message;
+};
+
+class RefusedWindows : public testing::TestWithParam<RefusedWindow> {};
+
+TEST_P(RefusedWindows, ShowTheDialogsMessageAndChangeNothing) {
+    test::CliFixture cli;
+    ASSERT_EQ(cli.run({"window", "add", "08:00:00", "12:00:00"}).status, 0);
+    const test::CliResult result = cli.run({"window", "add", GetParam().start, GetParam().end});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, GetParam().message + "\n");
+    EXPECT_EQ(StoredWindows(cli), "08:00:00---12:00:00|\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Window, RefusedWindows,
+    testing::Values(RefusedWindow{"Inside", "09:00:00", "10:00:00", "设置的时间段重叠，请重新设置"},
+                    RefusedWindow{"Around", "07:00:00", "13:00:00", "设置的时间段重叠，请重新设置"},
+                    RefusedWindow{"EndBeforeStart", "15:00:00", "14:00:00", "设置的时间顺序不对，请重新设置"},
+                    RefusedWindow{"Empty", "15:00:00", "15:00:00", "设置的时间顺序不对，请重新设置"}),
+    [](const auto& info) { return info.param.name; });
+
+TEST(WindowCommands, TwoStoredTextsAreReportedAndTheLastOneIsUsed) {
+    test::CliFixture cli;
+    cli.db.store().execute("INSERT INTO tbl_config (timespan) VALUES ('06:00:00---07:00:00|')");
+    cli.db.store().execute("INSERT INTO tbl_config (timespan) VALUES ('08:00:00---09:00:00|')");
+    const test::CliResult result = cli.run({"window", "list"});
+    EXPECT_EQ(result.out, "08:00:00\t09:00:00\n");
+    EXPECT_EQ(result.err, TimeWindowRowsMessage() + "\n");
+}
+
+TEST(RulesCommands, SetStoresTheNormalisedRulesAndShowPrintsThem) {
+    test::CliFixture cli;
+    EXPECT_EQ(cli.run({"rules", "show"}).out, "minutes\t\nseconds\t\n");
+    const test::CliResult set = cli.run({"rules", "set", " 30  0 15", "30 0 15"});
+    EXPECT_EQ(set.status, 0);
+    EXPECT_EQ(set.out, "minutes\t0 15\nseconds\t0 15 30\n");
+    const auto stored = cli.db.store().query("SELECT adv_minute, adv_second FROM tbl_advset");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].text("adv_minute"), "0 15 ");
+    EXPECT_EQ(stored[0].text("adv_second"), "0 15 30 ");
+    EXPECT_EQ(cli.run({"rules", "show"}).out, set.out);
+}
+
+struct RefusedRule {
+    const char* name;
+    std::string minutes;
+    std::string seconds;
+    std::string message;
+};
+
+class RefusedRules : public testing::TestWithParam<RefusedRule> {};
+
+TEST_P(RefusedRules, ShowTheDialogsMessageAndKeepTheStoredRules) {
+    test::CliFixture cli;
+    ASSERT_EQ(cli.run({"rules", "set", "5", "0"}).status, 0);
+    const test::CliResult result = cli.run({"rules", "set", GetParam().minutes, GetParam().seconds});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, GetParam().message + "\n");
+    EXPECT_EQ(cli.run({"rules", "show"}).out, "minutes\t5\nseconds\t0\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rules, RefusedRules,
+    testing::Values(RefusedRule{"Letter", "1a", "0", "不允许输入字符"},
+                    RefusedRule{"Comma", "1,2", "0", "不允许输入字符"},
+                    RefusedRule{"MinuteRange", "60", "0", "输入的分钟不正确，范围应该在0-60之间"},
+                    RefusedRule{"SecondRange", "0", "59 99", "输入的秒钟不正确，范围应该在0-60之间"}),
+    [](const auto& info) { return info.param.name; });
+
+} // namespace
+} // namespace vemto
