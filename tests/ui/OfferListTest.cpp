@@ -1,0 +1,210 @@
+// The offer list page: the choosers, "全部", the search and the right-click menu's conditions.
+#include "WindowFixture.h"
+#include "store/RepostUrl.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/ChooserItems.h"
+#include "ui/OfferTableModel.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace vemto {
+namespace {
+
+using namespace test;
+
+const std::vector<FakeAccount> kMarketplace{{"alice", "pa", {}, {}}, {"bob", "pb", {}, {}}};
+
+QStringList List(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts) {
+        list.append(QString::fromUtf8(text));
+    }
+    return list;
+}
+
+class OfferListTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void choosingAUserListsItsOffersFromMemory();
+    void choosingACategoryReadsTheStore();
+    void showAllNumbersOnAcrossAccounts();
+    void search_data();
+    void search();
+    void contextMenuNeedsASelectionAndNoRun();
+
+private:
+    CDlgTimeSetting& page() { return f_->offerList(); }
+    void choose(QComboBox& combo, const char* text) {
+        combo.setCurrentIndex(combo.findText(QString::fromUtf8(text)));
+    }
+    std::unique_ptr<WindowFixture> f_;
+};
+
+void OfferListTest::init() {
+    f_ = std::make_unique<WindowFixture>(kMarketplace);
+    TestDatabase& db = f_->db();
+    db.addOffer("1001", "不锈钢保温杯", "杯子", "alice");
+    db.addOffer("1002", "紫砂茶壶  一口价", "茶壶", "alice", "09:00:00", 1);
+    db.addOffer("1003", "100%纯棉毛巾", "毛巾", "alice", "10:00:00");
+    db.addOffer("1004", "A_B 测试杯", "杯子", "alice", "11:00:00");
+    db.addOffer("2001", "玻璃杯", "杯子", "bob");
+    db.addOffer("2002", "100元礼品", "礼品", "bob", "12:00:00", 1);
+    f_->storeAccount("alice", "pa");
+    f_->storeAccount("bob", "pb");
+    QVERIFY(f_->startWindow());
+}
+
+void OfferListTest::cleanup() {
+    f_.reset();
+}
+
+void OfferListTest::choosingAUserListsItsOffersFromMemory() {
+    // A change to the store after the start does not show: the choice lists what memory holds.
+    f_->db().store().execute("DELETE FROM tbl_goods WHERE GID = 1003");
+    choose(page().userCombo(), "alice");
+    QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1002", "1003", "1004"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::Number), List({"1", "2", "3", "4"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime),
+             List({"00:00:00", "09:00:00", "10:00:00", "11:00:00"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::Status), List({"未重发", "已重发", "未重发", "未重发"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::User), QStringList(4, QStringLiteral("alice")));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::RepostUrl),
+             (QStringList{QString::fromStdString(BuildRepostUrl("1001", false)),
+                          QString::fromStdString(BuildRepostUrl("1002", true)),
+                          QString::fromStdString(BuildRepostUrl("1003", false)),
+                          QString::fromStdString(BuildRepostUrl("1004", false))}));
+    QCOMPARE(ItemsOf(page().categoryCombo()), List({"杯子", "茶壶", "毛巾"}));
+    QCOMPARE(page().categoryCombo().currentIndex(), -1);
+    QCOMPARE(page().shownCount(), std::size_t{4});
+    QCOMPARE(page().repostedCount(), std::size_t{1});
+    QCOMPARE(page().findChild<QLineEdit*>(QStringLiteral("offerCountEdit"))->text(), QStringLiteral("4"));
+    QCOMPARE(page().findChild<QLineEdit*>(QStringLiteral("repostedCountEdit"))->text(), QStringLiteral("1"));
+    // The identifier and the address are there for the program, not for people.
+    QVERIFY(page().offerTable().isColumnHidden(OfferTableModel::OfferId));
+    QVERIFY(page().offerTable().isColumnHidden(OfferTableModel::RepostUrl));
+}
+
+void OfferListTest::choosingACategoryReadsTheStore() {
+    f_->db().addOffer("1005", "新保温杯", "杯子", "alice");
+    choose(page().userCombo(), "alice");
+    choose(page().categoryCombo(), "杯子");
+    QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1004", "1005"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), List({"00:00:00", "11:00:00", "00:00:00"}));
+    QCOMPARE(page().shownCount(), std::size_t{3});
+
+    // Without a chosen user the category's offers of every account are listed.
+    ClearSelection(page().userCombo());
+    page().categoryCombo().setCurrentIndex(-1);
+    choose(page().categoryCombo(), "杯子");
+    QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1004", "2001", "1005"}));
+
+    // A category without stored offers leaves the list empty and the reposted count as it was.
+    choose(page().userCombo(), "alice");
+    f_->db().store().execute("DELETE FROM tbl_goods WHERE GTYPE = '毛巾'");
+    choose(page().categoryCombo(), "毛巾");
+    QCOMPARE(page().model().rowCount(), 0);
+    QCOMPARE(page().shownCount(), std::size_t{0});
+    QCOMPARE(page().repostedCount(), std::size_t{1});
+}
+
+void OfferListTest::showAllNumbersOnAcrossAccounts() {
+    choose(page().userCombo(), "alice");
+    page().findChild<QPushButton*>(QStringLiteral("showAllButton"))->click();
+    QCOMPARE(ColumnOf(page(), OfferTableModel::Number), List({"1", "2", "3", "4", "5", "6"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId),
+             List({"1001", "1002", "1003", "1004", "2001", "2002"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::User),
+             List({"alice", "alice", "alice", "alice", "bob", "bob"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime).at(4), QStringLiteral("00:00:00"));
+    QCOMPARE(page().shownCount(), std::size_t{6});
+    QCOMPARE(page().repostedCount(), std::size_t{2});
+    QCOMPARE(page().userCombo().currentIndex(), -1);
+    QCOMPARE(page().categoryCombo().count(), 0);
+}
+
+void OfferListTest::search_data() {
+    QTest::addColumn<QString>("contains");
+    QTest::addColumn<QString>("excludes");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QStringList>("found");
+    QTest::newRow("everything") << QString() << QString() << QString()
+                                << List({"1001", "1002", "1003", "1004", "2001", "2002"});
+    QTest::newRow("contains") << QStringLiteral("杯") << QString() << QString()
+                              << List({"1001", "1004", "2001"});
+    QTest::newRow("contains but not")
+        << QStringLiteral("杯") << QStringLiteral("玻璃") << QString() << List({"1001", "1004"});
+    QTest::newRow("percent is literal") << QStringLiteral("%") << QString() << QString() << List({"1003"});
+    QTest::newRow("underscore is literal") << QStringLiteral("_") << QString() << QString() << List({"1004"});
+    QTest::newRow("excluded percent")
+        << QString() << QStringLiteral("0%") << QString() << List({"1001", "1002", "1004", "2001", "2002"});
+    QTest::newRow("blanks trimmed") << QStringLiteral("  100 ") << QString() << QString()
+                                    << List({"1003", "2002"});
+    QTest::newRow("chosen user") << QStringLiteral("100") << QString() << QStringLiteral("alice")
+                                 << List({"1003"});
+}
+
+void OfferListTest::search() {
+    QFETCH(QString, contains);
+    QFETCH(QString, excludes);
+    QFETCH(QString, user);
+    QFETCH(QStringList, found);
+    if (!user.isEmpty()) {
+        choose(page().userCombo(), user.toUtf8().constData());
+    }
+    auto* containsEdit = page().findChild<QLineEdit*>(QStringLiteral("containsEdit"));
+    containsEdit->setText(contains);
+    page().findChild<QLineEdit*>(QStringLiteral("excludesEdit"))->setText(excludes);
+    page().findChild<QPushButton*>(QStringLiteral("searchButton"))->click();
+
+    QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), found);
+    QCOMPARE(containsEdit->text(), contains.trimmed());
+    QCOMPARE(page().shownCount(), static_cast<std::size_t>(found.size()));
+    // Search results show the stored planned time as it is, an empty one included.
+    const QStringList ids = ColumnOf(page(), OfferTableModel::OfferId);
+    const QStringList times = ColumnOf(page(), OfferTableModel::PlannedTime);
+    const QStringList status = ColumnOf(page(), OfferTableModel::Status);
+    std::size_t reposted = 0;
+    for (int row = 0; row < ids.size(); ++row) {
+        const bool unplanned = ids[row] == QStringLiteral("1001") || ids[row] == QStringLiteral("2001");
+        QCOMPARE(times[row].isEmpty(), unplanned);
+        const bool wasReposted = ids[row] == QStringLiteral("1002") || ids[row] == QStringLiteral("2002");
+        QCOMPARE(status[row], wasReposted ? QStringLiteral("已重发") : QStringLiteral("未重发"));
+        reposted += wasReposted ? 1 : 0;
+    }
+    QCOMPARE(page().repostedCount(), reposted);
+}
+
+void OfferListTest::contextMenuNeedsASelectionAndNoRun() {
+    choose(page().userCombo(), "alice");
+    QTRY_VERIFY(
+        !page().findChild<QPushButton*>(QStringLiteral("runButton"))->isEnabled()); // the start-up's run
+    page().offerTable().selectRow(1);
+    QVERIFY(!page().showContextMenu(QPoint(5, 5)));
+    QVERIFY(!page().contextMenu().isVisible());
+
+    QVERIFY(f_->stopStartupRun());
+    QVERIFY(page().showContextMenu(QPoint(5, 5)));
+    QVERIFY(page().contextMenu().isVisible());
+    const QList<QAction*> actions = page().contextMenu().actions();
+    QCOMPARE(actions.size(), 3);
+    QCOMPARE(actions[0]->text(), QStringLiteral("立即重发选中信息"));
+    QVERIFY(actions[1]->isSeparator());
+    QCOMPARE(actions[2]->text(), QStringLiteral("简单设置选中信息"));
+    page().contextMenu().hide();
+
+    page().offerTable().clearSelection();
+    QVERIFY(!page().showContextMenu(QPoint(5, 5)));
+}
+
+} // namespace
+} // namespace vemto
+
+QTEST_MAIN(vemto::OfferListTest)
+#include "OfferListTest.moc"

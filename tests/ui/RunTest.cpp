@@ -1,0 +1,199 @@
+// Runs from the window: "执行" and "停止", the locked buttons, rows marked by the workers, the
+// immediate repost of a selection and the daily reset, on a manual clock.
+#include "WindowFixture.h"
+#include "ui/CDlgGetInfo.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/CSETTING.h"
+#include "ui/OfferTableModel.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+namespace vemto {
+namespace {
+
+using namespace test;
+
+const std::vector<FakeAccount> kMarketplace{{"seller01", "pass01", {}, {}}};
+
+QStringList List(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts) {
+        list.append(QString::fromUtf8(text));
+    }
+    return list;
+}
+
+TimePoint At(int hour, int minute, int second) {
+    return LocalTime(2024, 3, 15, hour, minute, second);
+}
+
+class RunTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void aRunRepostsThePlannedOffersAndMarksTheirRows();
+    void stopEndsTheRunAtOnceAndRunStartsAgain();
+    void immediateRepostMarksTheRowsOneByOne();
+    void dailyResetShowsEveryRowNotReposted();
+
+private:
+    CDlgTimeSetting& page() { return f_->offerList(); }
+    QPushButton* button(QWidget& parent, const char* name) {
+        return parent.findChild<QPushButton*>(QString::fromLatin1(name));
+    }
+    // The seven buttons a run locks, on three pages.
+    QList<QPushButton*> lockedByARun();
+    bool rowsReposted(const QStringList& gids);
+    QStringList repostedIds();
+    std::unique_ptr<WindowFixture> f_;
+};
+
+void RunTest::init() {
+    f_ = std::make_unique<WindowFixture>(kMarketplace);
+    TestDatabase& db = f_->db();
+    db.addOffer("1001", "不锈钢保温杯", "杯子", "seller01", "09:00:00"); // past: caught up at once
+    db.addOffer("1002", "紫砂茶壶", "茶壶", "seller01", "10:00:05");
+    db.addOffer("1003", "玻璃杯", "杯子", "seller01", "10:00:10");
+    db.addOffer("1004", "茶盘", "茶壶", "seller01", "09:30:00", 1); // reposted today already
+    db.addOffer("1005", "竹筷", "餐具", "seller01");                // not planned
+    f_->storeAccount("seller01", "pass01");
+    QVERIFY(f_->startWindow());
+    QCOMPARE(page().model().rowCount(), 5);
+}
+
+void RunTest::cleanup() {
+    f_.reset();
+}
+
+QList<QPushButton*> RunTest::lockedByARun() {
+    CVemtoDlg& window = f_->window();
+    return {button(page(), "runButton"),
+            button(page(), "planButton"),
+            button(window.getInfoPage(), "fetchButton"),
+            button(window.getInfoPage(), "updateButton"),
+            button(window.getInfoPage(), "clearButton"),
+            button(window.settingPage(), "addUserButton"),
+            button(window.settingPage(), "deleteUserButton")};
+}
+
+bool RunTest::rowsReposted(const QStringList& gids) {
+    const QStringList ids = ColumnOf(page(), OfferTableModel::OfferId);
+    const QStringList status = ColumnOf(page(), OfferTableModel::Status);
+    for (const QString& gid : gids) {
+        if (status.at(ids.indexOf(gid)) != QStringLiteral("已重发")) {
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList RunTest::repostedIds() {
+    QStringList ids;
+    for (const RecordedRepost& repost : f_->marketplace().reposts()) {
+        ids.append(QString::fromStdString(repost.offerId));
+    }
+    return ids;
+}
+
+void RunTest::aRunRepostsThePlannedOffersAndMarksTheirRows() {
+    // The start-up's run locks the seven buttons; "停止" stays usable.
+    for (QPushButton* locked : lockedByARun()) {
+        QTRY_VERIFY2(!locked->isEnabled(), qPrintable(locked->objectName()));
+    }
+    QVERIFY(button(page(), "stopButton")->isEnabled());
+
+    QVERIFY(f_->advanceClockUntil(
+        [&] {
+            return rowsReposted(List({"1001", "1002", "1003"}));
+        },
+        At(10, 1, 0)));
+    QCOMPARE(repostedIds(), List({"1001", "1002", "1003"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::Status),
+             List({"已重发", "已重发", "已重发", "已重发", "未重发"}));
+    QCOMPARE(page().repostedCount(), std::size_t{4});
+    QCOMPARE(page().findChild<QLineEdit*>(QStringLiteral("repostedCountEdit"))->text(), QStringLiteral("4"));
+    QCOMPARE(StoreColumn(f_->db().store(), "SELECT GSENDED FROM tbl_goods ORDER BY GID", "GSENDED"),
+             List({"1", "1", "1", "1", "0"}));
+    // The run ends with its last offer: the buttons are free again, the computer stays on.
+    for (QPushButton* locked : lockedByARun()) {
+        QTRY_VERIFY2(locked->isEnabled(), qPrintable(locked->objectName()));
+    }
+    QCOMPARE(f_->power().requests.load(), 0);
+}
+
+void RunTest::stopEndsTheRunAtOnceAndRunStartsAgain() {
+    QVERIFY(f_->advanceClockUntil([&] { return rowsReposted(List({"1001", "1002"})); }, At(10, 0, 9)));
+    button(page(), "stopButton")->click();
+    for (QPushButton* locked : lockedByARun()) {
+        QTRY_VERIFY2(locked->isEnabled(), qPrintable(locked->objectName()));
+    }
+    f_->clock().advanceTo(At(10, 5, 0));
+    QTest::qWait(100);
+    QCOMPARE(repostedIds(), List({"1001", "1002"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::Status).at(2), QStringLiteral("未重发"));
+
+    // "执行": the worker catches up with the offer whose time has passed.
+    button(page(), "runButton")->click();
+    QTRY_VERIFY(!button(page(), "runButton")->isEnabled());
+    QVERIFY(f_->advanceClockUntil([&] { return rowsReposted(List({"1003"})); }, At(10, 6, 0)));
+    QCOMPARE(repostedIds(), List({"1001", "1002", "1003"}));
+    QCOMPARE(page().repostedCount(), std::size_t{4});
+}
+
+void RunTest::immediateRepostMarksTheRowsOneByOne() {
+    QVERIFY(f_->stopStartupRun());
+    f_->marketplace().setFault(R"({"path":"/offer/deal_my_offer.htm","delay_ms":300})");
+    QTableView& table = page().offerTable();
+    for (int row : {4, 3, 1}) { // 1005, 1004 (reposted already), 1002
+        table.selectionModel()->select(page().model().index(row, 0),
+                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    QVERIFY(page().showContextMenu(QPoint(5, 5)));
+    page().contextMenu().findChild<QAction*>(QStringLiteral("repostNowAction"))->trigger();
+    page().contextMenu().hide();
+
+    // While it goes, no second immediate repost, run or planning can start.
+    QVERIFY(page().immediateRepostGoing());
+    QVERIFY(!button(page(), "runButton")->isEnabled());
+    QVERIFY(!button(page(), "planButton")->isEnabled());
+    QVERIFY(!page().showContextMenu(QPoint(5, 5)));
+    table.clearSelection(); // the selection was taken when the command was chosen
+
+    QTRY_VERIFY_WITH_TIMEOUT(!page().immediateRepostGoing(), 10000);
+    QCOMPARE(repostedIds(), List({"1002", "1005"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::Status),
+             List({"未重发", "已重发", "未重发", "已重发", "已重发"}));
+    QCOMPARE(page().repostedCount(), std::size_t{3});
+    QCOMPARE(StoreColumn(f_->db().store(), "SELECT GSENDED FROM tbl_goods ORDER BY GID", "GSENDED"),
+             List({"0", "1", "0", "1", "1"}));
+    QVERIFY(button(page(), "runButton")->isEnabled());
+    QVERIFY(button(page(), "planButton")->isEnabled());
+    QVERIFY(ShownTexts().isEmpty());
+}
+
+void RunTest::dailyResetShowsEveryRowNotReposted() {
+    QVERIFY(f_->stopStartupRun());
+    QCOMPARE(page().repostedCount(), std::size_t{1});
+    QVERIFY(f_->advanceClockUntil(
+        [&] {
+            return ColumnOf(page(), OfferTableModel::Status) == QStringList(5, QStringLiteral("未重发")) &&
+                   page().repostedCount() == 0;
+        },
+        At(23, 59, 59)));
+    QCOMPARE(page().findChild<QLineEdit*>(QStringLiteral("repostedCountEdit"))->text(), QStringLiteral("0"));
+    QCOMPARE(StoreColumn(f_->db().store(), "SELECT SUM(GSENDED) AS s FROM tbl_goods", "s"),
+             QStringList{QStringLiteral("0")});
+    // The next day's run starts at once.
+    QTRY_VERIFY(!button(page(), "runButton")->isEnabled());
+}
+
+} // namespace
+} // namespace vemto
+
+QTEST_MAIN(vemto::RunTest)
+#include "RunTest.moc"
