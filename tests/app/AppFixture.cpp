@@ -2,8 +2,6 @@
 
 #include "store/UserTable.h"
 
-#include <thread>
-
 namespace vemto::test {
 
 namespace {
@@ -38,39 +36,15 @@ void AppFixture::storeUser(const std::string& name, const std::string& password)
     InsertUser(db.store(), db.vault(), name, password);
 }
 
-bool AppFixture::driveUntil(const std::function<bool()>& done, int maxSteps) {
-    return drive(
-        done,
-        [this] {
-            const int live = core->repostRun() ? core->repostRun()->liveCount() : 0;
-            return live + (core->watcherRunning() ? 1 : 0);
-        },
-        maxSteps);
+bool AppFixture::driveUntil(const std::function<bool()>& done) {
+    return DriveClockUntil(clock, done, [this] {
+        const int live = core->repostRun() ? core->repostRun()->liveCount() : 0;
+        return live + (core->watcherRunning() ? 1 : 0);
+    });
 }
 
 bool AppFixture::driveStartUpUntil(const std::function<bool()>& done) {
-    return drive(
-        done, [] { return 1; }, 200);
-}
-
-bool AppFixture::drive(const std::function<bool()>& done, const std::function<int()>& participants,
-                       int maxSteps) {
-    using namespace std::chrono_literals;
-    for (int step = 0; step < maxSteps; ++step) {
-        for (int poll = 0; poll < 20000; ++poll) {
-            if (done()) {
-                return true;
-            }
-            if (clock.waiterCount() >= static_cast<std::size_t>(std::max(participants(), 1))) {
-                break;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        if (auto next = clock.earliestDeadline()) {
-            clock.advanceTo(*next);
-        }
-    }
-    return done();
+    return DriveClockUntil(clock, done, [] { return 1; });
 }
 
 } // namespace vemto::test

@@ -25,12 +25,10 @@ public:
     void storeUser(const std::string& name, const std::string& password);
     // Moves the clock from deadline to deadline until done(); time moves only when the
     // watcher and every live participant of the run wait on the clock.
-    bool driveUntil(const std::function<bool()>& done, int maxSteps = 200);
+    bool driveUntil(const std::function<bool()>& done);
     // The same while the start-up itself runs on a thread of the test: time moves whenever
     // that one thread waits.
     bool driveStartUpUntil(const std::function<bool()>& done);
-
-    bool drive(const std::function<bool()>& done, const std::function<int()>& participants, int maxSteps);
 
     FakeMarketplace market;
     TestDatabase db;

@@ -2,8 +2,6 @@
 
 #include "run/LocalCalendar.h"
 
-#include <thread>
-
 namespace vemto::test {
 
 namespace {
@@ -74,25 +72,8 @@ void RunFixture::reloadAccounts() {
     }
 }
 
-bool RunFixture::driveUntil(const std::function<bool()>& done, int maxSteps) {
-    using namespace std::chrono_literals;
-    for (int step = 0; step < maxSteps; ++step) {
-        // Real time is only a safety limit here; the loop normally leaves in milliseconds.
-        for (int poll = 0; poll < 20000; ++poll) {
-            if (done()) {
-                return true;
-            }
-            const int live = run ? run->liveCount() : 0;
-            if (clock.waiterCount() >= static_cast<std::size_t>(std::max(live, 1))) {
-                break;
-            }
-            std::this_thread::sleep_for(1ms);
-        }
-        if (auto next = clock.earliestDeadline()) {
-            clock.advanceTo(*next);
-        }
-    }
-    return done();
+bool RunFixture::driveUntil(const std::function<bool()>& done) {
+    return DriveClockUntil(clock, done, [this] { return run ? run->liveCount() : 0; });
 }
 
 std::vector<std::string> RunFixture::repostedIds() const {

@@ -49,7 +49,7 @@ public:
     // Moves the clock from deadline to deadline until done() holds. Time moves only when every
     // live participant of the run (its starter and workers) is blocked on the clock, so no
     // thread busy with a request or the store is overtaken by the clock.
-    bool driveUntil(const std::function<bool()>& done, int maxSteps = 200);
+    bool driveUntil(const std::function<bool()>& done);
 
     std::vector<std::string> repostedIds() const;
     int storedMark(const std::string& gid);

@@ -2,6 +2,7 @@
 
 #include <ctime>
 #include <stdexcept>
+#include <thread>
 
 namespace vemto::test {
 
@@ -66,6 +67,29 @@ TimePoint ManualClock::advanceToNextDeadline(std::size_t count) {
     const TimePoint next = *earliestDeadline();
     advanceTo(next);
     return next;
+}
+
+bool DriveClockUntil(ManualClock& clock, const std::function<bool()>& done,
+                     const std::function<int()>& participants, std::chrono::milliseconds realTimeLimit) {
+    const auto giveUp = std::chrono::steady_clock::now() + realTimeLimit;
+    while (std::chrono::steady_clock::now() < giveUp) {
+        const auto wanted = static_cast<std::size_t>(std::max(participants(), 1));
+        if (clock.waiterCount() < wanted) {
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        // Everyone waits on the clock: nothing changes until time moves.
+        if (done()) {
+            return true;
+        }
+        if (auto next = clock.earliestDeadline()) {
+            clock.advanceTo(*next);
+        }
+    }
+    return done();
 }
 
 TimePoint LocalTime(int year, int month, int day, int hour, int minute, int second) {

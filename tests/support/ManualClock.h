@@ -3,6 +3,7 @@
 #include "run/Clock.h"
 
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -37,6 +38,14 @@ private:
     TimePoint now_;
     std::multiset<TimePoint> deadlines_;
 };
+
+// Moves clock from deadline to deadline until done() holds. Time moves only when at least
+// participants() threads (the threads of the code under test that use the clock) are blocked
+// on it, so no thread busy with a request or the store is overtaken; done() is judged at those
+// quiet moments too. Gives up after realTimeLimit of real time and returns done().
+bool DriveClockUntil(ManualClock& clock, const std::function<bool()>& done,
+                     const std::function<int()>& participants,
+                     std::chrono::milliseconds realTimeLimit = std::chrono::seconds(60));
 
 // The instant of a local date and time (the test's TZ decides the zone).
 TimePoint LocalTime(int year, int month, int day, int hour, int minute, int second);
