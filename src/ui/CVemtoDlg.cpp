@@ -12,6 +12,7 @@
 #include "ui/MessageBoxService.h"
 #include "ui_CVemtoDlg.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QListWidget>
 #include <QMenu>
@@ -243,9 +244,19 @@ void CVemtoDlg::closeEvent(QCloseEvent* event) {
 }
 
 void CVemtoDlg::endSession() {
-    if (!ended_) {
-        shutDown(0);
+    if (ended_) {
+        return;
     }
+    // A modal box of the window's own thread is still on the stack, and the code that opened it
+    // goes on with the store when it closes: close the box and end once that code has unwound.
+    if (MessageBoxService::modalBoxesOpen() > 0) {
+        if (QWidget* modal = QApplication::activeModalWidget()) {
+            modal->close();
+        }
+        QTimer::singleShot(10, this, &CVemtoDlg::endSession);
+        return;
+    }
+    shutDown(0);
 }
 
 void CVemtoDlg::shutDown(int exitCode) {

@@ -34,7 +34,9 @@ public:
     // loaded on a background thread (the window shows a wait for the network as a status), then
     // the choosers are filled and the background work starts. startupFinished tells the end.
     void start();
-    // The session ends (log-out, termination): shuts down without asking, then ended(0).
+    // The session ends (log-out, termination): shuts down without asking, then ended(0). A modal
+    // box that the window's own thread waits for is closed first, and the shut-down follows
+    // once the code that asked for it has gone on.
     void endSession();
     bool hasEnded() const { return ended_; }
 

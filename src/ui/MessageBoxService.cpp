@@ -15,6 +15,16 @@ struct HookState {
     QList<MessageBoxService::Record> shown;
 };
 
+int g_modalBoxes = 0; // GUI thread only
+
+// Runs a box modally, counting it as open meanwhile.
+int RunModal(QMessageBox& box) {
+    ++g_modalBoxes;
+    const int result = box.exec();
+    --g_modalBoxes;
+    return result;
+}
+
 HookState& Hook() {
     static HookState state;
     return state;
@@ -55,7 +65,7 @@ void MessageBoxService::showMessage(QWidget* parent, const QString& text, const 
         return;
     }
     QPointer<QMessageBox> box = makeBox(parent, text, caption, false, icon);
-    box->exec();
+    RunModal(*box);
     delete box;
 }
 
@@ -65,7 +75,7 @@ bool MessageBoxService::askOkCancel(QWidget* parent, const QString& text, const 
         return *answer == Answer::Ok;
     }
     QPointer<QMessageBox> box = makeBox(parent, text, caption, true, icon);
-    const bool ok = box->exec() == QMessageBox::Ok;
+    const bool ok = RunModal(*box) == QMessageBox::Ok;
     delete box;
     return ok;
 }
@@ -86,6 +96,10 @@ QMessageBox* MessageBoxService::open(QWidget* parent, const QString& text, const
     });
     box->show();
     return box;
+}
+
+int MessageBoxService::modalBoxesOpen() {
+    return g_modalBoxes;
 }
 
 void MessageBoxService::setNextAnswer(Answer answer) {

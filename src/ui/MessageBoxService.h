@@ -34,6 +34,9 @@ public:
     static QMessageBox* open(QWidget* parent, const QString& text, const QString& caption, bool question,
                              std::function<void(bool)> done);
 
+    // Boxes that the GUI thread is waiting for right now (showMessage, askOkCancel).
+    static int modalBoxesOpen();
+
     // Test hook.
     static void setNextAnswer(Answer answer);
     static void setDefaultAnswer(std::optional<Answer> answer);

@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 namespace vemto {
 namespace {
@@ -52,6 +53,7 @@ private Q_SLOTS:
     void optionsSurviveAnExitAndAStart();
     void exitAsksAndCancelKeepsEverything();
     void sessionEndSavesWithoutAsking();
+    void sessionEndWaitsForTheCodeOfAnOpenBox();
     void missingDatabaseEndsTheProgram();
     void networkWaitIsShownAndEndsTheProgramAtLast();
     void networkWaitEndsWhenTheNetworkComesBack();
@@ -274,6 +276,23 @@ void StartupTest::sessionEndSavesWithoutAsking() {
     f.window().endSession();
     QVERIFY(ShownTexts().isEmpty());
     QCOMPARE(LoadSystemOptions(f.db().store()).settime, 1);
+}
+
+void StartupTest::sessionEndWaitsForTheCodeOfAnOpenBox() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    QVERIFY(f.stopStartupRun());
+    CVemtoDlg& window = f.window();
+    QSignalSpy ended(&window, &CVemtoDlg::ended);
+    MessageBoxService::setDefaultAnswer(std::nullopt); // the question is really shown
+    window.settingPage().userList().setCurrentRow(0);
+    QTimer::singleShot(100, &window, [&window] { window.endSession(); });
+    Button(window.settingPage(), "deleteUserButton")->click(); // returns once the question is closed
+    QCOMPARE(ended.size(), 0);
+    QTRY_COMPARE(ended.size(), 1);
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
+             QStringList{QStringLiteral("seller01")});
 }
 
 void StartupTest::missingDatabaseEndsTheProgram() {
