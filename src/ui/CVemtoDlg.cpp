@@ -52,7 +52,7 @@ CVemtoDlg::CVemtoDlg(Platform platform, VemtoCore::Files files, QWidget* parent)
 
     setUpTray();
     connectPort();
-    resize(sizeHint().expandedTo(QSize(820, 560)));
+    resize(sizeHint().expandedTo(QSize(800, 540)));
     setFixedSize(size());
 }
 

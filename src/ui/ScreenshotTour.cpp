@@ -1,0 +1,148 @@
+#include "ui/ScreenshotTour.h"
+
+#include "run/SystemClock.h"
+#include "run/platform/XdgAutostartEntry.h"
+#include "store/DatabaseFile.h"
+#include "store/UserTable.h"
+#include "ui/CDlgGetInfo.h"
+#include "ui/CDlgTimeSet.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/CTabSheet.h"
+#include "ui/CVemtoDlg.h"
+#include "ui/MessageBoxService.h"
+#include "ui/OfferTableModel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <QThread>
+#include <functional>
+
+namespace vemto {
+
+namespace {
+
+// The tour powers nothing off and leaves the clock alone.
+class NoPowerOff : public PowerControl {
+public:
+    void powerOff() override {}
+};
+
+class NoClockSetting : public ClockSetter {
+public:
+    void setClock(TimePoint) override {}
+};
+
+bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!done()) {
+        if (elapsed.elapsed() > timeoutMs) {
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+void Settle() {
+    WaitFor([] { return false; }, 300);
+}
+
+QTextStream& Err() {
+    static QTextStream stream(stderr);
+    return stream;
+}
+
+} // namespace
+
+ScreenshotTour::ScreenshotTour(QString userName, QString password, QString outputDir)
+    : userName_(std::move(userName)), password_(std::move(password)), outputDir_(std::move(outputDir)) {}
+
+bool ScreenshotTour::save(QWidget& widget, const QString& name) {
+    const QString file = QDir(outputDir_).filePath(name);
+    if (!widget.grab().save(file)) {
+        Err() << "cannot write " << file << Qt::endl;
+        return false;
+    }
+    Err() << "saved " << file << Qt::endl;
+    return true;
+}
+
+int ScreenshotTour::run() {
+    QTemporaryDir dir;
+    const std::filesystem::path folder = dir.path().toStdString();
+    const std::filesystem::path database = folder / kDatabaseFileName;
+    const std::filesystem::path keyFile = folder / "secret.key";
+    CreateDatabaseFile(database);
+    {
+        auto store = LocalStore::open(database);
+        PasswordVault vault(keyFile);
+        InsertUser(*store, vault, userName_.toStdString(), password_.toStdString());
+        store->execute(
+            "INSERT INTO tbl_config (timespan) VALUES ('08:00:00---12:00:00|14:00:00---18:00:00|')");
+        store->execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (0, 1, 0)");
+    }
+
+    SystemClock clock;
+    NoPowerOff power;
+    XdgAutostartEntry autorun(folder / "autostart");
+    NoClockSetting clockSetter;
+    MessageBoxService::setDefaultAnswer(MessageBoxService::Answer::Ok);
+    CVemtoDlg window(Platform{clock, power, autorun, clockSetter}, {database, folder / "vemto", keyFile});
+    window.setTrayAvailability([] { return false; });
+    bool ready = false;
+    bool finished = false;
+    QObject::connect(&window, &CVemtoDlg::startupFinished, &window, [&](bool ok) {
+        ready = ok;
+        finished = true;
+    });
+    window.start();
+    if (!WaitFor([&] { return finished; }) || !ready) {
+        Err() << "the window did not start: " << MessageBoxService::shownTexts().join(u'\n') << Qt::endl;
+        return 1;
+    }
+
+    // Stop the start-up's run, as "停止" does, then download the account's offers.
+    CDlgTimeSetting& offerList = window.timeSettingPage();
+    auto* runButton = offerList.findChild<QPushButton*>(QStringLiteral("runButton"));
+    WaitFor([&] { return !runButton->isEnabled(); }, 5000);
+    window.core().stopRun();
+    WaitFor([&] { return runButton->isEnabled(); });
+    CDlgGetInfo& fetch = window.getInfoPage();
+    fetch.userCombo().setCurrentIndex(0);
+    fetch.StartFetch();
+    if (!WaitFor([&] { return window.tabSheet().isEnabled() && !fetch.downloading(); }) ||
+        offerList.model().rowCount() == 0) {
+        Err() << "the download failed: " << MessageBoxService::shownTexts().join(u'\n') << Qt::endl;
+        return 1;
+    }
+
+    // Plan every offer evenly over the two stored windows, showing the dialog on the way.
+    offerList.openTimeSet();
+    auto* timeSet = window.findChild<CDlgTimeSet*>();
+    Settle();
+    bool saved = timeSet != nullptr && save(*timeSet, QStringLiteral("time-windows.png"));
+    if (timeSet != nullptr) {
+        timeSet->finish();
+    }
+    offerList.offerTable().selectRow(2);
+
+    const QStringList names{QStringLiteral("tab-1-fetch.png"), QStringLiteral("tab-2-offers.png"),
+                            QStringLiteral("tab-3-settings.png")};
+    for (int tab = 0; tab < names.size(); ++tab) {
+        window.tabSheet().setCurrentIndex(tab);
+        Settle();
+        saved = save(window, names[tab]) && saved;
+    }
+    window.endSession();
+    return saved ? 0 : 1;
+}
+
+} // namespace vemto
