@@ -13,6 +13,7 @@ struct QtUiPort::PendingBox {
     std::condition_variable_any answered;
     bool done = false;
     bool ok = false;
+    bool abandoned = false;    // the asking thread no longer waits (stopped)
     QPointer<QMessageBox> box; // GUI thread only
 };
 
@@ -58,11 +59,15 @@ bool QtUiPort::askFromBackground(const QString& text, const QString& caption, bo
     QMetaObject::invokeMethod(
         this, [this, pending, text, caption, question] { openPendingBox(pending, text, caption, question); },
         Qt::QueuedConnection);
+    bool ok = false;
+    bool abandoned = false;
     {
         std::unique_lock lock(pending->mutex);
         pending->answered.wait(lock, stop, [&] { return pending->done; });
+        ok = pending->done && pending->ok;
+        abandoned = pending->abandoned = !pending->done;
     }
-    if (stop.stop_requested()) {
+    if (abandoned) {
         // Nobody waits for the box any more: close it if it is still open.
         QMetaObject::invokeMethod(
             this,
@@ -73,11 +78,6 @@ bool QtUiPort::askFromBackground(const QString& text, const QString& caption, bo
             },
             Qt::QueuedConnection);
     }
-    bool ok = false;
-    {
-        std::lock_guard lock(pending->mutex);
-        ok = pending->done && pending->ok;
-    }
     std::lock_guard lock(mutex_);
     pending_.erase(pending);
     return ok;
@@ -87,8 +87,8 @@ void QtUiPort::openPendingBox(const std::shared_ptr<PendingBox>& pending, const 
                               const QString& caption, bool question) {
     {
         std::lock_guard lock(pending->mutex);
-        if (pending->done) {
-            return; // released before it could be shown
+        if (pending->done || pending->abandoned) {
+            return; // released or given up before it could be shown
         }
     }
     pending->box = MessageBoxService::open(boxParent_, text, caption, question,

@@ -4,10 +4,12 @@
 #include "ui/CDlgGetInfo.h"
 #include "ui/CDlgTimeSetting.h"
 #include "ui/CSETTING.h"
+#include "ui/MessageBoxService.h"
 #include "ui/OfferTableModel.h"
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
@@ -38,6 +40,7 @@ private Q_SLOTS:
     void cleanup();
     void aRunRepostsThePlannedOffersAndMarksTheirRows();
     void stopEndsTheRunAtOnceAndRunStartsAgain();
+    void stopClosesTheBoxAWorkerWaitsFor();
     void immediateRepostMarksTheRowsOneByOne();
     void dailyResetShowsEveryRowNotReposted();
 
@@ -143,6 +146,28 @@ void RunTest::stopEndsTheRunAtOnceAndRunStartsAgain() {
     QVERIFY(f_->advanceClockUntil([&] { return rowsReposted(List({"1003"})); }, At(10, 6, 0)));
     QCOMPARE(repostedIds(), List({"1001", "1002", "1003"}));
     QCOMPARE(page().repostedCount(), std::size_t{4});
+}
+
+void RunTest::stopClosesTheBoxAWorkerWaitsFor() {
+    MessageBoxService::setDefaultAnswer(std::nullopt); // boxes are really shown
+    // The repost is answered with a redirect that names no address: the worker shows a box
+    // and waits for it.
+    f_->marketplace().setFault(R"({"path":"/offer/deal_my_offer.htm","status":302})");
+    QVERIFY(f_->advanceClockUntil([] { return OpenMessageBox() != nullptr; }, At(10, 1, 0)));
+    QCOMPARE(OpenMessageBox()->text(), QStringLiteral("Error: Site redirects with no new location"));
+
+    button(page(), "stopButton")->click();
+    QTRY_VERIFY(OpenMessageBox() == nullptr);
+    for (QPushButton* locked : lockedByARun()) {
+        QTRY_VERIFY2(locked->isEnabled(), qPrintable(locked->objectName()));
+    }
+    QTRY_COMPARE(f_->window().core().repostRun()->liveCount(), 0);
+    // The stopped worker sends nothing more, even once the marketplace answers again.
+    f_->marketplace().clearFaults();
+    f_->clock().advanceTo(At(10, 5, 0));
+    QTest::qWait(50);
+    QVERIFY(f_->marketplace().reposts().empty());
+    QCOMPARE(ColumnOf(page(), OfferTableModel::Status).at(0), QStringLiteral("未重发"));
 }
 
 void RunTest::immediateRepostMarksTheRowsOneByOne() {

@@ -61,6 +61,7 @@ private Q_SLOTS:
     void minimiseHidesToTheTrayOnlyWhereThereIsOne();
     void maximiseChangesNothing();
     void aboutBoxFromTheTrayMenuAndTheSettingsPage();
+    void tabSheetHoldsSixteenPagesAtMost();
 };
 
 void StartupTest::startupLoadsTheStoredAccounts_data() {
@@ -434,6 +435,18 @@ void StartupTest::aboutBoxFromTheTrayMenuAndTheSettingsPage() {
         about->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QTRY_VERIFY(window.findChild<CAboutDlg*>() == nullptr);
     }
+}
+
+void StartupTest::tabSheetHoldsSixteenPagesAtMost() {
+    CTabSheet sheet;
+    for (int page = 0; page < CTabSheet::kMaxPages; ++page) {
+        QVERIFY(sheet.addPage(QString::number(page), new QWidget));
+    }
+    QWidget seventeenth;
+    QVERIFY(!sheet.addPage(QStringLiteral("17"), &seventeenth));
+    QCOMPARE(sheet.count(), 16);
+    sheet.showPage(3);
+    QCOMPARE(sheet.currentIndex(), 3);
 }
 
 } // namespace
