@@ -10,6 +10,7 @@
 #include "store/PasswordVault.h"
 
 #include <atomic>
+#include <cstdio>
 #include <cstdlib>
 #include <iostream>
 #include <stop_token>
@@ -56,6 +57,9 @@ int main(int argc, char** argv) {
     // one that comes while a prompt waits for input, ends the program at once.
     vemto::SignalStop signals([&](int count) {
         if (count > 1 || console.waitingForInput()) {
+            if (console.waitingForInput()) {
+                std::fputs("\n", stderr); // the shell's prompt starts on a line of its own
+            }
             SetTerminalEcho(true);
             std::_Exit(vemto::kExitInterrupted);
         }
