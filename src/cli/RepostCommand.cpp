@@ -81,10 +81,10 @@ int RepostCommand(CliContext& context, const std::vector<std::string>& args) {
         const OfferRecord& offer = rows.row(row);
         selection.push_back({static_cast<int>(row), offer.gid, offer.uname, offer.repostUrl, offer.reposted});
     }
-    const std::set<std::string> unsigned_ = SignInAccountsOf(context, *core, selection);
+    const std::set<std::string> notSignedIn = SignInAccountsOf(context, *core, selection);
     std::vector<SelectedOffer> sendable;
     for (const SelectedOffer& offer : selection) {
-        if (!unsigned_.contains(offer.userName)) {
+        if (!notSignedIn.contains(offer.userName)) {
             sendable.push_back(offer);
         }
     }
