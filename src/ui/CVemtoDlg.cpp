@@ -102,6 +102,20 @@ void CVemtoDlg::start() {
     if (trayAvailable_()) {
         tray_->show();
     }
+    // Two programs doing the daily work on one database would repost every offer twice. A missing
+    // database is reported by the start-up itself.
+    const std::filesystem::path& database = core_.files().database;
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(database, ec)) {
+        if (std::optional<DatabaseLock> lock = DatabaseLock::acquire(database)) {
+            databaseLock_.emplace(std::move(*lock));
+        } else {
+            MessageBoxService::showMessage(this, QString::fromStdString(DatabaseBusyMessage(database)));
+            shutDown(1);
+            Q_EMIT startupFinished(false);
+            return;
+        }
+    }
     // Nothing may be added, fetched or planned before the stored accounts are loaded.
     ui_->tabSheet->setEnabled(false);
     loader_ = std::jthread([this](std::stop_token stop) {
@@ -268,6 +282,7 @@ void CVemtoDlg::shutDown(int exitCode) {
         loader_.join();
     }
     core_.shutDown(setting_->chosenOptions());
+    databaseLock_.reset();
     tray_->hide();
     hide();
     Q_EMIT ended(exitCode);

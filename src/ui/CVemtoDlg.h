@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DatabaseLock.h"
 #include "app/VemtoCore.h"
 #include "ui/QtUiPort.h"
 
@@ -7,6 +8,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 class QMenu;
@@ -30,9 +32,10 @@ public:
     CVemtoDlg(Platform platform, VemtoCore::Files files, QWidget* parent = nullptr);
     ~CVemtoDlg() override;
 
-    // Shows the window and the tray icon and starts the start-up: the accounts are signed in and
-    // loaded on a background thread (the window shows a wait for the network as a status), then
-    // the choosers are filled and the background work starts. startupFinished tells the end.
+    // Shows the window and the tray icon and starts the start-up: the database is taken for this
+    // program alone (another Vemto using it ends this one), the accounts are signed in and loaded
+    // on a background thread (the window shows a wait for the network as a status), then the
+    // choosers are filled and the background work starts. startupFinished tells the end.
     void start();
     // The session ends (log-out, termination): shuts down without asking, then ended(0). A modal
     // box that the window's own thread waits for is closed first, and the shut-down follows
@@ -91,6 +94,7 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     std::function<bool()> trayAvailable_;
+    std::optional<DatabaseLock> databaseLock_; // held from the start to the shut-down
     std::jthread loader_;
     bool ended_ = false;
 };

@@ -1,5 +1,6 @@
 // The window's start-up, exit, options, tray and About box, driven offscreen.
 #include "WindowFixture.h"
+#include "app/DatabaseLock.h"
 #include "store/SystemOptions.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CDlgAddUser.h"
@@ -55,6 +56,7 @@ private Q_SLOTS:
     void sessionEndSavesWithoutAsking();
     void sessionEndWaitsForTheCodeOfAnOpenBox();
     void missingDatabaseEndsTheProgram();
+    void aDatabaseInUseByAnotherProgramEndsTheProgram();
     void networkWaitIsShownAndEndsTheProgramAtLast();
     void networkWaitEndsWhenTheNetworkComesBack();
     void minimiseHidesToTheTrayOnlyWhereThereIsOne_data();
@@ -310,6 +312,26 @@ void StartupTest::missingDatabaseEndsTheProgram() {
                                "当前路径下没有找到 Wsvemto.dll文件，请登陆www.vemto.cn重新下载软件")});
     QVERIFY(!window.isVisible());
     QVERIFY(!std::filesystem::exists(f.db().file())); // nothing was created
+}
+
+void StartupTest::aDatabaseInUseByAnotherProgramEndsTheProgram() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    {
+        const auto otherProgram = DatabaseLock::acquire(f.db().file());
+        QVERIFY(otherProgram.has_value());
+        CVemtoDlg& window = f.launchWindow();
+        QVERIFY(window.hasEnded());
+        QCOMPARE(ShownTexts(), QStringList{QString::fromStdString(DatabaseBusyMessage(f.db().file()))});
+        QVERIFY(!window.core().store()); // nothing was loaded, nothing will be saved
+    }
+    // Once the other program has gone, and while this one runs, the database is this one's.
+    ClearShownBoxes();
+    QVERIFY(f.startWindow());
+    QVERIFY(ShownTexts().isEmpty());
+    QVERIFY(!DatabaseLock::acquire(f.db().file()).has_value());
+    f.endWindow();
+    QVERIFY(DatabaseLock::acquire(f.db().file()).has_value());
 }
 
 // A marketplace address where nothing listens: every sign-in fails to connect, at once.
