@@ -102,19 +102,10 @@ void CVemtoDlg::start() {
     if (trayAvailable_()) {
         tray_->show();
     }
-    // Two programs doing the daily work on one database would repost every offer twice. A missing
-    // database is reported by the start-up itself.
-    const std::filesystem::path& database = core_.files().database;
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(database, ec)) {
-        if (std::optional<DatabaseLock> lock = DatabaseLock::acquire(database)) {
-            databaseLock_.emplace(std::move(*lock));
-        } else {
-            MessageBoxService::showMessage(this, QString::fromStdString(DatabaseBusyMessage(database)));
-            shutDown(1);
-            Q_EMIT startupFinished(false);
-            return;
-        }
+    if (!takeDatabase()) {
+        shutDown(1);
+        Q_EMIT startupFinished(false);
+        return;
     }
     // Nothing may be added, fetched or planned before the stored accounts are loaded.
     ui_->tabSheet->setEnabled(false);
@@ -123,6 +114,23 @@ void CVemtoDlg::start() {
         QMetaObject::invokeMethod(
             this, [this, outcome] { finishStartup(outcome); }, Qt::QueuedConnection);
     });
+}
+
+bool CVemtoDlg::takeDatabase() {
+    // Two programs doing the daily work on one database would repost every offer twice. A missing
+    // database is reported by the start-up itself.
+    const std::filesystem::path& database = core_.files().database;
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(database, ec)) {
+        return true;
+    }
+    std::optional<DatabaseLock> lock = DatabaseLock::acquire(database);
+    if (!lock) {
+        MessageBoxService::showMessage(this, QString::fromStdString(DatabaseBusyMessage(database)));
+        return false;
+    }
+    databaseLock_.emplace(std::move(*lock));
+    return true;
 }
 
 void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
@@ -147,29 +155,29 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
 }
 
 void CVemtoDlg::showAccountsAfterStartup() {
-    struct Loaded {
-        QString userName;
-        std::vector<OfferRecord> offers;
-        std::vector<std::string> categories;
-    };
-    std::vector<Loaded> loaded;
+    QStringList names;
+    Account single;
     core_.accounts().withAll([&](const std::deque<Account>& accounts) {
         for (const Account& account : accounts) {
-            loaded.push_back({QString::fromStdString(account.userName), account.offers, account.categories});
+            names.append(QString::fromStdString(account.userName));
+        }
+        if (accounts.size() == 1) {
+            single = accounts.front();
         }
     });
-    if (loaded.empty()) {
+    if (names.isEmpty()) {
         return;
     }
-    for (const Loaded& account : loaded) {
-        addAccountToChoosers(account.userName);
+    for (const QString& name : names) {
+        addAccountToChoosers(name);
     }
     ui_->tabSheet->showPage(kOfferListPage);
-    if (loaded.size() == 1) {
-        timeSetting_->FillOfferList(std::move(loaded.front().offers));
-        SelectFirst(timeSetting_->userCombo(), loaded.front().userName);
-        timeSetting_->setCategories(loaded.front().categories);
-        SelectFirst(getInfo_->userCombo(), loaded.front().userName);
+    // With one account its offers are listed at once; with more, the user chooses.
+    if (names.size() == 1) {
+        timeSetting_->FillOfferList(std::move(single.offers));
+        SelectFirst(timeSetting_->userCombo(), names.front());
+        timeSetting_->setCategories(single.categories);
+        SelectFirst(getInfo_->userCombo(), names.front());
     }
 }
 

@@ -78,6 +78,8 @@ protected:
 private:
     void setUpTray();
     void connectPort();
+    // Takes the database for this program alone; false (shown) when another program holds it.
+    bool takeDatabase();
     void finishStartup(VemtoCore::StartupOutcome outcome);
     void showAccountsAfterStartup();
     void shutDown(int exitCode);
