@@ -1,6 +1,7 @@
 // How the offer list copes with a hundred thousand offers: filling it (one model reset, then the
 // view lays out and paints its visible rows) and a search over a hundred thousand stored offers
 // (the store's query alone, and the page's whole search with the list it fills).
+#include "app/OfferQuery.h"
 #include "run/platform/XdgAutostartEntry.h"
 #include "support/ManualClock.h"
 #include "support/RecordingRunEvents.h"
@@ -8,7 +9,6 @@
 #include "ui/CDlgTimeSetting.h"
 #include "ui/CTabSheet.h"
 #include "ui/CVemtoDlg.h"
-#include "ui/OfferSearch.h"
 #include "ui/OfferTableModel.h"
 
 #include <QApplication>
@@ -103,10 +103,10 @@ BENCHMARK(BM_FillOfferList)->Unit(benchmark::kMillisecond);
 
 void BM_SearchStore(benchmark::State& state) {
     LocalStore& store = *SharedWindow().window->core().store();
-    const OfferSearchFilter filter{"保温杯", "9", std::nullopt, std::nullopt};
+    const OfferFilter filter{std::nullopt, std::nullopt, "保温杯", "9"};
     std::size_t found = 0;
     for (auto _ : state) {
-        found = SearchOffers(store, filter).size();
+        found = QueryOffers(store, filter).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = static_cast<double>(found);

@@ -8,6 +8,8 @@ namespace vemto {
 
 namespace {
 
+constexpr const char* kOfferColumns = "SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME FROM tbl_goods";
+
 std::string_view TrimmedText(std::string_view text) {
     constexpr std::string_view kBlanks = " \t\r\n\f\v";
     const std::size_t first = text.find_first_not_of(kBlanks);
@@ -32,7 +34,7 @@ std::string EscapeLikePattern(std::string_view text) {
 }
 
 std::vector<OfferRecord> QueryOffers(LocalStore& store, const OfferFilter& filter) {
-    std::string sql = "SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME FROM tbl_goods";
+    std::string sql = kOfferColumns;
     std::vector<std::string> conditions;
     SqlParams params;
     if (const auto contains = TrimmedText(filter.titleContains); !contains.empty()) {
@@ -58,6 +60,31 @@ std::vector<OfferRecord> QueryOffers(LocalStore& store, const OfferFilter& filte
     }
     sql += " ORDER BY rowid";
     const QueryResult rows = store.query(sql, params);
+    std::vector<OfferRecord> offers;
+    offers.reserve(rows.size());
+    for (const auto row : rows) {
+        OfferRecord offer = OfferFromRow(row);
+        offer.reposted = row.text("GSENDED") != "0";
+        offers.push_back(std::move(offer));
+    }
+    return offers;
+}
+
+std::vector<OfferRecord> CategoryOffers(LocalStore& store, const std::string& category,
+                                        const std::optional<std::string>& userName) {
+    const std::string where = userName ? " WHERE GTYPE = ? AND UNAME = ?" : " WHERE GTYPE = ?";
+    SqlParams params{category};
+    if (userName) {
+        params.emplace_back(*userName);
+    }
+    const QueryResult counted = store.query("SELECT COUNT(*) AS n FROM tbl_goods" + where, params);
+    const std::int64_t count = counted.empty() ? 0 : counted[0].integer("n");
+    if (count <= 0) {
+        return {};
+    }
+    params.emplace_back(count);
+    const QueryResult rows =
+        store.query(std::string(kOfferColumns) + where + " ORDER BY rowid LIMIT ?", params);
     std::vector<OfferRecord> offers;
     offers.reserve(rows.size());
     for (const auto row : rows) {

@@ -1,5 +1,6 @@
 #include "ui/CDlgTimeSetting.h"
 
+#include "app/OfferQuery.h"
 #include "run/ImmediateRepost.h"
 #include "store/LoadAccountOffers.h"
 #include "ui/CDlgSimpleSet.h"
@@ -7,7 +8,6 @@
 #include "ui/CVemtoDlg.h"
 #include "ui/ChooserItems.h"
 #include "ui/MessageBoxService.h"
-#include "ui/OfferSearch.h"
 #include "ui/OfferTableModel.h"
 #include "ui_CDlgTimeSetting.h"
 
@@ -209,10 +209,10 @@ void CDlgTimeSetting::search() {
     model_->clear();
     std::vector<OfferRecord> found;
     if (LocalStore* store = main_.core().store()) {
-        const OfferSearchFilter filter{contains.toStdString(), excludes.toStdString(),
-                                       ChosenText(*ui_->userCombo), ChosenText(*ui_->categoryCombo)};
+        const OfferFilter filter{ChosenText(*ui_->userCombo), ChosenText(*ui_->categoryCombo),
+                                 contains.toStdString(), excludes.toStdString()};
         try {
-            found = SearchOffers(*store, filter);
+            found = QueryOffers(*store, filter);
         } catch (const StoreError& error) {
             MessageBoxService::showMessage(&main_, QString::fromStdString(DatabaseErrorMessage(error)));
         }
