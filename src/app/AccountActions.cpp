@@ -27,36 +27,38 @@ template <typename Step> bool RunStoreStep(VemtoCore& core, Step step) {
 
 } // namespace
 
-bool AddAccount(VemtoCore& core, const std::string& userName, const std::string& password) {
+bool AddAccount(VemtoCore& core, const std::string& userName, const std::string& password,
+                std::stop_token stop) {
     UiPort& ui = core.ui();
-    if (userName.empty()) {
-        ui.showMessage("用户名不允许为空");
+    auto refuse = [&](const std::string& message) {
+        ui.showMessage(message, {}, stop);
         return false;
+    };
+    if (userName.empty()) {
+        return refuse("用户名不允许为空");
     }
     if (password.empty()) {
-        ui.showMessage("密码不允许为空");
-        return false;
+        return refuse("密码不允许为空");
     }
     if (CharacterCount(userName) > kAccountFieldLimit || CharacterCount(password) > kAccountFieldLimit) {
-        ui.showMessage("用户名和密码最多" + std::to_string(kAccountFieldLimit) + "个字符");
-        return false;
+        return refuse("用户名和密码最多" + std::to_string(kAccountFieldLimit) + "个字符");
     }
     if (!core.store()) {
-        ui.showMessage(DatabaseMissingMessage());
+        return refuse(DatabaseMissingMessage());
+    }
+    const SignInResult signedIn = core.marketplace().signIn(userName, password, stop);
+    if (stop.stop_requested()) {
         return false;
     }
-    if (core.marketplace().signIn(userName, password) == SignInResult::Rejected) {
-        ui.showMessage("用户名密码验证错误，请确认用户名和密码");
-        return false;
+    if (signedIn == SignInResult::Rejected) {
+        return refuse("用户名密码验证错误，请确认用户名和密码");
     }
     try {
         InsertUser(*core.store(), core.vault(), userName, password);
     } catch (const StoreError& error) {
-        ui.showMessage(error.what());
-        return false;
+        return refuse(error.what());
     } catch (const std::runtime_error& error) { // the key file could not be made
-        ui.showMessage(error.what());
-        return false;
+        return refuse(error.what());
     }
     core.accounts().append(Account{userName, password, {}, {}});
     return true;

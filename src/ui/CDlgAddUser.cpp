@@ -15,16 +15,53 @@ CDlgAddUser::CDlgAddUser(CVemtoDlg& main)
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-CDlgAddUser::~CDlgAddUser() = default;
+CDlgAddUser::~CDlgAddUser() {
+    if (adding_.joinable()) {
+        adding_.request_stop(); // ends the sign-in and releases a box it waits for
+        adding_.join();
+    }
+}
 
 void CDlgAddUser::addAccount() {
-    // The texts are taken as they are, without trimming.
-    const QString userName = ui_->userNameEdit->text();
-    if (!AddAccount(main_.core(), userName.toStdString(), ui_->passwordEdit->text().toStdString())) {
+    if (isBusy()) {
         return;
     }
-    main_.addAccountToChoosers(userName);
-    accept();
+    // The texts are taken as they are, without trimming.
+    const QString userName = ui_->userNameEdit->text();
+    const std::string password = ui_->passwordEdit->text().toStdString();
+    setBusy(true);
+    adding_ = std::jthread([this, userName, password](std::stop_token stop) {
+        const bool added = AddAccount(main_.core(), userName.toStdString(), password, stop);
+        QMetaObject::invokeMethod(
+            this, [this, added, userName] { finishAdding(added, userName); }, Qt::QueuedConnection);
+    });
+}
+
+void CDlgAddUser::finishAdding(bool added, const QString& userName) {
+    adding_.join();
+    setBusy(false);
+    if (added) {
+        main_.addAccountToChoosers(userName);
+        accept();
+    }
+}
+
+void CDlgAddUser::setBusy(bool busy) {
+    ui_->userNameEdit->setEnabled(!busy);
+    ui_->passwordEdit->setEnabled(!busy);
+    ui_->okButton->setEnabled(!busy);
+    ui_->cancelButton->setEnabled(!busy);
+    if (busy) {
+        setCursor(Qt::BusyCursor);
+    } else {
+        unsetCursor();
+    }
+}
+
+void CDlgAddUser::reject() {
+    if (!isBusy()) {
+        QDialog::reject();
+    }
 }
 
 } // namespace vemto

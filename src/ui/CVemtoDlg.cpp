@@ -289,6 +289,10 @@ void CVemtoDlg::shutDown(int exitCode) {
         loader_.request_stop();
         loader_.join();
     }
+    // An account being added goes on with the store: end it before the store closes.
+    for (CDlgAddUser* dialog : findChildren<CDlgAddUser*>()) {
+        delete dialog;
+    }
     core_.shutDown(setting_->chosenOptions());
     databaseLock_.reset();
     tray_->hide();

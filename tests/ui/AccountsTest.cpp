@@ -8,10 +8,13 @@
 #include "ui/OfferTableModel.h"
 
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
 
 namespace vemto {
 namespace {
@@ -32,16 +35,22 @@ QPushButton* Button(QWidget& parent, const char* name) {
     return parent.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-// Opens the add dialog from the settings page and presses "确定" with the given texts.
-CDlgAddUser* AddThroughDialog(CVemtoDlg& window, const QString& userName, const QString& password) {
+// Opens the add dialog from the settings page and presses "确定" with the given texts, then waits
+// for the answer (the account is signed in on a thread of its own). Nothing when no answer came;
+// otherwise the dialog, null once it has closed.
+std::optional<QPointer<CDlgAddUser>> AddThroughDialog(CVemtoDlg& window, const QString& userName,
+                                                      const QString& password) {
     Button(window.settingPage(), "addUserButton")->click();
-    auto* dialog = window.findChild<CDlgAddUser*>();
+    QPointer<CDlgAddUser> dialog = window.findChild<CDlgAddUser*>();
     if (dialog == nullptr) {
-        return nullptr;
+        return std::nullopt;
     }
     dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->setText(userName);
     dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
     Button(*dialog, "okButton")->click();
+    if (!QTest::qWaitFor([&] { return dialog == nullptr || !dialog->isBusy(); }, 20000)) {
+        return std::nullopt;
+    }
     return dialog;
 }
 
@@ -52,6 +61,7 @@ private Q_SLOTS:
     void addingRefusesWithAMessage();
     void addedAccountsAreSortedInTheBoxesAndInOrderInTheList();
     void deletingAsksAndRemovesEverything();
+    void windowEndsAtOnceWhileAnAccountIsSignedIn();
 };
 
 void AccountsTest::addingRefusesWithAMessage_data() {
@@ -78,8 +88,9 @@ void AccountsTest::addingRefusesWithAMessage() {
     f.storeAccount("seller01", "pass01");
     QVERIFY(f.startWindow());
     QVERIFY(f.stopStartupRun());
-    CDlgAddUser* dialog = AddThroughDialog(f.window(), userName, password);
-    QVERIFY(dialog != nullptr);
+    const auto answered = AddThroughDialog(f.window(), userName, password);
+    QVERIFY(answered.has_value() && *answered != nullptr);
+    CDlgAddUser* dialog = *answered;
     QCOMPARE(ShownTexts(), QStringList{message});
     QVERIFY(dialog->isVisible()); // the dialog stays open with its texts
     QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->text(), userName);
@@ -99,7 +110,7 @@ void AccountsTest::addedAccountsAreSortedInTheBoxesAndInOrderInTheList() {
         const QString password = name == kLongName                ? kLongPassword
                                  : name == QStringLiteral("zeta") ? QStringLiteral("pz")
                                                                   : QStringLiteral("pa");
-        QVERIFY(AddThroughDialog(window, name, password) != nullptr);
+        QVERIFY(AddThroughDialog(window, name, password).has_value());
         QTRY_VERIFY(window.findChild<CDlgAddUser*>() == nullptr);
     }
     QVERIFY(ShownTexts().isEmpty());
@@ -158,7 +169,7 @@ void AccountsTest::deletingAsksAndRemovesEverything() {
     QVERIFY(window.core().accounts().copyOf(0).isDeleted());
 
     // Added again in the same run: a new record without offers beside the empty one.
-    QVERIFY(AddThroughDialog(window, QStringLiteral("seller01"), QStringLiteral("pass01")) != nullptr);
+    QVERIFY(AddThroughDialog(window, QStringLiteral("seller01"), QStringLiteral("pass01")).has_value());
     QTRY_COMPARE(window.core().accounts().size(), std::size_t{3});
     QVERIFY(window.core().accounts().copyOf(2).offers.empty());
 
@@ -168,6 +179,31 @@ void AccountsTest::deletingAsksAndRemovesEverything() {
     QVERIFY(f.startWindow());
     QVERIFY(f.stopStartupRun());
     QCOMPARE(ItemsOf(f.window().settingPage().userList()), left);
+}
+
+void AccountsTest::windowEndsAtOnceWhileAnAccountIsSignedIn() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    QVERIFY(f.stopStartupRun());
+    f.marketplace().setFault(R"({"path":"/member/signin.htm","delay_ms":5000})");
+    CVemtoDlg& window = f.window();
+    Button(window.settingPage(), "addUserButton")->click();
+    auto* dialog = window.findChild<CDlgAddUser*>();
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->setText(QStringLiteral("zeta"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("pz"));
+    Button(*dialog, "okButton")->click();
+    QVERIFY(dialog->isBusy());
+    QTest::qWait(100); // the window goes on taking input meanwhile
+    QVERIFY(Button(*dialog, "okButton")->isEnabled() == false);
+
+    QElapsedTimer timer;
+    timer.start();
+    f.endWindow(); // ends the sign-in instead of waiting for it
+    QVERIFY(timer.elapsed() < 3000);
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
+             QStringList{QStringLiteral("seller01")});
 }
 
 } // namespace
