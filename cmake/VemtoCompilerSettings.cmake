@@ -20,3 +20,17 @@ if(VEMTO_SANITIZE)
     add_compile_options(-fsanitize=${VEMTO_SANITIZE} -fno-omit-frame-pointer -fno-sanitize-recover=all)
     add_link_options(-fsanitize=${VEMTO_SANITIZE})
 endif()
+
+# libFuzzer build: every library is instrumented for coverage with ASan and UBSan; only the
+# fuzz targets link libFuzzer's main (fuzz/CMakeLists.txt).
+if(VEMTO_FUZZ)
+    if(NOT CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+        message(FATAL_ERROR "VEMTO_FUZZ needs clang: configure with -DCMAKE_CXX_COMPILER=clang++")
+    endif()
+    if(VEMTO_SANITIZE)
+        message(FATAL_ERROR "VEMTO_FUZZ brings its own sanitizers; leave VEMTO_SANITIZE empty")
+    endif()
+    add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
+                        -fno-sanitize-recover=all)
+    add_link_options(-fsanitize=address,undefined)
+endif()

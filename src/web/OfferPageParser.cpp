@@ -60,12 +60,25 @@ std::string_view Between(std::string_view text, std::size_t begin, std::size_t e
     return text.substr(begin, end - begin);
 }
 
-// Reads one offer from the search position on. Returns nothing when a marker is missing;
-// otherwise the offer, with position moved to its category cell for the next offer.
-std::optional<OfferRecord> ReadOffer(GbkMarkerFinder& finder, std::size_t& position,
-                                     std::string_view userName) {
+constexpr std::size_t kNotSearched = npos - 1;
+
+// Where the reading of a page stands between two offers.
+struct Cursor {
+    std::size_t position = 0;            // the previous offer's category start
+    std::size_t checkbox = kNotSearched; // the first checkbox at or after an earlier position
+};
+
+// Reads one offer from the cursor's position on. Returns nothing when a marker is missing;
+// otherwise the offer, with the position moved to its category cell for the next offer.
+std::optional<OfferRecord> ReadOffer(GbkMarkerFinder& finder, Cursor& cursor, std::string_view userName) {
     const std::string_view page = finder.text();
-    if (finder.find(kCheckbox, position) == npos) {
+    const std::size_t position = cursor.position;
+    // A checkbox found for an earlier offer counts as long as the reading has not passed it, so
+    // a page whose checkboxes are far apart is not searched again up to one for every offer.
+    if (cursor.checkbox == kNotSearched || (cursor.checkbox != npos && cursor.checkbox < position)) {
+        cursor.checkbox = finder.find(kCheckbox, position);
+    }
+    if (cursor.checkbox == npos) {
         return std::nullopt;
     }
     const std::size_t idStart = finder.find(kIdentifierStart, position);
@@ -120,12 +133,16 @@ std::optional<OfferRecord> ReadOffer(GbkMarkerFinder& finder, std::size_t& posit
     if (categoryStart == npos) {
         return std::nullopt;
     }
-    position = categoryStart;
-    const std::size_t categoryEnd = finder.find(kCategoryEnd, categoryStart);
+    cursor.position = categoryStart;
+    // A category cell ends before the next one begins. A cell whose end is missing would
+    // otherwise take in every later offer's markup, and that again for each of them.
+    const std::size_t cellStart = categoryStart + kCategoryStart.size();
+    const std::size_t nextCell = finder.find(kCategoryStart, cellStart);
+    const std::size_t categoryEnd = finder.find(kCategoryEnd, categoryStart, nextCell);
     if (categoryEnd == npos) {
         return std::nullopt;
     }
-    offer.gtype = OneLineUtf8(Between(page, categoryStart + kCategoryStart.size(), categoryEnd));
+    offer.gtype = OneLineUtf8(Between(page, cellStart, categoryEnd));
     offer.reposted = finder.contains(Texts().repostedToday, blockEnd, categoryEnd);
     offer.uname = std::string(userName);
     return offer;
@@ -156,7 +173,7 @@ std::size_t ParseOfferPage(std::vector<OfferRecord>& offers, std::string_view pa
                            std::size_t limit, std::size_t running,
                            const std::function<void()>& everySecondOffer) {
     GbkMarkerFinder finder(page);
-    std::size_t position = 0;
+    Cursor cursor;
     for (std::size_t i = running;; ++i) {
         if (everySecondOffer && i % 2 == 0) {
             everySecondOffer();
@@ -164,7 +181,7 @@ std::size_t ParseOfferPage(std::vector<OfferRecord>& offers, std::string_view pa
         if (i >= limit) {
             return i;
         }
-        std::optional<OfferRecord> offer = ReadOffer(finder, position, userName);
+        std::optional<OfferRecord> offer = ReadOffer(finder, cursor, userName);
         if (!offer) {
             return i;
         }

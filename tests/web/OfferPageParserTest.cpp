@@ -138,6 +138,26 @@ TEST(OfferPageParserTest, AMissingMarkerEndsThePage) {
     }
 }
 
+TEST(OfferPageParserTest, ACategoryCellThatRunsIntoTheNextEndsThePage) {
+    // Without any "</td>" before the last one, the first cell would hold every later offer's
+    // markup, and each later cell the rest again: gigabytes of categories from a page of a
+    // megabyte. A cell ends before the next cell starts, or the page ends there.
+    std::string page = ListPage(NumberedOffers(1, 3));
+    for (std::size_t at = page.find("</td>"); at != std::string::npos; at = page.find("</td>", at)) {
+        page.erase(at, 5);
+    }
+    page += "</td>";
+    std::vector<OfferRecord> records;
+    EXPECT_EQ(ParseOfferPage(records, page, "u", 10, 0), 0u);
+
+    // A last cell whose end follows it is read as it stands.
+    page = ListPage(NumberedOffers(1, 2));
+    Replace(page, "</td>\r\n</tr>", "\r\n</tr>", 2);
+    page += "</td>";
+    ASSERT_EQ(ParseOfferPage(records, page, "u", 10, 0), 2u);
+    EXPECT_EQ(records[1].gtype, "杯子</tr></table></body></html>");
+}
+
 TEST(OfferPageParserTest, MarkerBytesAcrossTwoCharactersAreNoMatch) {
     // \xB0 joins the first byte of what follows into one character, shifting every pair after it.
     std::string page = ListPage({{"1", "杯", "杯子", false, false}});
