@@ -85,12 +85,15 @@ std::optional<OfferRecord> ReadOffer(GbkMarkerFinder& finder, Cursor& cursor, st
     if (idStart == npos) {
         return std::nullopt;
     }
-    const std::size_t idEnd = finder.find(kIdentifierEnd, idStart);
+    // The end is looked for after the start marker: its closing quote followed by ">" is no
+    // identifier end (and would make the identifier the whole rest of the page).
+    const std::size_t idText = idStart + kIdentifierStart.size();
+    const std::size_t idEnd = finder.find(kIdentifierEnd, idText);
     if (idEnd == npos) {
         return std::nullopt;
     }
     OfferRecord offer;
-    offer.gid = GbkToUtf8(Between(page, idStart + kIdentifierStart.size(), idEnd));
+    offer.gid = GbkToUtf8(Between(page, idText, idEnd));
 
     const std::size_t blockStart = finder.find(kTitleBlockStart, idEnd);
     if (blockStart == npos) {

@@ -158,6 +158,16 @@ TEST(OfferPageParserTest, ACategoryCellThatRunsIntoTheNextEndsThePage) {
     EXPECT_EQ(records[1].gtype, "杯子</tr></table></body></html>");
 }
 
+TEST(OfferPageParserTest, AnIdentifierEndsAfterItsStartMarker) {
+    // value="> : the marker's own closing quote and the ">" after it do not end the identifier.
+    std::string page = ListPage(NumberedOffers(1, 3));
+    Replace(page, "value=\"1\">", "value=\">");
+    std::vector<OfferRecord> records;
+    ASSERT_EQ(ParseOfferPage(records, page, "u", 10, 0), 2u);
+    EXPECT_EQ(records[0].gid, "></td>\r\n<td>\r\n<divstyle=\"float:left");
+    EXPECT_EQ(records[1].gid, "3");
+}
+
 TEST(OfferPageParserTest, MarkerBytesAcrossTwoCharactersAreNoMatch) {
     // \xB0 joins the first byte of what follows into one character, shifting every pair after it.
     std::string page = ListPage({{"1", "杯", "杯子", false, false}});
