@@ -35,8 +35,10 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::filesystem::path& file) 
         throw StoreError(text);
     }
     std::unique_ptr<LocalStore> store(new LocalStore(db, file));
-    store->checkSchema();
+    // Before the first read: a file that another program holds locked for a moment is waited
+    // for here as for every later statement, not refused at once.
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    store->checkSchema();
     // WAL lets a reader and a writer of other processes work side by side; a read-only
     // file keeps its journal mode, and its writes fail later with the driver's text.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);

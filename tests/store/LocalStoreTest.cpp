@@ -128,6 +128,25 @@ INSTANTIATE_TEST_SUITE_P(
                     WrongFileCase{"TableMissing", "", "no such table: tbl_ltime"}),
     [](const auto& info) { return info.param.name; });
 
+TEST(LocalStore, AFileLockedForAMomentIsWaitedForAtOpening) {
+    test::TempDir dir;
+    const auto file = dir / "Wsvemto.dll";
+    CreateDatabaseFile(file);
+    // Another connection takes the file for itself (as a backup tool or a shell in exclusive
+    // mode does) and lets it go a moment later.
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
+                           nullptr),
+              SQLITE_OK);
+    std::jthread release([other] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        sqlite3_close(other);
+    });
+    std::unique_ptr<LocalStore> store;
+    EXPECT_NO_THROW(store = LocalStore::open(file));
+}
+
 TEST(LocalStore, MissingFileIsNotCreated) {
     test::TempDir dir;
     EXPECT_THROW(LocalStore::open(dir / "Wsvemto.dll"), StoreError);
