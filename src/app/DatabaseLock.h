@@ -25,7 +25,8 @@ private:
     int fd_ = -1;
 };
 
-// The message shown when the lock is held by another program.
+// The message shown when acquire() gave nothing: that another program holds the lock, or that
+// no lock file can be made beside the database, and why.
 std::string DatabaseBusyMessage(const std::filesystem::path& database);
 
 } // namespace vemto
