@@ -118,6 +118,39 @@ TEST_F(RepostRunTest, SixFailedAttemptsShowNetworkErrorAndLeaveTheOfferUnmarked)
     EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1003@09:00:10"}));
 }
 
+TEST_F(RepostRunTest, AnyAnswerOfTheMarketplaceCountsAndASilentOneIsTriedAgain) {
+    SessionOptions quick;
+    quick.connectBackoff = 10ms;
+    quick.receiveTimeout = 1s;
+    f.client.setSessionOptions(quick);
+    // One fault for each offer's repost address (both address forms hold "=GID&").
+    const std::vector<std::pair<std::string, std::string>> faults = {
+        {"1001", R"("status":500)"},
+        {"1002", R"("rejection":true)"}, // the session has expired
+        {"1003", R"("redirect_loop":true)"},
+        {"1004", R"("delay_ms":2500,"times":2)"}, // no answer twice, then one
+        {"2001", R"("status":404)"},
+    };
+    int second = 0;
+    for (const auto& [gid, fault] : faults) {
+        f.market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"=)" + gid + R"(&",)" +
+                          fault + "}");
+        f.plan(gid, "09:00:0" + std::to_string(second++));
+    }
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+
+    // The silent one took three attempts, one second apart.
+    EXPECT_EQ(f.events.repostTimes(),
+              (std::vector<std::string>{"1001@09:00:00", "1002@09:00:01", "1003@09:00:02", "2001@09:00:04",
+                                        "1004@09:00:05"}));
+    for (const auto& [gid, fault] : faults) {
+        EXPECT_EQ(f.storedMark(gid), 1) << gid;
+        EXPECT_TRUE(f.memoryMark(gid)) << gid;
+    }
+    EXPECT_TRUE(f.messenger.messages().empty());
+}
+
 struct EndCase {
     const char* name;
     bool passwordsRight;

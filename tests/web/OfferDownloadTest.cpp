@@ -1,5 +1,6 @@
 #include "web/OfferDownload.h"
 
+#include "RawHttpServer.h"
 #include "store/RepostUrl.h"
 #include "store/Settings.h"
 #include "support/FakeMarketplace.h"
@@ -126,7 +127,10 @@ TEST_F(OfferDownloadTest, ACompleteDownloadReplacesTheAccountsOffers) {
     EXPECT_EQ(events.outcomes, std::vector<DownloadOutcome>{DownloadOutcome::Completed});
 }
 
-TEST_F(OfferDownloadTest, AFailedDownloadChangesNothing) {
+// A fault of its own: the marketplace's address leads to a closed port.
+constexpr const char* kNoMarketplace = "no marketplace";
+
+TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
     struct Case {
         const char* what;
         std::string login;
@@ -168,6 +172,69 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothing) {
          DownloadOutcome::Incomplete,
          {"服务器内部错误 [Internal Server Error]"}},
         {"one offer fewer listed than published", "short", "s", "", false, DownloadOutcome::Incomplete, {}},
+        {"no marketplace to connect to",
+         "seller01",
+         "p&ss#1",
+         kNoMarketplace,
+         false,
+         DownloadOutcome::SignInFailed,
+         {"用户名密码验证失败"}},
+        {"sign-in page not found",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/member/signin.htm","status":404})",
+         false,
+         DownloadOutcome::SignInFailed,
+         {"没有找到网页 [Not Found]", "用户名密码验证失败"}},
+        {"sign-in redirected for ever",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/member/signin.htm","redirect_loop":true})",
+         false,
+         DownloadOutcome::SignInFailed,
+         {"用户名密码验证失败"}},
+        {"management page fails",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"tracelog=myali","status":500})",
+         false,
+         DownloadOutcome::CountUnreadable,
+         {"服务器内部错误 [Internal Server Error]", countFailure}},
+        {"management page never comes",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"tracelog=myali","delay_ms":3000})",
+         false,
+         DownloadOutcome::CountUnreadable,
+         {"Operation too slow", countFailure}},
+        {"second page not found",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","status":404})",
+         false,
+         DownloadOutcome::Incomplete,
+         {"没有找到网页 [Not Found]"}},
+        {"second page redirected for ever",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","redirect_loop":true})",
+         false,
+         DownloadOutcome::Incomplete,
+         {"网络错误－重定向次数过多"}},
+        {"session gone before the second page",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","rejection":true})",
+         false,
+         DownloadOutcome::Incomplete,
+         {}},
+        {"second page never comes",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","delay_ms":3000})",
+         false,
+         DownloadOutcome::Incomplete,
+         {"Operation too slow"}},
         {"the store refuses a row",
          "seller01",
          "p&ss#1",
@@ -193,7 +260,7 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothing) {
             a.categories = {"旧分类"};
         });
         marketplace->clearFaults();
-        if (!c.fault.empty()) {
+        if (!c.fault.empty() && c.fault != kNoMarketplace) {
             marketplace->setFault(c.fault);
         }
         if (c.storeFails) {
@@ -201,9 +268,20 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothing) {
                                "BEGIN SELECT RAISE(ABORT, 'refused'); END");
         }
 
+        const bool noMarketplace = c.fault == kNoMarketplace;
+        if (noMarketplace) {
+            setenv("VEMTO_MARKETPLACE_HOST",
+                   ("127.0.0.1:" + std::to_string(test::RawHttpServer::FreePort())).c_str(), 1);
+        }
+
         OfferDownload job(caseClient, db.store(), accounts, events);
         EXPECT_EQ(job.run(position), c.outcome);
-        EXPECT_EQ(caseMessenger.texts(), c.messages);
+        // Each message as given, or beginning so (libcurl words its own texts).
+        const std::vector<std::string> shown = caseMessenger.texts();
+        ASSERT_EQ(shown.size(), c.messages.size()) << (shown.empty() ? "" : shown.front());
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            EXPECT_TRUE(shown[i].starts_with(c.messages[i])) << shown[i];
+        }
         EXPECT_EQ(rowsOf(c.login), (std::vector<StoredRow>{{"1", "旧商品", "旧分类", "08:00:00", 1}}));
         const Account account = accounts.copyOf(position);
         ASSERT_EQ(account.offers.size(), 1u);
@@ -212,6 +290,16 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothing) {
         EXPECT_EQ(account.categories, std::vector<std::string>{"旧分类"});
         if (c.storeFails) {
             db.store().execute("DROP TRIGGER refuse");
+        }
+        if (noMarketplace) {
+            marketplace->useAsMarketplace();
+        }
+
+        // Once the fault is gone, the next download works.
+        if (!c.fault.empty() || c.storeFails) {
+            marketplace->clearFaults();
+            EXPECT_EQ(job.run(position), DownloadOutcome::Completed);
+            EXPECT_EQ(rowsOf(c.login).size(), 501u);
         }
     }
 }
@@ -233,8 +321,10 @@ TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
     const auto clean = addAccount("seller01", "p");
     ASSERT_EQ(download(clean), DownloadOutcome::Completed);
 
-    marketplace->setFault(R"({"path":"/offer/manage.htm","query_contains":"show_type=valid","garbage":true,)"
-                          R"("huge_bytes":3000000})");
+    // The first page of 50 MB, both with bytes that are no GBK.
+    marketplace->setFault(R"({"path":"/offer/manage.htm","query_contains":"begin_page=1","garbage":true,)"
+                          R"("huge_bytes":50000000})");
+    marketplace->setFault(R"({"path":"/offer/manage.htm","query_contains":"show_type=valid","garbage":true})");
     const auto odd = addAccount("seller01", "p");
     ASSERT_EQ(download(odd), DownloadOutcome::Completed);
     const Account first = accounts.copyOf(clean);
