@@ -49,9 +49,11 @@ void CheckRuleSlots(const vemto::Slots& slots, std::string_view minuteRule, std:
         const int minute = time / 60 % 60;
         const int second = time % 60;
         Check(std::find(seconds.begin(), seconds.end(), second) != seconds.end(), "a second of the rule");
-        Check(std::any_of(
-                  minutes.begin(), minutes.end(),
-                  [&](int v) { return v <= 9 ? (minute - v) % 10 == 0 && minute - v <= 50 : minute == v; }),
+        Check(std::any_of(minutes.begin(), minutes.end(),
+                          [&](int v) {
+                              const long long above = static_cast<long long>(minute) - v;
+                              return v <= 9 ? above % 10 == 0 && above <= 50 : minute == v;
+                          }),
               "a minute of the rule");
     }
 }
