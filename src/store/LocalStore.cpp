@@ -34,6 +34,13 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::filesystem::path& file) 
         sqlite3_close(db);
         throw StoreError(text);
     }
+    if (sqlite3_db_readonly(db, "main") == 1) {
+        // The file may not be written. Refused before the first read: in WAL mode a reader
+        // would leave a log and an index beside it with the file's read-only mode, and those
+        // would keep the database read-only even after the file is made writable again.
+        sqlite3_close(db);
+        throw StoreError(sqlite3_errstr(SQLITE_READONLY));
+    }
     std::unique_ptr<LocalStore> store(new LocalStore(db, file));
     // Before the first read: a file that another program holds locked for a moment is waited
     // for here as for every later statement, not refused at once.

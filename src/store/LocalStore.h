@@ -30,7 +30,8 @@ public:
 class LocalStore {
 public:
     // Opens an existing Vemto database; never creates a file or a table. A file that is
-    // not a Vemto database is left untouched and raises StoreError with the driver's text.
+    // not a Vemto database, or that may not be written, is left untouched and raises
+    // StoreError with the driver's text.
     static std::unique_ptr<LocalStore> open(const std::filesystem::path& file);
     ~LocalStore();
 

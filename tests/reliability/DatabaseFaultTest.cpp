@@ -99,22 +99,24 @@ protected:
         : market({FakeAccount{"shop01", "p&ss#1", Offers(100001, 1200), {}},
                   FakeAccount{"shop02", "茶 pass", Offers(200001, 3), {}}}),
           vemto(market) {
-        ok({"account", "add", "shop01"}, "p&ss#1\n");
-        ok({"account", "add", "shop02"}, "茶 pass\n");
+        EXPECT_EQ(vemto.cli({"account", "add", "shop01"}, "p&ss#1\n").status, 0);
+        EXPECT_EQ(vemto.cli({"account", "add", "shop02"}, "茶 pass\n").status, 0);
         ok({"fetch", "shop01"});
         ok({"fetch", "shop02"});
         ok({"window", "add", "08:00:00", "12:00:00"});
         ok({"plan", "--even"});
     }
 
-    test::Finished ok(const std::vector<std::string>& args, const std::string& input = {}) {
-        test::Finished finished = vemto.cli(args, input);
+    test::Finished ok(const std::vector<std::string>& args, const RunLimits& limits = {}) {
+        test::Finished finished = vemto.cli(args, {}, limits);
         EXPECT_EQ(finished.status, 0) << args.front() << ": " << finished.err;
         return finished;
     }
 
     // What the database holds: every offer with its planned time and mark, the windows.
-    std::string contents() { return ok({"offers"}).out + ok({"window", "list"}).out; }
+    std::string contents(const RunLimits& limits) {
+        return ok({"offers"}, limits).out + ok({"window", "list"}, limits).out;
+    }
     bool whole() {
         return LocalStore::open(vemto.database())
                    ->query("PRAGMA integrity_check")[0]
@@ -136,41 +138,36 @@ TEST_F(DatabaseFaults, ClearMessagesNoLossAndWorkAgainAfterwards) {
         const char* what;
         std::function<void()> make;
         std::function<void()> clear;
-        RunLimits limits;
+        RunLimits limits;     // of the commands while the fault lasts
+        RunLimits afterwards; // of the commands once it is gone
         std::vector<Command> commands;
     };
     const std::string readOnly = "attempt to write a readonly database";
     const std::vector<Case> cases = {
         {"a read-only database file",
          [&] {
-             if (asRoot) { // root writes any file: run the commands as a plain user instead
-                 vemto.handOver(true);
-                 ASSERT_EQ(::chown(database.c_str(), 0, 0), 0);
-             }
-             std::filesystem::permissions(database, std::filesystem::perms::owner_read |
-                                                        std::filesystem::perms::group_read |
-                                                        std::filesystem::perms::others_read);
+             std::filesystem::permissions(database, std::filesystem::perms::owner_write,
+                                          std::filesystem::perm_options::remove);
          },
          [&] {
-             std::filesystem::permissions(
-                 database, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write |
-                               std::filesystem::perms::group_read | std::filesystem::perms::others_read);
-             if (asRoot) {
-                 vemto.handOver(false);
-             }
+             std::filesystem::permissions(database, std::filesystem::perms::owner_write,
+                                          std::filesystem::perm_options::add);
          },
          RunLimits{{}, asRoot},
-         {{{"offers"}, 0, ""},
-          {{"window", "add", "14:00:00", "15:00:00"}, 1, readOnly},
+         RunLimits{{}, asRoot},
+         {{{"offers"}, 1, "Database error: " + readOnly},
+          {{"window", "add", "14:00:00", "15:00:00"}, 1, "Database error: " + readOnly},
           {{"fetch", "shop02"}, 1, "Database error: " + readOnly}}},
         {"a full disk",
          [] {},
          [] {},
          RunLimits{16384, false},
+         RunLimits{},
          {{{"fetch", "shop01"}, 1, "Database error: disk I/O error"}}},
         {"a lock held by another program",
          [&] { holder = std::make_unique<LockHolder>(database); },
          [&] { holder.reset(); },
+         RunLimits{},
          RunLimits{},
          {{{"offers"}, 0, ""},
           {{"window", "add", "14:00:00", "15:00:00"}, 1, "database is locked"},
@@ -185,14 +182,19 @@ TEST_F(DatabaseFaults, ClearMessagesNoLossAndWorkAgainAfterwards) {
              std::filesystem::rename(aside, database);
          },
          RunLimits{},
+         RunLimits{},
          {{{"offers"}, 1, "Database error: file is not a database"},
           {{"window", "add", "14:00:00", "15:00:00"}, 1, "Database error: file is not a database"},
           {{"account", "list"}, 1, "Database error: file is not a database"}}},
     };
 
+    if (asRoot) {
+        // Root writes any file: with a read-only file the commands run as a plain user, its owner.
+        vemto.handOver(true);
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string before = contents();
+        const std::string before = contents(c.afterwards);
         c.make();
         for (const Command& command : c.commands) {
             const test::Finished finished = vemto.cli(command.args, {}, c.limits);
@@ -202,15 +204,15 @@ TEST_F(DatabaseFaults, ClearMessagesNoLossAndWorkAgainAfterwards) {
         c.clear();
 
         EXPECT_TRUE(whole());
-        EXPECT_TRUE(contents() == before) << "nothing stored is lost";
+        EXPECT_TRUE(contents(c.afterwards) == before) << "nothing stored is lost";
         // The trouble gone, the same commands work (a download then replaces the planned times).
         for (const Command& command : c.commands) {
-            ok(command.args);
+            ok(command.args, c.afterwards);
         }
         if (c.commands.size() > 1) {
-            ok({"window", "delete", "14:00:00", "15:00:00"});
+            ok({"window", "delete", "14:00:00", "15:00:00"}, c.afterwards);
         }
-        ok({"plan", "--even"});
+        ok({"plan", "--even"}, c.afterwards);
     }
 }
 

@@ -8,6 +8,7 @@
 #include <iterator>
 #include <sqlite3.h>
 #include <thread>
+#include <unistd.h>
 
 namespace vemto {
 namespace {
@@ -145,6 +146,26 @@ TEST(LocalStore, AFileLockedForAMomentIsWaitedForAtOpening) {
     });
     std::unique_ptr<LocalStore> store;
     EXPECT_NO_THROW(store = LocalStore::open(file));
+}
+
+TEST(LocalStore, AFileThatMayNotBeWrittenIsRefusedAndLeftAlone) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes any file (tests/reliability runs this case as another user)";
+    }
+    test::TempDir dir;
+    const auto file = dir / "Wsvemto.dll";
+    CreateDatabaseFile(file);
+    std::filesystem::permissions(file, std::filesystem::perms::owner_read);
+    const std::string before = ReadBytes(file);
+    try {
+        LocalStore::open(file);
+        FAIL() << "expected a store error";
+    } catch (const StoreError& error) {
+        EXPECT_STREQ(error.what(), "attempt to write a readonly database");
+    }
+    EXPECT_EQ(ReadBytes(file), before);
+    EXPECT_FALSE(std::filesystem::exists(dir / "Wsvemto.dll-shm")) << "nothing read-only left beside it";
+    EXPECT_FALSE(std::filesystem::exists(dir / "Wsvemto.dll-wal"));
 }
 
 TEST(LocalStore, MissingFileIsNotCreated) {
