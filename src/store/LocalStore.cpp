@@ -46,8 +46,7 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::filesystem::path& file) 
     // for here as for every later statement, not refused at once.
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     store->checkSchema();
-    // WAL lets a reader and a writer of other processes work side by side; a read-only
-    // file keeps its journal mode, and its writes fail later with the driver's text.
+    // WAL lets a reader and a writer of other processes work side by side.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
     return store;
