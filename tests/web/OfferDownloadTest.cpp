@@ -186,6 +186,13 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
          false,
          DownloadOutcome::SignInFailed,
          {"没有找到网页 [Not Found]", "用户名密码验证失败"}},
+        {"sign-in fails on the server",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/member/signin.htm","status":500})",
+         false,
+         DownloadOutcome::SignInFailed,
+         {"服务器内部错误 [Internal Server Error]", "用户名密码验证失败"}},
         {"sign-in redirected for ever",
          "seller01",
          "p&ss#1",
@@ -200,6 +207,13 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
          false,
          DownloadOutcome::CountUnreadable,
          {"服务器内部错误 [Internal Server Error]", countFailure}},
+        {"management page not found",
+         "seller01",
+         "p&ss#1",
+         R"({"path":"/offer/manage.htm","query_contains":"tracelog=myali","status":404})",
+         false,
+         DownloadOutcome::CountUnreadable,
+         {"没有找到网页 [Not Found]", countFailure}},
         {"management page never comes",
          "seller01",
          "p&ss#1",
@@ -324,7 +338,8 @@ TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
     // The first page of 50 MB, both with bytes that are no GBK.
     marketplace->setFault(R"({"path":"/offer/manage.htm","query_contains":"begin_page=1","garbage":true,)"
                           R"("huge_bytes":50000000})");
-    marketplace->setFault(R"({"path":"/offer/manage.htm","query_contains":"show_type=valid","garbage":true})");
+    marketplace->setFault(
+        R"({"path":"/offer/manage.htm","query_contains":"show_type=valid","garbage":true})");
     const auto odd = addAccount("seller01", "p");
     ASSERT_EQ(download(odd), DownloadOutcome::Completed);
     const Account first = accounts.copyOf(clean);
