@@ -1,7 +1,6 @@
 #include "run/ImmediateRepost.h"
 
 #include "store/LoadAccountOffers.h"
-#include "store/StoreText.h"
 
 namespace vemto {
 
@@ -61,7 +60,7 @@ void ImmediateRepost::mark(const SelectedOffer& offer) {
     });
     services_.events.offerRepostedNow(offer.row, offer.gid, inMemory);
     try {
-        services_.store.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ?", {ToInteger(offer.gid)});
+        services_.store.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ?", {offer.gid});
     } catch (const StoreError& error) {
         services_.messenger.showMessage(DatabaseErrorMessage(error));
     }

@@ -3,7 +3,6 @@
 #include "run/RepostWorker.h"
 #include "store/LoadAccountOffers.h"
 #include "store/Settings.h"
-#include "store/StoreText.h"
 
 #include <system_error>
 
@@ -146,7 +145,7 @@ void RepostRun::joinFinishedRuns() {
 void RepostRun::MarkReposted(const std::string& gid, const std::string& userName) {
     services_.events.offerReposted(gid, userName);
     try {
-        services_.store.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ?", {ToInteger(gid)});
+        services_.store.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ?", {gid});
     } catch (const StoreError& error) {
         services_.messenger.showMessage(DatabaseErrorMessage(error));
     }

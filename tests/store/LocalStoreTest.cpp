@@ -43,6 +43,23 @@ TEST(LocalStore, ColumnNamesIgnoreCaseAndNullReadsEmpty) {
     EXPECT_EQ(rows[0].text("no_such_column"), "");
 }
 
+// Offer identifiers are bound as their text everywhere: the GID column's integer affinity then
+// stores and compares a numeric identifier as a number and keeps any other as written.
+TEST(LocalStore, OfferIdentifiersCompareAsTheyAreStored) {
+    test::TestDatabase db;
+    for (const char* gid : {"1001", "0042", "abc-7"}) {
+        db.store().execute("INSERT INTO tbl_goods (GID, GNAME, UNAME) VALUES (?, 't', 'u')", {gid});
+    }
+    const std::pair<const char*, int> cases[] = {
+        {"1001", 1}, {"42", 1}, {"abc-7", 1}, {"abc", 0}, {"1001.5", 0}};
+    for (const auto& [gid, expected] : cases) {
+        EXPECT_EQ(db.store().execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ?", {gid}), expected)
+            << gid;
+    }
+    EXPECT_EQ(db.store().query("SELECT GID FROM tbl_goods WHERE GNAME = 't' ORDER BY rowid")[1].text("GID"),
+              "42");
+}
+
 TEST(LocalStore, StatementErrorCarriesDriverText) {
     test::TestDatabase db;
     try {
