@@ -16,7 +16,7 @@ bool LooksLikeOption(std::string_view arg) {
 
 } // namespace
 
-ArgumentList ArgumentList::parse(const std::vector<std::string>& args, const Spec& spec) {
+ArgumentList ArgumentList::parse(const std::vector<std::string>& args, const Syntax& syntax) {
     ArgumentList list;
     bool optionsEnded = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -31,7 +31,7 @@ ArgumentList ArgumentList::parse(const std::vector<std::string>& args, const Spe
         }
         const std::size_t equals = arg.find('=');
         const std::string name = arg.substr(0, equals);
-        if (Contains(spec.options, name)) {
+        if (Contains(syntax.options, name)) {
             if (equals != std::string::npos) {
                 list.values_[name] = arg.substr(equals + 1);
             } else if (i + 1 < args.size()) {
@@ -39,7 +39,7 @@ ArgumentList ArgumentList::parse(const std::vector<std::string>& args, const Spe
             } else {
                 throw UsageError(name + " needs a value");
             }
-        } else if (Contains(spec.flags, name) && equals == std::string::npos) {
+        } else if (Contains(syntax.flags, name) && equals == std::string::npos) {
             list.flags_.push_back(name);
         } else {
             throw UsageError("unknown option " + arg);

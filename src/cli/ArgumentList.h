@@ -19,13 +19,13 @@ public:
 // "--user=NAME") and the remaining words in order. "--" ends the options.
 class ArgumentList {
 public:
-    struct Spec {
+    struct Syntax {
         std::vector<std::string> flags;
         std::vector<std::string> options;
     };
 
     // Throws UsageError for an unknown option or an option without its value.
-    static ArgumentList parse(const std::vector<std::string>& args, const Spec& spec);
+    static ArgumentList parse(const std::vector<std::string>& args, const Syntax& syntax);
 
     bool has(std::string_view flag) const;
     // The value of an option given once or more (the last one counts).

@@ -15,7 +15,7 @@ namespace vemto {
 
 namespace {
 
-ArgumentList::Spec FilterSpec(std::vector<std::string> flags = {}, std::vector<std::string> options = {}) {
+ArgumentList::Syntax FilterSyntax(std::vector<std::string> flags = {}, std::vector<std::string> options = {}) {
     options.insert(options.end(), kOfferFilterOptions.begin(), kOfferFilterOptions.end());
     return {std::move(flags), std::move(options)};
 }
@@ -73,7 +73,7 @@ std::string PlanObstacle(const std::string& windowText, PlanMode mode, const Pub
 } // namespace
 
 int OffersCommand(CliContext& context, const std::vector<std::string>& args) {
-    const ArgumentList list = ArgumentList::parse(args, FilterSpec());
+    const ArgumentList list = ArgumentList::parse(args, FilterSyntax());
     list.expectWords(0, 0);
     VemtoCore* core = context.coreWithStore();
     if (!core) {
@@ -87,7 +87,7 @@ int OffersCommand(CliContext& context, const std::vector<std::string>& args) {
 
 int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
     const ArgumentList list =
-        ArgumentList::parse(args, FilterSpec({"--even", "--rules", "--by-category"}, {"--only"}));
+        ArgumentList::parse(args, FilterSyntax({"--even", "--rules", "--by-category"}, {"--only"}));
     list.expectWords(0, 0);
     if (list.has("--even") == list.has("--rules")) {
         throw UsageError("plan needs one of --even and --rules");
@@ -136,7 +136,7 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
 }
 
 int IntervalCommand(CliContext& context, const std::vector<std::string>& args) {
-    const ArgumentList list = ArgumentList::parse(args, FilterSpec());
+    const ArgumentList list = ArgumentList::parse(args, FilterSyntax());
     list.expectWords(3, SIZE_MAX);
     const std::string& start = list.words()[0];
     if (!IsTimeText(start)) {

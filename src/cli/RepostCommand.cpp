@@ -58,8 +58,8 @@ std::set<std::string> SignInAccountsOf(CliContext& context, VemtoCore& core,
 } // namespace
 
 int RepostCommand(CliContext& context, const std::vector<std::string>& args) {
-    ArgumentList::Spec spec{{}, kOfferFilterOptions};
-    const ArgumentList list = ArgumentList::parse(args, spec);
+    ArgumentList::Syntax syntax{{}, kOfferFilterOptions};
+    const ArgumentList list = ArgumentList::parse(args, syntax);
     list.expectWords(1, SIZE_MAX);
     VemtoCore* core = context.coreWithStore();
     if (!core) {

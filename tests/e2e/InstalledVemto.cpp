@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <unistd.h>
 
 #ifndef VEMTO_CLI_PATH
 #error "VEMTO_CLI_PATH must name vemto-cli"
@@ -17,6 +18,10 @@
 namespace vemto::test {
 
 namespace {
+
+constexpr const char* kShell = "/bin/bash";
+constexpr const char* kPrlimit = "/usr/bin/prlimit";
+constexpr const char* kSetpriv = "/usr/bin/setpriv";
 
 std::filesystem::path Install(const std::filesystem::path& program, const std::filesystem::path& folder) {
     const std::filesystem::path copy = folder / program.filename();
@@ -34,8 +39,12 @@ std::tm LocalCalendar(std::chrono::system_clock::time_point t) {
 
 } // namespace
 
+bool RunningAsRoot() {
+    return ::geteuid() == 0;
+}
+
 InstalledVemto::InstalledVemto(const FakeMarketplace& market) {
-    for (const char* folder : {"config", "xdg", "home", "runtime"}) {
+    for (const char* folder : {"config", "xdg", "home", "runtime", "tmp"}) {
         std::filesystem::create_directories(dir_ / folder);
     }
     std::filesystem::permissions(dir_ / "runtime", std::filesystem::perms::owner_all);
@@ -44,6 +53,7 @@ InstalledVemto::InstalledVemto(const FakeMarketplace& market) {
                     {"XDG_CONFIG_HOME", (dir_ / "xdg").string()},
                     {"HOME", (dir_ / "home").string()},
                     {"XDG_RUNTIME_DIR", (dir_ / "runtime").string()},
+                    {"TMPDIR", (dir_ / "tmp").string()},
                     {"no_proxy", "127.0.0.1,localhost"},
                     {"NO_PROXY", "127.0.0.1,localhost"},
                     {"QT_QPA_PLATFORM", "offscreen"}};
@@ -58,13 +68,28 @@ InstalledVemto::InstalledVemto(const FakeMarketplace& market) {
 }
 
 ChildProcess::Setup InstalledVemto::setup(const std::filesystem::path& program,
-                                          const std::vector<std::string>& args,
-                                          const std::string& input) const {
-    return {program, args, environment_, input, dir_.path()};
+                                          const std::vector<std::string>& args, const std::string& input,
+                                          const RunLimits& limits) const {
+    std::vector<std::string> command{program.string()};
+    command.insert(command.end(), args.begin(), args.end());
+    if (limits.unprivileged) {
+        const std::string id = std::to_string(kUnprivilegedId);
+        command.insert(command.begin(), {kSetpriv, "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"});
+    }
+    if (limits.largestFileBytes) {
+        // A write that would pass the limit fails with EFBIG, as on a full disk, instead of
+        // the signal that would end the program.
+        command.insert(command.begin(), {kShell, "-c", R"(trap '' XFSZ; exec "$@")", "limited", kPrlimit,
+                                         "--fsize=" + std::to_string(*limits.largestFileBytes), "--"});
+    }
+    const std::filesystem::path first = command.front();
+    command.erase(command.begin());
+    return {first, command, environment_, input, dir_.path()};
 }
 
-Finished InstalledVemto::cli(const std::vector<std::string>& args, const std::string& input) const {
-    return RunToEnd(setup(dir_ / "vemto-cli", args, input));
+Finished InstalledVemto::cli(const std::vector<std::string>& args, const std::string& input,
+                             const RunLimits& limits) const {
+    return RunToEnd(setup(dir_ / "vemto-cli", args, input, limits), std::chrono::minutes(2));
 }
 
 std::unique_ptr<ChildProcess> InstalledVemto::startCli(const std::vector<std::string>& args) const {
@@ -84,6 +109,24 @@ std::string InstalledVemto::databaseBytes() const {
         bytes += text.str();
     }
     return bytes;
+}
+
+bool InstalledVemto::placedByTheTest(const std::filesystem::path& file) const {
+    return file.extension() == ".in" || file == dir_ / "vemto-cli" || file == dir_ / "vemto";
+}
+
+void InstalledVemto::handOver(bool toUnprivileged) const {
+    const uid_t user = toUnprivileged ? kUnprivilegedId : ::geteuid();
+    const gid_t group = toUnprivileged ? kUnprivilegedId : ::getegid();
+    auto give = [&](const std::filesystem::path& path) {
+        if (::lchown(path.c_str(), user, group) != 0) {
+            throw std::runtime_error("cannot hand over " + path.string());
+        }
+    };
+    give(folder());
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder())) {
+        give(entry.path());
+    }
 }
 
 std::string LocalTimeText(std::chrono::system_clock::time_point t) {

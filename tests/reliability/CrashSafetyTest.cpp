@@ -1,6 +1,5 @@
 // The programs killed (SIGKILL) in the middle of their work, then started again: the database
 // is whole, nothing stored before is lost, and the work goes on from where it stood.
-#include "Installation.h"
 #include "e2e/InstalledVemto.h"
 #include "store/LocalStore.h"
 
@@ -20,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::FakeAccount;
-using test::Installation;
+using test::InstalledVemto;
 
 constexpr int kBigShop = 20000; // 40 list pages
 
@@ -129,7 +128,7 @@ protected:
     StoredOffers stored(const std::string& user) { return StoredState(vemto.database()).offers(user); }
 
     test::FakeMarketplace market;
-    Installation vemto;
+    InstalledVemto vemto;
 };
 
 TEST_F(CrashSafety, AKilledDownloadLeavesTheStoredOffersAsTheyWere) {

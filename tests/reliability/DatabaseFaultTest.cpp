@@ -1,7 +1,7 @@
 // The database in trouble under the real program: a read-only file, a full disk, a lock held
 // by another program, a wrong file of the right name. Each gives a clear message and no
 // crash, loses nothing, and once the trouble is gone the same commands work.
-#include "Installation.h"
+#include "e2e/InstalledVemto.h"
 #include "store/LocalStore.h"
 
 #include <fcntl.h>
@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using test::FakeAccount;
-using test::Installation;
+using test::InstalledVemto;
 using test::RunLimits;
 
 std::vector<test::FakeOffer> Offers(int first, int count) {
@@ -124,7 +124,7 @@ protected:
     }
 
     test::FakeMarketplace market;
-    Installation vemto;
+    InstalledVemto vemto;
 };
 
 TEST_F(DatabaseFaults, ClearMessagesNoLossAndWorkAgainAfterwards) {

@@ -1,6 +1,5 @@
 // What the programs leave behind holds no secret, and outside texts stay data: a whole session
 // of vemto-cli against the simulator, then every byte it wrote is searched.
-#include "Installation.h"
 #include "e2e/InstalledVemto.h"
 #include "store/LocalStore.h"
 #include "store/RepostUrl.h"
@@ -16,7 +15,7 @@ namespace {
 
 using test::FakeAccount;
 using test::FakeOffer;
-using test::Installation;
+using test::InstalledVemto;
 
 // Both with every character that could change a query or an address.
 const std::string kOddName = "o'neil&co";
@@ -87,7 +86,7 @@ protected:
     }
 
     test::FakeMarketplace market;
-    Installation vemto;
+    InstalledVemto vemto;
 };
 
 TEST_F(Secrets, OutsideTextsStayDataInQueriesAndAddresses) {
