@@ -19,14 +19,6 @@ using namespace test;
 
 const std::vector<FakeAccount> kMarketplace{{"alice", "pa", {}, {}}, {"bob", "pb", {}, {}}};
 
-QStringList List(std::initializer_list<const char*> texts) {
-    QStringList list;
-    for (const char* text : texts) {
-        list.append(QString::fromUtf8(text));
-    }
-    return list;
-}
-
 class OfferListTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:

@@ -26,14 +26,6 @@ using namespace test;
 
 const std::vector<FakeAccount> kMarketplace{{"alice", "pa", {}, {}}, {"bob", "pb", {}, {}}};
 
-QStringList List(std::initializer_list<const char*> texts) {
-    QStringList list;
-    for (const char* text : texts) {
-        list.append(QString::fromUtf8(text));
-    }
-    return list;
-}
-
 template <typename T> T* Direct(QWidget& parent, const char* name) {
     return parent.findChild<T*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
 }

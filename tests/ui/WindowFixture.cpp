@@ -100,6 +100,14 @@ bool WindowFixture::advanceClockUntil(const std::function<bool()>& done, TimePoi
     return done();
 }
 
+QStringList List(std::initializer_list<const char*> texts) {
+    QStringList list;
+    for (const char* text : texts) {
+        list.append(QString::fromUtf8(text));
+    }
+    return list;
+}
+
 QStringList ItemsOf(const QComboBox& combo) {
     QStringList items;
     for (int i = 0; i < combo.count(); ++i) {

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -73,6 +74,8 @@ private:
 // The day the tests start on, 10:00:00 local time.
 TimePoint TestMorning();
 
+// The UTF-8 texts as a list.
+QStringList List(std::initializer_list<const char*> texts);
 QStringList ItemsOf(const QComboBox& combo);
 QStringList ItemsOf(const QListWidget& list);
 // The texts of one column of the offer list, top to bottom.
