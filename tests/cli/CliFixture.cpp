@@ -1,17 +1,9 @@
 #include "CliFixture.h"
 
 #include "cli/VemtoCli.h"
+#include "support/TestFiles.h"
 
 namespace vemto::test {
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
-}
 
 std::vector<std::string> CliResult::lines() const {
     return Lines(out);

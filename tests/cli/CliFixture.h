@@ -48,7 +48,4 @@ public:
     std::stop_source stop;
 };
 
-// The lines of text.
-std::vector<std::string> Lines(const std::string& text);
-
 } // namespace vemto::test

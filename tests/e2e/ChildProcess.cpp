@@ -1,5 +1,7 @@
 #include "ChildProcess.h"
 
+#include "support/TestFiles.h"
+
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
@@ -18,13 +20,6 @@ namespace vemto::test {
 namespace {
 
 constexpr auto kPollInterval = std::chrono::milliseconds(20);
-
-std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 std::vector<std::string> EnvironmentWith(const std::map<std::string, std::string>& overrides) {
     std::vector<std::string> entries;
@@ -145,11 +140,11 @@ void ChildProcess::signal(int number) const {
 }
 
 std::string ChildProcess::out() const {
-    return ReadFile(outFile_);
+    return ReadBytes(outFile_);
 }
 
 std::string ChildProcess::err() const {
-    return ReadFile(errFile_);
+    return ReadBytes(errFile_);
 }
 
 Finished RunToEnd(const ChildProcess::Setup& setup, std::chrono::milliseconds timeout) {

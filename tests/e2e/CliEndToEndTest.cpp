@@ -1,4 +1,5 @@
 #include "InstalledVemto.h"
+#include "support/TestFiles.h"
 
 #include <algorithm>
 #include <csignal>
@@ -11,6 +12,7 @@ namespace vemto {
 namespace {
 
 using namespace std::chrono_literals;
+using test::Lines;
 
 const std::string kBigPassword = "p&ss#1 大";
 const std::string kSmallPassword = "茶 pass";
@@ -29,15 +31,6 @@ std::vector<test::FakeAccount> Shops() {
                     {"200002", "玻璃杯", "杯子", true, false, true},
                     {"200003", "茶盘", "茶具", false, false, true}};
     return {big, small};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 std::vector<std::string> Fields(const std::string& line) {

@@ -3,6 +3,7 @@
 // crash, loses nothing, and once the trouble is gone the same commands work.
 #include "e2e/InstalledVemto.h"
 #include "store/LocalStore.h"
+#include "support/TestFiles.h"
 
 #include <fcntl.h>
 #include <fstream>
@@ -20,6 +21,7 @@ namespace {
 using namespace std::chrono_literals;
 using test::FakeAccount;
 using test::InstalledVemto;
+using test::ReadBytes;
 using test::RunLimits;
 
 std::vector<test::FakeOffer> Offers(int first, int count) {
@@ -29,11 +31,6 @@ std::vector<test::FakeOffer> Offers(int first, int count) {
             {std::to_string(first + i), "商品" + std::to_string(first + i), i % 2 ? "杯子" : "茶壶"});
     }
     return offers;
-}
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Another program holding the database's write lock in an open transaction until released.

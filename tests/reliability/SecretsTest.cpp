@@ -3,6 +3,7 @@
 #include "e2e/InstalledVemto.h"
 #include "store/LocalStore.h"
 #include "store/RepostUrl.h"
+#include "support/TestFiles.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@ namespace {
 using test::FakeAccount;
 using test::FakeOffer;
 using test::InstalledVemto;
+using test::Lines;
+using test::ReadBytes;
 
 // Both with every character that could change a query or an address.
 const std::string kOddName = "o'neil&co";
@@ -37,20 +40,6 @@ std::string ToGbk(const std::string& utf8) {
     iconv_close(convert);
     out.resize(out.size() - toLeft);
     return out;
-}
-
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);) {
-        lines.push_back(line);
-    }
-    return lines;
 }
 
 // The offers that outside text could turn into SQL or into parts of an address (without

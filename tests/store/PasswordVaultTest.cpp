@@ -2,6 +2,7 @@
 
 #include "store/UserTable.h"
 #include "support/TestDatabase.h"
+#include "support/TestFiles.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
@@ -11,10 +12,7 @@
 namespace vemto {
 namespace {
 
-std::string ReadBytes(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
+using test::ReadBytes;
 
 TEST(PasswordVault, StoredPasswordIsNeverInTheClear) {
     test::TestDatabase db;
