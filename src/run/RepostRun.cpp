@@ -38,21 +38,31 @@ void RepostRun::StartRun(std::stop_token caller) {
     }
     joinFinishedRuns();
     auto run = std::make_shared<Run>();
-    std::stop_callback stopWithCaller(caller, [run] { run->stop.request_stop(); });
     {
-        std::lock_guard lock(mutex_);
-        runs_.push_back(run);
-        // The starting thread counts as a participant until every worker has been started,
-        // so a run whose first workers end early cannot end (or power the computer off)
-        // while further accounts are still to be started.
-        ++live_;
+        std::lock_guard transition(transitionMutex_);
+        {
+            std::lock_guard lock(mutex_);
+            runs_.push_back(run);
+            // The starting thread counts as a participant until every worker has been started,
+            // so a run whose first workers end early cannot end (or power the computer off)
+            // while further accounts are still to be started.
+            ++run->live;
+            ++live_;
+            running_ = true;
+        }
+        services_.events.runLockChanged(true);
     }
-    running_ = true;
-    services_.events.runLockChanged(true);
+    {
+        std::stop_callback stopWithCaller(caller, [run] { run->stop.request_stop(); });
+        startWorkers(run, accountCount);
+    }
+    finishStarting(run);
+}
 
+void RepostRun::startWorkers(const std::shared_ptr<Run>& run, std::size_t accountCount) {
     for (std::size_t account = 0; account < accountCount; ++account) {
         if (run->stop.stop_requested()) {
-            break;
+            return;
         }
         const bool deleted = services_.accounts.with(account, [](const Account& a) { return a.isDeleted(); });
         if (deleted) {
@@ -61,13 +71,12 @@ void RepostRun::StartRun(std::stop_token caller) {
         if (!startWorker(run, account)) {
             services_.messenger.showMessage(WorkerStartFailedMessage(), {}, run->stop.get_token());
             StopRun();
-            break;
+            return;
         }
         if (!services_.clock.waitFor(pauses_.afterWorkerStart, run->stop.get_token())) {
-            break;
+            return;
         }
     }
-    finishStarting(run);
 }
 
 bool RepostRun::startWorker(const std::shared_ptr<Run>& run, std::size_t account) {
@@ -85,6 +94,7 @@ bool RepostRun::startWorker(const std::shared_ptr<Run>& run, std::size_t account
         --run->threadsLeft;
         return false;
     }
+    ++run->live;
     ++live_;
     return true;
 }
@@ -94,34 +104,69 @@ void RepostRun::finishStarting(const std::shared_ptr<Run>& run) {
         std::lock_guard lock(mutex_);
         run->starting = false;
     }
-    participantEnded(run);
+    if (run->stop.stop_requested()) {
+        endStoppedRun(run); // stopped by its caller; StopRun has already ended it otherwise
+    } else {
+        participantEnded(run);
+    }
 }
 
 void RepostRun::StopRun() {
+    std::lock_guard transition(transitionMutex_);
     {
         std::lock_guard lock(mutex_);
         for (const auto& run : runs_) {
             run->stopped = true;
             run->stop.request_stop();
+            run->live = 0;
         }
         live_ = 0;
+        running_ = false;
     }
     services_.events.runLockChanged(false);
-    running_ = false;
+}
+
+void RepostRun::endStoppedRun(const std::shared_ptr<Run>& run) {
+    std::lock_guard transition(transitionMutex_);
+    {
+        std::lock_guard lock(mutex_);
+        if (run->stopped) {
+            return;
+        }
+        // Its workers end without counting themselves off: they saw the stop.
+        run->stopped = true;
+        live_ -= run->live;
+        run->live = 0;
+        if (live_ > 0) {
+            return; // other runs go on
+        }
+        running_ = false;
+    }
+    services_.events.runLockChanged(false);
 }
 
 void RepostRun::participantEnded(const std::shared_ptr<Run>& run) {
+    // The decision that the last participant has ended, and its steps, happen in one piece
+    // with respect to a run that starts meanwhile: that run is then either counted here or
+    // begins after the steps, and its lock event comes after this one's unlock.
+    std::lock_guard transition(transitionMutex_);
+    bool powerOff = false;
     {
         std::lock_guard lock(mutex_);
-        if (run->stopped || --live_ > 0) {
+        if (run->stopped) {
             return;
         }
+        --run->live;
+        if (--live_ > 0) {
+            return;
+        }
+        powerOff = shutdownAfterRun_ && running_;
+        running_ = false;
     }
     services_.events.runLockChanged(false);
-    if (shutdownAfterRun_ && running_) {
+    if (powerOff) {
         services_.power.powerOff();
     }
-    running_ = false;
 }
 
 void RepostRun::joinFinishedRuns() {

@@ -75,6 +75,7 @@ public:
         std::vector<std::jthread> workers;
         bool stopped = false;            // guarded by the run's lock; set by StopRun
         bool starting = true;            // guarded by the run's lock; StartRun still starts workers
+        int live = 0;                    // guarded by the run's lock; its share of the live count
         std::atomic<int> threadsLeft{0}; // worker threads that have not finished yet
     };
 
@@ -82,8 +83,11 @@ public:
     void participantEnded(const std::shared_ptr<Run>& run);
 
 private:
+    void startWorkers(const std::shared_ptr<Run>& run, std::size_t accountCount);
     bool startWorker(const std::shared_ptr<Run>& run, std::size_t account);
     void finishStarting(const std::shared_ptr<Run>& run);
+    // Ends a run whose caller stopped it: like StopRun, for that run alone.
+    void endStoppedRun(const std::shared_ptr<Run>& run);
     void joinFinishedRuns();
 
     RunServices services_;
@@ -91,7 +95,10 @@ private:
     std::atomic<bool> running_{false};
     std::atomic<bool> shutdownAfterRun_{false};
 
-    mutable std::mutex mutex_; // guards runs_ and live_
+    // Orders the beginnings and ends of runs with their lock events and the power-off; taken
+    // before mutex_, never while a worker waits.
+    std::mutex transitionMutex_;
+    mutable std::mutex mutex_; // guards runs_, live_ and each run's counts
     std::vector<std::shared_ptr<Run>> runs_;
     int live_ = 0;
 };

@@ -101,6 +101,28 @@ TEST_F(RepostRunTest, StopEndsEveryWaitAtOnceAndNothingFollows) {
     EXPECT_EQ(f.events.lines().back(), "lock off");
 }
 
+TEST_F(RepostRunTest, ARunStoppedByItsCallerEndsAsStoppedAndTheNextRunEndsNormally) {
+    f.run->setShutdownAfterRun(true);
+    f.plan("1001", "15:00:00");
+    std::stop_source caller;
+    starters.emplace_back([&] { f.run->StartRun(caller.get_token()); });
+    // seller01's worker waits for 15:00 while the starter pauses before seller02.
+    ASSERT_TRUE(f.driveUntil([&] { return f.clock.waiterCount() == 2 && f.run->liveCount() == 2; }));
+
+    caller.request_stop(); // as the window does when a start is asked for again meanwhile
+    starters.clear();
+    EXPECT_FALSE(f.run->isRunning());
+    EXPECT_EQ(f.run->liveCount(), 0);
+    EXPECT_EQ(f.events.lines().back(), "lock off");
+    EXPECT_EQ(f.power.requests, 0);
+
+    f.plan("2001", "16:00:00");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1001", "2001"}));
+    EXPECT_EQ(f.power.requests, 1);
+}
+
 TEST_F(RepostRunTest, SixFailedAttemptsShowNetworkErrorAndLeaveTheOfferUnmarked) {
     f.market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"offerId=1001","status":302})");
     f.plan("1001", "09:00:00");
