@@ -1,5 +1,7 @@
 #include "web/HttpSession.h"
 
+#include "web/Redirects.h"
+
 #include <condition_variable>
 #include <mutex>
 
@@ -49,7 +51,18 @@ long StatusOfLine(std::string_view line) {
 struct HttpSession::Exchange {
     const BodySink* body;
     std::stop_token stop;
+    bool followsRedirects;
     HttpAnswer answer;
+
+    // The header block of the answer just ended: true when its body is of no use, so
+    // that the answer is complete without it.
+    bool bodyUnwanted() const {
+        const long status = answer.status;
+        if (status >= 300 && status <= 399 && followsRedirects && FindLocationHeader(answer.headers)) {
+            return false; // libcurl goes on to the target
+        }
+        return !*body || status < 200 || status > 299;
+    }
 };
 
 HttpSession::HttpSession(const SessionOptions& options, CookieJar* cookies)
@@ -65,6 +78,8 @@ HttpSession::HttpSession(const SessionOptions& options, CookieJar* cookies)
     // The receive time-out: an open connection on which nothing arrives for that long fails.
     curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(handle_, CURLOPT_LOW_SPEED_TIME, static_cast<long>(options_.receiveTimeout.count()));
+    // A proxy's answer to CONNECT is no answer of the marketplace.
+    curl_easy_setopt(handle_, CURLOPT_SUPPRESS_CONNECT_HEADERS, 1L);
     curl_easy_setopt(handle_, CURLOPT_HEADERFUNCTION, &HttpSession::onHeader);
     curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &HttpSession::onBody);
     curl_easy_setopt(handle_, CURLOPT_XFERINFOFUNCTION, &HttpSession::onProgress);
@@ -84,12 +99,13 @@ HttpSession::~HttpSession() {
 }
 
 void HttpSession::followRedirects() {
+    followsRedirects_ = true;
     curl_easy_setopt(handle_, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(handle_, CURLOPT_MAXREDIRS, static_cast<long>(kRedirectLimit));
 }
 
 HttpAnswer HttpSession::get(const std::string& url, const BodySink& body, std::stop_token stop) {
-    Exchange exchange{&body, stop, {}};
+    Exchange exchange{&body, stop, followsRedirects_, {}};
     if (!handle_) {
         exchange.answer.result = CURLE_FAILED_INIT;
         exchange.answer.errorText = curl_easy_strerror(CURLE_FAILED_INIT);
@@ -147,13 +163,22 @@ void HttpSession::saveCookies() {
 }
 
 std::size_t HttpSession::onHeader(char* data, std::size_t size, std::size_t count, void* exchange) {
-    auto& answer = static_cast<Exchange*>(exchange)->answer;
+    auto& state = *static_cast<Exchange*>(exchange);
+    auto& answer = state.answer;
     const std::string_view line(data, size * count);
     if (StartsWith(line, "HTTP/")) {
         answer.headers.clear(); // a new response begins (after an interim one, or a redirect)
         answer.status = StatusOfLine(line);
     }
     answer.headers.append(line);
+    const bool blockEnds = line == "\r\n" || line == "\n";
+    const bool interim = answer.status >= 100 && answer.status <= 199;
+    if (blockEnds && !interim && state.bodyUnwanted()) {
+        // Whatever follows cannot change the answer: stop here rather than wait for a body
+        // that may break off or never come.
+        answer.bodyCut = true;
+        return 0;
+    }
     return size * count;
 }
 

@@ -17,7 +17,7 @@ struct HttpAnswer {
     std::string errorText; // libcurl's text for a failed exchange; it names host and port at most
     long status = 0;       // status of the last response; 0 when none arrived
     std::string headers;   // header lines of the last response, each ending in CR LF
-    bool bodyCut = false;  // reading stopped on purpose before the body's end
+    bool bodyCut = false;  // reading stopped on purpose: the rest could not change the answer
     bool stopped = false;  // the caller's stop token ended the exchange
 
     // True when the exchange broke down (a body cut on purpose is no failure).
@@ -33,7 +33,8 @@ struct HttpAnswer {
 class HttpSession {
 public:
     // Receives a piece of a 2xx body; returns false to stop reading. Bodies of other
-    // answers are never read.
+    // answers, and every body when no sink is given, are never waited for: the exchange
+    // ends with the headers (a redirect that libcurl follows itself goes on).
     using BodySink = std::function<bool(std::string_view)>;
 
     HttpSession(const SessionOptions& options, CookieJar* cookies);
@@ -60,6 +61,7 @@ private:
     SessionOptions options_;
     CookieJar* cookies_;
     CURL* handle_;
+    bool followsRedirects_ = false;
 };
 
 } // namespace vemto

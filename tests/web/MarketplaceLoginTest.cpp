@@ -7,6 +7,7 @@
 #include "web/MarketplaceEndpoints.h"
 #include "web/OfferPageParser.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace vemto {
@@ -70,6 +71,20 @@ TEST_F(MarketplaceLoginTest, NoServerIsANetworkFailureWithoutAMessage) {
     setenv("VEMTO_MARKETPLACE_HOST", ("127.0.0.1:" + std::to_string(test::RawHttpServer::FreePort())).c_str(),
            1);
     EXPECT_EQ(signIn("seller01", "p&ss#1"), SignInResult::NetworkFailure);
+    EXPECT_TRUE(messenger.messages().empty());
+}
+
+TEST_F(MarketplaceLoginTest, TheFirstAnswerCountsWhateverBecomesOfItsBody) {
+    std::atomic<int> requests = 0;
+    test::RawHttpServer server([&](const std::string&) {
+        if (++requests == 1) { // headers, then the connection breaks off
+            return test::RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"};
+        }
+        return test::RawReply{test::HttpAnswerBytes(200, "", "welcome\n")};
+    });
+    setenv("VEMTO_MARKETPLACE_HOST", ("127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+    EXPECT_EQ(signIn("seller01", "p&ss#1"), SignInResult::SignedIn);
+    EXPECT_EQ(requests, 2);
     EXPECT_TRUE(messenger.messages().empty());
 }
 

@@ -171,6 +171,34 @@ TEST(PageFetcherTest, ABodyThatBreaksOffKeepsItsCompleteLines) {
     EXPECT_EQ(body, "line1\r\nline2\r\nline3\r\nline4\r\nline5\r\nline6\r\nline7\r\nline8\r\nline9\r\n");
 }
 
+// Only a 2xx body is read; any other answer is decided by its status and headers, however
+// its body ends.
+TEST(PageFetcherTest, AnswersOtherThanSuccessIgnoreHowTheirBodyEnds) {
+    RawHttpServer server([](const std::string& target) {
+        if (target == "/page.htm") {
+            return Page("here\n");
+        }
+        if (target == "/missing-stalled") {
+            return RawReply{"HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\n", 5000ms};
+        }
+        const std::string status = target == "/missing" ? "404 Not Found" : "302 Found";
+        return RawReply{"HTTP/1.1 " + status + "\r\nLocation: /page.htm\r\nContent-Length: 100\r\n\r\n"};
+    });
+    PageFetcher fetcher(QuickOptions());
+    for (const std::string target : {"/missing", "/missing-stalled"}) {
+        std::string url = server.url(target);
+        std::string body = "old";
+        EXPECT_FALSE(fetcher.Fetch(url, body)) << target;
+        EXPECT_EQ(fetcher.LastError(), "没有找到网页 [Not Found]") << target;
+        EXPECT_EQ(body, "");
+    }
+    std::string url = server.url("/moved");
+    std::string body;
+    ASSERT_TRUE(fetcher.Fetch(url, body)) << fetcher.LastError();
+    EXPECT_EQ(url, server.url("/page.htm"));
+    EXPECT_EQ(body, "here\r\n");
+}
+
 TEST(PageFetcherTest, SilenceAfterConnectingEndsInTheReceiveTimeout) {
     test::FakeMarketplace marketplace({});
     marketplace.setFault(R"({"path":"/slow.htm","delay_ms":4000})");

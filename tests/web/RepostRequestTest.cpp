@@ -25,6 +25,7 @@ using test::RawReply;
 SessionOptions QuickOptions() {
     SessionOptions options;
     options.connectBackoff = 10ms;
+    options.receiveTimeout = 1s; // shorter than any answer held open below
     return options;
 }
 
@@ -43,6 +44,20 @@ TEST(RepostRequestTest, AnyAnswerCountsAsSent) {
         // The body of an answer is never waited for.
         {"/endless",
          {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial", 5000ms},
+         RepostResult::RepostSent,
+         {}},
+        // Headers alone are the answer: a body that breaks off or stalls changes nothing.
+        {"/cut", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"}, RepostResult::RepostSent, {}},
+        {"/cut-missing",
+         {"HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\n"},
+         RepostResult::RepostSent,
+         {}},
+        {"/stalled",
+         {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", 5000ms},
+         RepostResult::RepostSent,
+         {}},
+        {"/cut-moved",
+         {"HTTP/1.1 302 Found\r\nLocation: /moved-here\r\nContent-Length: 100\r\n\r\n"},
          RepostResult::RepostSent,
          {}},
         {"/a/b/up", {HttpAnswerBytes(302, "Location: ../x.htm\r\n", "")}, RepostResult::RepostSent, {}},
@@ -71,8 +86,10 @@ TEST(RepostRequestTest, AnyAnswerCountsAsSent) {
         EXPECT_EQ(messenger.texts(), c.messages) << c.target;
     }
     const auto targets = server.targets();
-    EXPECT_NE(std::find(targets.begin(), targets.end(), "/a/x.htm"), targets.end())
-        << "the redirect was followed";
+    for (const std::string target : {"/a/x.htm", "/moved-here"}) {
+        EXPECT_NE(std::find(targets.begin(), targets.end(), target), targets.end())
+            << "the redirect to " << target << " was followed";
+    }
 }
 
 TEST(RepostRequestTest, NoAnswerIsAQuietFailure) {
