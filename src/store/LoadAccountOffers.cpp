@@ -34,6 +34,7 @@ std::string DatabaseErrorMessage(const StoreError& error) {
 int LoadAccountOffers(LocalStore& store, AccountList& accounts, std::size_t position, Messenger& messenger) {
     const std::string userName = accounts.with(position, [](const Account& a) { return a.userName; });
     std::vector<OfferRecord> offers;
+    bool rowsRead = false;
     try {
         const QueryResult count =
             store.query("SELECT COUNT(*) AS count FROM tbl_goods WHERE UNAME = ?", {userName});
@@ -48,13 +49,16 @@ int LoadAccountOffers(LocalStore& store, AccountList& accounts, std::size_t posi
             offers.push_back(OfferFromRow(rows[i]));
             offers.back().uname = userName;
         }
+        rowsRead = true;
         std::vector<std::string> categories = ReadCategories(store, userName);
         accounts.with(position, [&](Account& a) {
             a.offers = std::move(offers);
             a.categories = std::move(categories);
         });
     } catch (const StoreError& error) {
-        accounts.with(position, [&](Account& a) { a.offers = std::move(offers); });
+        if (rowsRead) { // else the offers in memory are all there is
+            accounts.with(position, [&](Account& a) { a.offers = std::move(offers); });
+        }
         messenger.showMessage(DatabaseErrorMessage(error));
     }
     return 0;

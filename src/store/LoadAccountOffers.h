@@ -14,7 +14,8 @@ namespace vemto {
 // Fills the offers and categories of the account at position from tbl_goods.
 // Returns -1 (and changes nothing) when the count query yields no row, else 0.
 // A store error is shown as "Database error: " and the driver's text; the account
-// then keeps what was read before the error.
+// then keeps the offers read before the error, or its offers as they were when the
+// error came before the offers were read.
 int LoadAccountOffers(LocalStore& store, AccountList& accounts, std::size_t position, Messenger& messenger);
 
 // An offer record from a tbl_goods row with GID, GNAME, GTYPE, GSENDTIME, GSENDED and

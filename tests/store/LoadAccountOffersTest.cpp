@@ -71,11 +71,17 @@ TEST_F(LoadAccountOffersTest, SharedCategoryListedOncePerAccount) {
     EXPECT_EQ(accounts.copyOf(second).categories, (std::vector<std::string>{"杯子"}));
 }
 
-TEST_F(LoadAccountOffersTest, StoreErrorIsShownAndLoadGoesOn) {
+TEST_F(LoadAccountOffersTest, StoreErrorIsShownAndTheOffersInMemoryStay) {
+    db.addOffer("42", "保温杯", "杯子", "seller");
     const auto position = addAccount("seller");
+    ASSERT_EQ(LoadAccountOffers(db.store(), accounts, position, messenger), 0);
     db.store().execute("DROP TABLE tbl_goods");
     EXPECT_EQ(LoadAccountOffers(db.store(), accounts, position, messenger), 0);
     EXPECT_EQ(messenger.texts(), (std::vector<std::string>{"Database error: no such table: tbl_goods"}));
+    const Account account = accounts.copyOf(position);
+    ASSERT_EQ(account.offers.size(), 1u) << "nothing was read, so nothing is replaced";
+    EXPECT_EQ(account.offers[0].gid, "42");
+    EXPECT_EQ(account.categories, std::vector<std::string>{"杯子"});
 }
 
 TEST(RepostUrl, FormsFollowTheTitleRule) {
