@@ -7,6 +7,8 @@
 #include "web/OfferPageParser.h"
 #include "web/StoreAccountOffers.h"
 
+#include <cstdint>
+
 namespace vemto {
 
 OfferDownload::OfferDownload(MarketplaceClient& client, LocalStore& store, AccountList& accounts,
@@ -53,23 +55,29 @@ DownloadOutcome OfferDownload::download(std::size_t position) {
     }
     events_.progressRange(published_);
 
-    const int pages = (published_ + kOfferPageSize - 1) / kOfferPageSize;
+    // Widened: the count may be as large as an int holds.
+    const auto pages = static_cast<int>((std::int64_t{published_} + kOfferPageSize - 1) / kOfferPageSize);
     for (int page = 1; page <= pages; ++page) {
-        running_ = FetchOfferListPage(page);
+        const std::size_t before = running_;
+        bool fetched = false;
+        running_ = FetchOfferListPage(page, fetched);
         if (stop_.stop_requested()) {
             return DownloadOutcome::Stopped;
         }
         if (running_ == static_cast<std::size_t>(published_)) {
             return complete(position);
         }
+        if (fetched && running_ == before) {
+            break; // a page that came whole and listed nothing: the list ended short of the count
+        }
     }
     return published_ == 0 ? complete(position) : DownloadOutcome::Incomplete;
 }
 
-std::size_t OfferDownload::FetchOfferListPage(int pageNumber) {
+std::size_t OfferDownload::FetchOfferListPage(int pageNumber, bool& fetched) {
     std::string page;
-    FetchPage(client_.fetcher(), client_.messenger(), OfferListPageUrl(pageNumber), page,
-              &client_.cookiesOf(userName_), stop_);
+    fetched = FetchPage(client_.fetcher(), client_.messenger(), OfferListPageUrl(pageNumber), page,
+                        &client_.cookiesOf(userName_), stop_);
     return ParseOfferPage(offers_, page, userName_, static_cast<std::size_t>(published_), running_,
                           [this] { events_.progressStep(); });
 }

@@ -29,8 +29,9 @@ public:
 
 private:
     DownloadOutcome download(std::size_t position);
-    // Reads list page pageNumber into the offers; returns the new running number.
-    std::size_t FetchOfferListPage(int pageNumber);
+    // Reads list page pageNumber into the offers; returns the new running number. fetched
+    // tells whether the page came whole.
+    std::size_t FetchOfferListPage(int pageNumber, bool& fetched);
     DownloadOutcome complete(std::size_t position);
 
     MarketplaceClient& client_;

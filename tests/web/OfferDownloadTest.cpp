@@ -7,6 +7,7 @@
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -351,6 +352,17 @@ TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
         EXPECT_EQ(second.offers[i].reposted, first.offers[i].reposted);
         EXPECT_EQ(second.offers[i].fixedPrice, first.offers[i].fixedPrice);
     }
+}
+
+TEST_F(OfferDownloadTest, ACountBeyondWhatIsListedReadsTheListAndFallsShort) {
+    startMarketplace({{"seller01", "p", VariedOffers(3), INT_MAX}});
+    db.addOffer("1", "旧商品", "旧分类", "seller01", "08:00:00");
+    const auto position = addAccount("seller01", "p");
+    EXPECT_EQ(download(position), DownloadOutcome::Incomplete);
+    EXPECT_EQ(events.ranges, std::vector<int>{INT_MAX});
+    EXPECT_GT(events.steps, 0) << "the listed offers were read";
+    EXPECT_TRUE(messenger.messages().empty());
+    EXPECT_EQ(rowsOf("seller01").size(), 1u);
 }
 
 TEST_F(OfferDownloadTest, NoPublishedOffersLeavesNone) {
