@@ -2,6 +2,7 @@
 
 #include "ui/MessageBoxService.h"
 
+#include <QApplication>
 #include <QMessageBox>
 #include <QThread>
 #include <condition_variable>
@@ -91,8 +92,15 @@ void QtUiPort::openPendingBox(const std::shared_ptr<PendingBox>& pending, const 
             return; // released or given up before it could be shown
         }
     }
-    pending->box = MessageBoxService::open(boxParent_, text, caption, question,
+    // Over a modal dialog (the add dialog waits for its sign-in's answer) the box must belong to
+    // that dialog: a box of the window underneath would be blocked by it and never answered.
+    QWidget* modal = QApplication::activeModalWidget();
+    pending->box = MessageBoxService::open(modal ? modal : boxParent_.data(), text, caption, question,
                                            [pending](bool ok) { answer(*pending, ok); });
+    if (pending->box) {
+        // Closed with its owner: the asking thread goes on as after Cancel.
+        connect(pending->box, &QObject::destroyed, this, [pending] { answer(*pending, false); });
+    }
 }
 
 void QtUiPort::answer(PendingBox& pending, bool ok) {

@@ -11,8 +11,10 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <optional>
 
@@ -54,11 +56,33 @@ std::optional<QPointer<CDlgAddUser>> AddThroughDialog(CVemtoDlg& window, const Q
     return dialog;
 }
 
+// Notes every window that the application reports blocked by a modal dialog.
+class BlockedWindows : public QObject {
+public:
+    BlockedWindows() { qApp->installEventFilter(this); }
+    ~BlockedWindows() override { qApp->removeEventFilter(this); }
+    bool blocked(QObject* window) const { return blocked_.contains(window); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::WindowBlocked) {
+            blocked_.insert(watched);
+        } else if (event->type() == QEvent::WindowUnblocked) {
+            blocked_.remove(watched);
+        }
+        return false;
+    }
+
+private:
+    QSet<QObject*> blocked_;
+};
+
 class AccountsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void addingRefusesWithAMessage_data();
     void addingRefusesWithAMessage();
+    void aRefusalOverTheAddDialogCanBeAnswered();
     void addedAccountsAreSortedInTheBoxesAndInOrderInTheList();
     void deletingAsksAndRemovesEverything();
     void windowEndsAtOnceWhileAnAccountIsSignedIn();
@@ -98,6 +122,30 @@ void AccountsTest::addingRefusesWithAMessage() {
              QStringList{QStringLiteral("seller01")});
     QCOMPARE(ItemsOf(f.window().settingPage().userList()), QStringList{QStringLiteral("seller01")});
     QCOMPARE(f.window().core().accounts().size(), std::size_t{1});
+}
+
+void AccountsTest::aRefusalOverTheAddDialogCanBeAnswered() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    QVERIFY(f.stopStartupRun());
+    MessageBoxService::setDefaultAnswer(std::nullopt); // the refusal is really shown
+    BlockedWindows blockedWindows;
+    Button(f.window().settingPage(), "addUserButton")->click();
+    QPointer<CDlgAddUser> dialog = f.window().findChild<CDlgAddUser*>();
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->setText(QStringLiteral("zeta"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("wrong"));
+    Button(*dialog, "okButton")->click();
+
+    QMessageBox* box = nullptr;
+    QVERIFY(QTest::qWaitFor([&] { return (box = OpenMessageBox()) != nullptr; }, 20000));
+    QCOMPARE(box->text(), QStringLiteral("用户名密码验证错误，请确认用户名和密码"));
+    QVERIFY(dialog->isBusy()); // it waits for the box to be answered
+    QVERIFY2(!blockedWindows.blocked(box), "the add dialog blocks the box it waits for");
+    box->button(QMessageBox::Ok)->click();
+    QVERIFY(QTest::qWaitFor([&] { return !dialog->isBusy(); }, 5000));
+    QVERIFY(dialog->isVisible());
 }
 
 void AccountsTest::addedAccountsAreSortedInTheBoxesAndInOrderInTheList() {
