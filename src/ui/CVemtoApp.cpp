@@ -31,7 +31,11 @@ int CVemtoApp::run(int& argc, char** argv) {
                                  QApplication::applicationFilePath().toStdString(),
                                  PasswordVault::defaultKeyFile()};
     CVemtoDlg window(Platform{clock, power, autorun, clockSetter}, files);
-    QObject::connect(&window, &CVemtoDlg::ended, &app, [](int exitCode) { QApplication::exit(exitCode); });
+    // Queued: the window can end inside start() (the database is missing or taken), before the
+    // event loop runs, and an exit asked for then would be lost.
+    QObject::connect(
+        &window, &CVemtoDlg::ended, &app, [](int exitCode) { QApplication::exit(exitCode); },
+        Qt::QueuedConnection);
 
     // The session ends or the program is told to stop: shut down without the question.
     QObject::connect(&app, &QGuiApplication::commitDataRequest, &window,
