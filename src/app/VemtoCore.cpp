@@ -43,8 +43,9 @@ std::string TimeWindowRowsMessage() {
 
 VemtoCore::VemtoCore(UiPort& ui, Platform platform, Files files)
     : ui_(ui), platform_(platform), files_(std::move(files)), vault_(files_.keyFile), marketplace_(ui),
-      serverTimeSource_(
-          [this] { return ServerTimeTextFromHttpDate(FetchServerDate(marketplace_.sessionOptions())); }) {}
+      serverTimeSource_([this](std::stop_token stop) {
+          return ServerTimeTextFromHttpDate(FetchServerDate(marketplace_.sessionOptions(), stop));
+      }) {}
 
 VemtoCore::~VemtoCore() {
     stopBackgroundWork();
@@ -72,7 +73,7 @@ VemtoCore::StartupOutcome VemtoCore::loadAtStartup(std::stop_token stop) {
         }
         loadTimeWindows();
         loadPublishRules();
-        loadOptions();
+        loadOptions(stop);
     } catch (const StoreError& error) {
         ui_.showMessage(DatabaseErrorMessage(error));
     }
@@ -165,10 +166,10 @@ void VemtoCore::loadPublishRules() {
     }
 }
 
-void VemtoCore::loadOptions() {
+void VemtoCore::loadOptions(std::stop_token stop) {
     options_ = LoadSystemOptions(*store_);
     if (options_.settime == 1 && serverTimeSource_) {
-        CorrectClock(serverTimeSource_(), platform_.clock, platform_.clockSetter);
+        CorrectClock(serverTimeSource_(stop), platform_.clock, platform_.clockSetter);
     }
     if (options_.shutdown == 1) {
         run_->setShutdownAfterRun(true);

@@ -37,8 +37,9 @@ public:
         std::filesystem::path keyFile;  // the password key file
     };
     // The server's time as a 15-character text "YYYY-MM-DDHH:MM"; empty when unknown. By
-    // default the Date of the marketplace's answer to a request of its home page.
-    using ServerTimeSource = std::function<std::string()>;
+    // default the Date of the marketplace's answer to a request of its home page, cut short
+    // (empty) by the stop of the start-up.
+    using ServerTimeSource = std::function<std::string(std::stop_token)>;
 
     enum class StartupOutcome {
         Ready,           // go on with the view and startBackgroundWork()
@@ -115,7 +116,7 @@ private:
                                          std::stop_token stop);
     void loadTimeWindows();
     void loadPublishRules();
-    void loadOptions();
+    void loadOptions(std::stop_token stop);
     void saveOptions(const SystemOptions& chosen);
     void launchStarter(bool waitForFirstReset);
     void stopBackgroundWork();
