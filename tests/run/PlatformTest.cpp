@@ -55,11 +55,13 @@ TEST(PlannedTime, ReadsTheTwoDigitFields) {
 TEST(XdgAutostartEntry, WritesRemovesAndQuotesTheProgramPath) {
     test::TempDir dir;
     XdgAutostartEntry entry(dir / "autostart");
-    ASSERT_TRUE(entry.write("/opt/my apps/vemto \"beta\"/vemto"));
+    ASSERT_TRUE(entry.write(R"(/opt/my apps/vemto "beta"$\x 100%/vemto)"));
     std::ifstream in(entry.entryFile());
     std::stringstream text;
     text << in.rdbuf();
-    EXPECT_NE(text.str().find("Exec=\"/opt/my apps/vemto \\\\\"beta\\\\\"/vemto\"\n"), std::string::npos)
+    EXPECT_NE(text.str().find(R"(Exec="/opt/my apps/vemto \\"beta\\"\\$\\\\x 100%%/vemto")"
+                              "\n"),
+              std::string::npos)
         << text.str();
     EXPECT_NE(text.str().find("[Desktop Entry]"), std::string::npos);
 

@@ -8,13 +8,17 @@ namespace vemto {
 
 namespace {
 
-// Quotes a path for the Exec key of a desktop entry: inside double quotes, the characters
-// " ` $ and \ are escaped with a backslash, and % is doubled (field codes).
+// Quotes a path for the Exec key of a desktop entry. Inside double quotes the characters
+// " ` $ and \ take a backslash, and the key's value is unescaped once more before that
+// quoting is read: a backslash before " ` $ is written twice, a literal backslash four times.
+// A % is doubled (field codes).
 std::string QuoteExecArgument(const std::string& path) {
     std::string quoted = "\"";
     for (char c : path) {
-        if (c == '"' || c == '`' || c == '$' || c == '\\') {
-            quoted += "\\\\";
+        if (c == '\\') {
+            quoted += R"(\\\\)";
+        } else if (c == '"' || c == '`' || c == '$') {
+            quoted += R"(\\)";
             quoted += c;
         } else if (c == '%') {
             quoted += "%%";
