@@ -102,6 +102,27 @@ TEST_F(StartupTest, OptionsSetTheClockFromTheServerAndArmThePowerOff) {
     EXPECT_EQ(core.options().settime, 1);
 }
 
+TEST_F(StartupTest, AStopCutsTheServerTimeRequestShortAndLeavesTheClockAlone) {
+    f.db.store().execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (0, 0, 1)");
+    f.market.setFault(R"({"path":"/","delay_ms":30000})");
+    VemtoCore& core = f.makeCore();
+    std::stop_source stop;
+    std::atomic<bool> done{false};
+    std::jthread startup([&] {
+        core.loadAtStartup(stop.get_token());
+        done = true;
+    });
+    std::this_thread::sleep_for(300ms); // the request of the home page is under way
+    stop.request_stop();
+    const auto giveUp = std::chrono::steady_clock::now() + 10s; // far below the 30 s of silence
+    while (!done && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(done) << "the window's close would wait for the server";
+    startup.join();
+    EXPECT_TRUE(f.clockSetter.settings.empty());
+}
+
 TEST_F(StartupTest, EmptyOptionsLeaveTheClockAlone) {
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
