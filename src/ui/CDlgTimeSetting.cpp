@@ -52,7 +52,7 @@ CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
     table.verticalHeader()->hide();
     table.verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     table.verticalHeader()->setDefaultSectionSize(table.fontMetrics().height() + 6);
-    const int widths[] = {50, 260, 100, 80, 100, 80};
+    const int widths[] = {60, 80, 100, 100, 100, 80};
     for (int column = 0; column < static_cast<int>(std::size(widths)); ++column) {
         table.setColumnWidth(column, widths[column]);
     }
