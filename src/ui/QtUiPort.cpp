@@ -92,10 +92,11 @@ void QtUiPort::openPendingBox(const std::shared_ptr<PendingBox>& pending, const 
             return; // released or given up before it could be shown
         }
     }
-    // Over a modal dialog (the add dialog waits for its sign-in's answer) the box must belong to
-    // that dialog: a box of the window underneath would be blocked by it and never answered.
-    QWidget* modal = QApplication::activeModalWidget();
-    pending->box = MessageBoxService::open(modal ? modal : boxParent_.data(), text, caption, question,
+    // While a dialog is modal to the window, a box of the window would be blocked by it - by the
+    // add dialog even while that dialog waits for this very box. A box of its own is not, and
+    // outlives the dialog when that closes first.
+    QWidget* parent = QApplication::activeModalWidget() ? nullptr : boxParent_.data();
+    pending->box = MessageBoxService::open(parent, text, caption, question,
                                            [pending](bool ok) { answer(*pending, ok); });
     if (pending->box) {
         // Closed with its owner: the asking thread goes on as after Cancel.
