@@ -5,6 +5,7 @@
 #include "cli/OutputField.h"
 #include "cli/StoredAccounts.h"
 #include "run/ImmediateRepost.h"
+#include "run/ResetRepostedMarks.h"
 
 #include <map>
 #include <set>
@@ -65,6 +66,8 @@ int RepostCommand(CliContext& context, const std::vector<std::string>& args) {
     if (!core) {
         return kExitFailed;
     }
+    // The window looks at the date when it starts: marks of an earlier day are no marks today.
+    ClearStoredMarksOnANewDay(*core->store(), context.environment().platform.clock.now());
     LoadStoredAccounts(*core);
     OfferRowList rows;
     FillOfferRows(rows, *core->store(), OfferFilterOf(list));

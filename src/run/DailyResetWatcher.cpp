@@ -1,5 +1,6 @@
 #include "run/DailyResetWatcher.h"
 
+#include "run/LocalCalendar.h"
 #include "run/ResetRepostedMarks.h"
 #include "store/LoadAccountOffers.h"
 
@@ -7,7 +8,6 @@ namespace vemto {
 
 namespace {
 constexpr int kResetSecondOfDay = 23 * 3600 + 59 * 60 + 59;
-constexpr std::size_t kDateLength = 10; // "%Y-%m-%d"
 } // namespace
 
 DailyResetWatcher::DailyResetWatcher(Services services, StartRunFunction startRun)
@@ -48,23 +48,6 @@ void DailyResetWatcher::watch(std::stop_token stop) {
     firstPassDone(); // never leave the start-up waiting for a watcher that has ended
 }
 
-std::string DailyResetWatcher::lookAndRemember(const std::string& nowText) {
-    const auto rows = services_.store.query("SELECT ltime FROM tbl_ltime");
-    if (rows.empty()) {
-        services_.store.execute("INSERT INTO tbl_ltime (ltime) VALUES (?)", {nowText});
-        return nowText;
-    }
-    services_.store.execute("UPDATE tbl_ltime SET ltime = ?", {nowText});
-    return rows[0].text("ltime");
-}
-
-void DailyResetWatcher::clearMarks() {
-    services_.store.execute("UPDATE tbl_goods SET GSENDED = 0");
-    ResetRepostedMarks(services_.accounts, services_.events);
-    services_.store.execute("UPDATE tbl_ltime SET ltime = ?", {FormatLocalTimestamp(services_.clock.now())});
-    services_.events.dailyReset();
-}
-
 TimePoint DailyResetWatcher::nextResetDeadline(TimePoint now) const {
     TimePoint deadline = LocalTimeOnDateOf(now, kResetSecondOfDay);
     // Once today's reset is done (a run without accounts starts nothing and returns within
@@ -77,11 +60,10 @@ TimePoint DailyResetWatcher::nextResetDeadline(TimePoint now) const {
 
 bool DailyResetWatcher::pass(std::stop_token stop) {
     const TimePoint now = services_.clock.now();
-    const std::string nowText = FormatLocalTimestamp(now);
     try {
-        const std::string stored = lookAndRemember(nowText);
-        if (stored.substr(0, kDateLength) != nowText.substr(0, kDateLength)) {
-            clearMarks(); // a new day began since the last look
+        if (ClearStoredMarksOnANewDay(services_.store, now)) {
+            ResetRepostedMarks(services_.accounts, services_.events);
+            services_.events.dailyReset();
             firstPassDone();
             return true;
         }

@@ -45,9 +45,6 @@ private:
     void watch(std::stop_token stop);
     // One pass; false when the watcher is to end.
     bool pass(std::stop_token stop);
-    // Reads and rewrites tbl_ltime; returns the stored date and time before this pass.
-    std::string lookAndRemember(const std::string& nowText);
-    void clearMarks();
     void firstPassDone();
     TimePoint nextResetDeadline(TimePoint now) const;
 

@@ -1,12 +1,19 @@
 #pragma once
 
+#include "run/Clock.h"
 #include "run/RunEvents.h"
 #include "store/AccountList.h"
+#include "store/LocalStore.h"
 
 namespace vemto {
 
 // Clears the reposted mark of every offer in memory and in the offer list (which then shows
 // 0 reposted). The store is cleared by the caller.
 void ResetRepostedMarks(AccountList& accounts, RunEvents& events);
+
+// Remembers now in tbl_ltime as the last look at the date. When the look before was on another
+// day (or there was none), a new day has begun since: clears every reposted mark in the store
+// and returns true. Throws StoreError.
+bool ClearStoredMarksOnANewDay(LocalStore& store, TimePoint now);
 
 } // namespace vemto

@@ -4,7 +4,9 @@
 #include "store/UserTable.h"
 #include "support/FakeMarketplace.h"
 
+#include <ctime>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace vemto {
 namespace {
@@ -158,6 +160,11 @@ TEST_F(MarketplaceCommandsTest, RepostSignsInAndRepostsTheListedOffersWithTheirO
     // Already reposted today: nothing is sent again.
     EXPECT_EQ(cli.run({"repost", "1001"}).lines(), (std::vector<std::string>{"1001\tseller01\tskipped"}));
     EXPECT_EQ(market.reposts().size(), 2u);
+
+    // Marked on an earlier day: no mark today, as when the window starts.
+    cli.db.store().execute("UPDATE tbl_ltime SET ltime = '2000-01-01 08:00:00'");
+    EXPECT_EQ(cli.run({"repost", "1001"}).lines(), (std::vector<std::string>{"1001\tseller01\treposted"}));
+    EXPECT_EQ(market.reposts().size(), 3u);
 }
 
 TEST_F(MarketplaceCommandsTest, RunEndsWhenAnotherProgramWorksOnTheDatabase) {
@@ -170,6 +177,53 @@ TEST_F(MarketplaceCommandsTest, RunEndsWhenAnotherProgramWorksOnTheDatabase) {
     EXPECT_EQ(result.out, "");
 }
 
+struct RunStopCase {
+    const char* name;
+    bool once;
+    bool duringSignIn; // else while the run waits for a planned time
+    int status;
+};
+
+class RunStop : public MarketplaceCommandsTest, public testing::WithParamInterface<RunStopCase> {};
+
+// A stop is how the service ends, even while it signs in; only a single run cut short is
+// interrupted. Either way no network failure is reported.
+TEST_P(RunStop, EndsWithTheStatusOfHowItWasMeant) {
+    addAndFetch("seller01", "p&ss#1");
+    if (GetParam().duringSignIn) {
+        market.setFault(R"({"path":"/member/signin.htm","delay_ms":5000})");
+    } else {
+        std::time_t later = std::time(nullptr) + 3600;
+        std::tm local{};
+        localtime_r(&later, &local);
+        if (local.tm_hour < 1) {
+            GTEST_SKIP() << "the planned time would pass midnight";
+        }
+        char text[16];
+        std::strftime(text, sizeof text, "%H:%M:%S", &local);
+        ASSERT_EQ(cli.run({"interval", text, "1", "1002"}).status, 0);
+    }
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        cli.stop.request_stop();
+    });
+    std::vector<std::string> args{"run"};
+    if (GetParam().once) {
+        args.push_back("--once");
+    }
+    const test::CliResult result = cli.run(args);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_EQ(result.err.find("网络连接错误"), std::string::npos) << result.err;
+    EXPECT_TRUE(market.reposts().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, RunStop,
+                         testing::Values(RunStopCase{"ServiceWhileSigningIn", false, true, 0},
+                                         RunStopCase{"OnceWhileSigningIn", true, true, 130},
+                                         RunStopCase{"ServiceWhileWaiting", false, false, 0},
+                                         RunStopCase{"OnceWhileWaiting", true, false, 130}),
+                         [](const auto& info) { return info.param.name; });
+
 TEST_F(MarketplaceCommandsTest, RunWithoutAccountsSaysSoAndEnds) {
     const test::CliResult result = cli.run({"run"});
     EXPECT_EQ(result.status, 1);
@@ -179,11 +233,12 @@ TEST_F(MarketplaceCommandsTest, RunWithoutAccountsSaysSoAndEnds) {
 TEST_F(MarketplaceCommandsTest, NoCommandPrintsAPasswordOrASignInAddress) {
     const std::vector<std::vector<std::string>> commands = {{"account", "add", "seller01"},
                                                             {"account", "add", "seller02"},
+                                                            {"account", "add", "seller01", "p&ss#1"},
                                                             {"fetch", "seller01"},
                                                             {"repost", "1001"},
                                                             {"offers"},
                                                             {"account", "list"}};
-    const std::vector<std::string> inputs = {"p&ss#1\n", "wrong\n", "", "", "", ""};
+    const std::vector<std::string> inputs = {"p&ss#1\n", "wrong\n", "", "", "", "", ""};
     for (std::size_t i = 0; i < commands.size(); ++i) {
         const test::CliResult result = cli.run(commands[i], inputs[i]);
         for (const char* secret : {"p&ss#1", "p%26ss", "wrong", "signin.htm", "sim_session"}) {
