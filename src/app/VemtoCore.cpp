@@ -111,7 +111,9 @@ VemtoCore::StartupOutcome VemtoCore::loadAccounts(std::stop_token stop) {
         }
         switch (signInWaitingForNetwork(user.userName, *user.password, stop)) {
         case SignInResult::NetworkFailure:
-            ui_.showMessage(kNetworkFailureMessage);
+            if (!stop.stop_requested()) { // a stop is no network failure
+                ui_.showMessage(kNetworkFailureMessage);
+            }
             return StartupOutcome::NetworkFailure;
         case SignInResult::Rejected:
             DeleteUserRows(*store_, user.userName);

@@ -39,6 +39,10 @@ bool DeletionConfirmed(CliContext& context, const ArgumentList& list) {
 
 int AccountAddCommand(CliContext& context, const std::vector<std::string>& args) {
     const ArgumentList list = ArgumentList::parse(args, {});
+    if (list.words().size() > 1) {
+        // Most likely the password: never repeat it into a log.
+        throw UsageError("account add takes the password on standard input, never as an argument");
+    }
     list.expectWords(1, 1);
     const std::string& userName = list.words()[0];
     VemtoCore* core = context.coreWithStore();

@@ -12,6 +12,11 @@ void Console::result(std::string_view line) {
     out_ << line << '\n' << std::flush;
 }
 
+bool Console::outputFailed() const {
+    std::lock_guard lock(mutex_);
+    return !out_.good();
+}
+
 void Console::message(std::string_view line) {
     std::lock_guard lock(mutex_);
     if (statusShown_) {

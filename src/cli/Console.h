@@ -36,12 +36,14 @@ public:
     std::optional<std::string> readLine(std::string_view prompt, bool hidden);
     // True while readLine waits for the person at the terminal.
     bool waitingForInput() const { return waitingForInput_; }
+    // True once a result line could not be written (a full disk, a closed pipe).
+    bool outputFailed() const;
 
 private:
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
-    std::mutex mutex_;
+    mutable std::mutex mutex_;
     bool statusShown_ = false;
     std::atomic<bool> waitingForInput_{false};
 };

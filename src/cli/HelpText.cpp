@@ -71,7 +71,9 @@ const std::vector<CommandEntry>& Commands() {
          "      TIME  run-started | run-ended | daily-reset | waiting-for-network USER\n"
          "    --once ends after the first run. Holds the database's lock: while the window or\n"
          "    another `vemto-cli run` uses the database it says so and ends. Plans changed while\n"
-         "    it runs are taken by the next day's run. Uses the network.\n"},
+         "    it runs are taken by the next day's run; accounts added or deleted meanwhile only\n"
+         "    when it is started again. A stop ends it with status 0 (with --once: 130).\n"
+         "    Uses the network.\n"},
     };
     return commands;
 }

@@ -15,7 +15,8 @@ namespace vemto {
 
 namespace {
 
-ArgumentList::Syntax FilterSyntax(std::vector<std::string> flags = {}, std::vector<std::string> options = {}) {
+ArgumentList::Syntax FilterSyntax(std::vector<std::string> flags = {},
+                                  std::vector<std::string> options = {}) {
     options.insert(options.end(), kOfferFilterOptions.begin(), kOfferFilterOptions.end());
     return {std::move(flags), std::move(options)};
 }

@@ -23,13 +23,16 @@ int RunCommand(CliContext& context, const std::vector<std::string>& args) {
         return kExitFailed;
     }
 
+    // A stop is how the service ends, also while it still signs in; only a single run that it
+    // cuts short ends as interrupted.
+    const int stoppedStatus = once ? kExitInterrupted : kExitDone;
     const VemtoCore::StartupOutcome outcome = core.loadAtStartup(context.stop());
-    if (outcome != VemtoCore::StartupOutcome::Ready || !core.store()) {
-        return kExitFailed;
-    }
     if (context.stop().stop_requested()) {
         core.shutDown(core.options());
-        return kExitInterrupted;
+        return stoppedStatus;
+    }
+    if (outcome != VemtoCore::StartupOutcome::Ready || !core.store()) {
+        return kExitFailed;
     }
     const bool hasAccounts = core.accounts().size() > 0;
     core.startBackgroundWork(); // without an account it asks for one, and Cancel is the answer here
@@ -39,7 +42,10 @@ int RunCommand(CliContext& context, const std::vector<std::string>& args) {
     }
 
     if (once) {
-        context.ui().waitForRunEnd(context.stop());
+        if (!context.ui().waitForRunEnd(context.stop())) {
+            core.shutDown(core.options());
+            return stoppedStatus;
+        }
     } else {
         std::mutex mutex;
         std::condition_variable_any stopped;

@@ -141,7 +141,13 @@ int Dispatch(const Invocation& invocation, CliEnvironment& environment) {
 int RunVemtoCli(const std::vector<std::string>& args, CliEnvironment& environment) {
     Console& console = environment.console;
     try {
-        return Dispatch(ReadInvocation(args), environment);
+        const int status = Dispatch(ReadInvocation(args), environment);
+        if (status == kExitDone && console.outputFailed()) {
+            // A script must not take a list it never got for a success.
+            console.message("vemto-cli: the results could not be written to standard output");
+            return kExitFailed;
+        }
+        return status;
     } catch (const UsageError& error) {
         console.message(std::string("vemto-cli: ") + error.what());
         console.message(UsageReminder());

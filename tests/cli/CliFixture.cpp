@@ -15,6 +15,9 @@ CliResult CliFixture::run(const std::vector<std::string>& args, const std::strin
     std::istringstream in(input);
     std::ostringstream out;
     std::ostringstream err;
+    if (outputBroken) {
+        out.setstate(std::ios::badbit);
+    }
     Console console(in, out, err);
     console.inIsTerminal = inIsTerminal;
     console.errIsTerminal = errIsTerminal;

@@ -39,6 +39,8 @@ public:
     TestDatabase db;
     bool inIsTerminal = false;
     bool errIsTerminal = false;
+    // Standard output takes nothing (a full disk, a closed pipe).
+    bool outputBroken = false;
     // Every change of the terminal's echo, in order (false: typed characters hidden).
     std::vector<bool> echoChanges;
     SystemClock clock;

@@ -101,6 +101,15 @@ TEST(Database, AMissingDatabaseIsReportedAsTheWindowReportsIt) {
     }
 }
 
+TEST(Output, AListThatCannotBeWrittenIsNoSuccess) {
+    test::CliFixture cli;
+    cli.db.addOffer("3001", "茶盘", "茶具", "seller03");
+    cli.outputBroken = true;
+    const test::CliResult result = cli.run({"offers"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "vemto-cli: the results could not be written to standard output\n");
+}
+
 TEST(Database, TheDatabaseOptionMayFollowTheCommand) {
     test::CliFixture cli;
     test::TestDatabase other;
