@@ -136,7 +136,7 @@ TEST_F(CrashSafety, AKilledDownloadLeavesTheStoredOffersAsTheyWere) {
     ok({"fetch", "shop01"});
     ok({"window", "add", "08:00:00", "18:00:00"});
     ok({"plan", "--even", "--user", "shop01"});
-    const StoredOffers planned = stored("shop01");
+    StoredOffers planned = stored("shop01");
     ASSERT_EQ(planned.size(), static_cast<std::size_t>(kBigShop));
 
     struct Moment {
@@ -162,8 +162,17 @@ TEST_F(CrashSafety, AKilledDownloadLeavesTheStoredOffersAsTheyWere) {
         if (!moment.fault.empty()) {
             market.setFault(moment.fault);
         }
-        ASSERT_TRUE(killWhen({"fetch", "shop01"}, moment.reached))
-            << "the download ended before the moment came";
+        // The writing takes a few tens of milliseconds; on a busy machine the watch may miss it
+        // and the download completes. Then plan again and try once more.
+        bool killedThere = false;
+        for (int attempt = 0; attempt < 5 && !killedThere; ++attempt) {
+            killedThere = killWhen({"fetch", "shop01"}, moment.reached);
+            if (!killedThere) {
+                ok({"plan", "--even", "--user", "shop01"});
+                planned = stored("shop01");
+            }
+        }
+        ASSERT_TRUE(killedThere) << "the download ended before the moment came, five times";
 
         StoredState after(vemto.database());
         EXPECT_TRUE(after.whole());
