@@ -73,7 +73,7 @@ public:
     struct Run {
         std::stop_source stop;
         std::vector<std::jthread> workers;
-        bool stopped = false;            // guarded by the run's lock; set by StopRun
+        bool stopped = false;            // guarded by the run's lock; set when it is stopped
         bool starting = true;            // guarded by the run's lock; StartRun still starts workers
         int live = 0;                    // guarded by the run's lock; its share of the live count
         std::atomic<int> threadsLeft{0}; // worker threads that have not finished yet
