@@ -98,10 +98,6 @@ void QtUiPort::openPendingBox(const std::shared_ptr<PendingBox>& pending, const 
     QWidget* parent = QApplication::activeModalWidget() ? nullptr : boxParent_.data();
     pending->box = MessageBoxService::open(parent, text, caption, question,
                                            [pending](bool ok) { answer(*pending, ok); });
-    if (pending->box) {
-        // Closed with its owner: the asking thread goes on as after Cancel.
-        connect(pending->box, &QObject::destroyed, this, [pending] { answer(*pending, false); });
-    }
 }
 
 void QtUiPort::answer(PendingBox& pending, bool ok) {
