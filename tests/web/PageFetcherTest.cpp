@@ -5,6 +5,7 @@
 #include "support/RecordingMessenger.h"
 #include "web/FetchPage.h"
 
+#include <atomic>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -262,8 +263,16 @@ TEST(PageFetcherTest, FetchPageShowsFailuresOnly) {
 }
 
 TEST(PageFetcherTest, OneFetchAtATime) {
-    RawHttpServer server([](const std::string&) {
+    // Counted while the answer is made, before any byte of it goes out: the connection's own
+    // end on the server may still overlap the next request.
+    std::atomic<int> answering{0};
+    std::atomic<int> mostAtOnce{0};
+    RawHttpServer server([&](const std::string&) {
+        const int now = ++answering;
+        for (int most = mostAtOnce; now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
+        }
         std::this_thread::sleep_for(150ms);
+        --answering;
         return Page("slow\n");
     });
     PageFetcher fetcher(QuickOptions());
@@ -279,7 +288,7 @@ TEST(PageFetcherTest, OneFetchAtATime) {
         thread.join();
     }
     EXPECT_EQ(server.targets().size(), 3u);
-    EXPECT_EQ(server.mostAtOnce(), 1);
+    EXPECT_EQ(mostAtOnce, 1);
 }
 
 } // namespace
