@@ -1,9 +1,11 @@
 // How the schedule computation scales: slots for 10,000 and 100,000 offers, and a whole even
-// plan that writes every planned time with its own statement.
+// plan computed and applied (every planned time written to the store and to memory).
+#include "app/PlanApplication.h"
 #include "schedule/EvenSpread.h"
-#include "schedule/OfferRowList.h"
 #include "schedule/RuleTimes.h"
 #include "schedule/SchedulePlan.h"
+#include "store/LoadAccountOffers.h"
+#include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
@@ -34,33 +36,29 @@ BENCHMARK(BM_RuleTimes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 // One account's offers in a store and listed, as after a download.
 struct ListedOffers {
     explicit ListedOffers(int count) {
-        std::vector<OfferRecord> offers;
         db.store().transaction([&] {
             for (int i = 0; i < count; ++i) {
-                OfferRecord offer;
-                offer.gid = std::to_string(1000000 + i);
-                offer.gname = "不锈钢保温杯 " + std::to_string(i);
-                offer.gtype = "杯子" + std::to_string(i % 20);
-                offer.uname = "seller";
-                db.store().execute(
-                    "INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDED, UNAME) VALUES (?, ?, ?, 0, ?)",
-                    {1000000 + i, offer.gname, offer.gtype, offer.uname});
-                offers.push_back(std::move(offer));
+                db.addOffer(std::to_string(1000000 + i), "不锈钢保温杯 " + std::to_string(i),
+                            "杯子" + std::to_string(i % 20), "seller");
+                scope.push_back({std::to_string(1000000 + i), "seller"});
             }
         });
-        rows.fill(offers, offers.size());
+        LoadAccountOffers(db.store(), accounts, accounts.append(Account{"seller", "pw", {}, {}}), messenger);
     }
 
     void plan(benchmark::State& state) {
-        if (PlanEvenly(context, false, kWindows) != rows.rowCount()) {
-            state.SkipWithError("the plan did not write every offer");
+        const auto planned = PlanInOrder(scope, PlanMode::Even, kWindows);
+        if (!planned || planned->size() != scope.size()) {
+            state.SkipWithError("the plan did not place every offer");
+            return;
         }
+        ApplyPlan(db.store(), accounts, *planned);
     }
 
     test::TestDatabase db;
     AccountList accounts;
-    OfferRowList rows;
-    PlanContext context{rows, db.store(), accounts};
+    test::RecordingMessenger messenger;
+    std::vector<OfferRef> scope;
 };
 
 // The first plan after a download: every row grows from no time to a time.

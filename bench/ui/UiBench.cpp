@@ -1,7 +1,7 @@
 // How the offer list copes with a hundred thousand offers: filling it (one model reset, then the
 // view lays out and paints its visible rows) and a search over a hundred thousand stored offers
 // (the store's query alone, and the page's whole search with the list it fills).
-#include "app/OfferQuery.h"
+#include "app/VemtoCore.h"
 #include "run/platform/XdgAutostartEntry.h"
 #include "support/ManualClock.h"
 #include "support/RecordingRunEvents.h"
@@ -102,11 +102,11 @@ void BM_FillOfferList(benchmark::State& state) {
 BENCHMARK(BM_FillOfferList)->Unit(benchmark::kMillisecond);
 
 void BM_SearchStore(benchmark::State& state) {
-    LocalStore& store = *SharedWindow().window->core().store();
+    VemtoCore& core = SharedWindow().window->core();
     const OfferFilter filter{std::nullopt, std::nullopt, "保温杯", "9"};
     std::size_t found = 0;
     for (auto _ : state) {
-        found = QueryOffers(store, filter).size();
+        found = core.findOffers(filter).size();
         benchmark::DoNotOptimize(found);
     }
     state.counters["found"] = static_cast<double>(found);

@@ -1,6 +1,7 @@
 #include "app/AccountActions.h"
 
-#include "store/LoadAccountOffers.h"
+#include "app/VemtoCore.h"
+#include "store/OfferTable.h"
 #include "store/UserTable.h"
 
 namespace vemto {
@@ -15,21 +16,24 @@ std::size_t CharacterCount(const std::string& utf8) {
     return count;
 }
 
-template <typename Step> bool RunStoreStep(VemtoCore& core, Step step) {
+template <typename Step> bool RunStoreStep(const AccountParts& parts, Step step) {
+    if (!parts.store) {
+        return false;
+    }
     try {
-        step(*core.store());
+        step(*parts.store);
         return true;
     } catch (const StoreError& error) {
-        core.ui().showMessage(error.what());
+        parts.ui.showMessage(error.what());
         return false;
     }
 }
 
 } // namespace
 
-bool AddAccount(VemtoCore& core, const std::string& userName, const std::string& password,
+bool AddAccount(const AccountParts& parts, const std::string& userName, const std::string& password,
                 std::stop_token stop) {
-    UiPort& ui = core.ui();
+    UiPort& ui = parts.ui;
     auto refuse = [&](const std::string& message) {
         ui.showMessage(message, {}, stop);
         return false;
@@ -43,10 +47,10 @@ bool AddAccount(VemtoCore& core, const std::string& userName, const std::string&
     if (CharacterCount(userName) > kAccountFieldLimit || CharacterCount(password) > kAccountFieldLimit) {
         return refuse("用户名和密码最多" + std::to_string(kAccountFieldLimit) + "个字符");
     }
-    if (!core.store()) {
+    if (!parts.store) {
         return refuse(DatabaseMissingMessage());
     }
-    const SignInResult signedIn = core.marketplace().signIn(userName, password, stop);
+    const SignInResult signedIn = parts.marketplace.signIn(userName, password, stop);
     if (stop.stop_requested()) {
         return false;
     }
@@ -54,35 +58,35 @@ bool AddAccount(VemtoCore& core, const std::string& userName, const std::string&
         return refuse("用户名密码验证错误，请确认用户名和密码");
     }
     try {
-        InsertUser(*core.store(), core.vault(), userName, password);
+        UserTable(*parts.store).insert(parts.vault, userName, password);
     } catch (const StoreError& error) {
         return refuse(error.what());
     } catch (const std::runtime_error& error) { // the key file could not be made
         return refuse(error.what());
     }
-    core.accounts().append(Account{userName, password, {}, {}});
+    parts.accounts.append(Account{userName, password, {}, {}});
     return true;
 }
 
-bool DeleteAccount(VemtoCore& core, const std::string& userName) {
-    if (!core.store() || !RunStoreStep(core, [&](LocalStore& store) { DeleteUserRows(store, userName); })) {
+bool DeleteAccount(const AccountParts& parts, const std::string& userName) {
+    if (!RunStoreStep(parts, [&](LocalStore& store) { UserTable(store).remove(userName); })) {
         return false;
     }
-    core.accounts().withAll([&](std::deque<Account>& accounts) {
+    parts.accounts.withAll([&](std::deque<Account>& accounts) {
         for (Account& account : accounts) {
             if (!account.isDeleted() && account.userName == userName) {
                 account.clear();
             }
         }
     });
-    return RunStoreStep(core, [&](LocalStore& store) { DeleteUserOffers(store, userName); });
+    return RunStoreStep(parts, [&](LocalStore& store) { OfferTable(store).deleteAccountOffers(userName); });
 }
 
-bool ClearAccountOffers(VemtoCore& core, const std::string& userName) {
-    if (!core.store() || !RunStoreStep(core, [&](LocalStore& store) { DeleteUserOffers(store, userName); })) {
+bool ClearAccountOffers(const AccountParts& parts, const std::string& userName) {
+    if (!RunStoreStep(parts, [&](LocalStore& store) { OfferTable(store).deleteAccountOffers(userName); })) {
         return false;
     }
-    core.accounts().withAll([&](std::deque<Account>& accounts) {
+    parts.accounts.withAll([&](std::deque<Account>& accounts) {
         for (Account& account : accounts) {
             if (!account.isDeleted() && account.userName == userName) {
                 account.offers.clear();

@@ -3,6 +3,7 @@
 #include "run/ImmediateRepost.h"
 #include "run/RunEvents.h"
 #include "store/Messenger.h"
+#include "store/PlannedTime.h"
 #include "web/DownloadEvents.h"
 
 #include <string>
@@ -21,6 +22,10 @@ public:
     // An immediate repost has worked through its selection (or was stopped); a new one may
     // start. Called on the repost's thread after immediateRepostRunning() turned false.
     virtual void immediateRepostFinished() {}
+    // A plan has been applied: the offers of plan now have its times, in the store and in memory.
+    // With relistEveryOffer the list shows every offer of every account afterwards; otherwise its
+    // rows of the plan's offers show their new times.
+    virtual void plannedTimesApplied(const Plan& /*plan*/, bool /*relistEveryOffer*/) {}
 };
 
 } // namespace vemto

@@ -1,7 +1,12 @@
 #include "app/VemtoCore.h"
 
+#include "app/PlanApplication.h"
 #include "run/ClockCorrection.h"
+#include "run/ResetRepostedMarks.h"
+#include "schedule/SimpleInterval.h"
 #include "store/LoadAccountOffers.h"
+#include "store/OfferTable.h"
+#include "store/ScheduleSettingsTable.h"
 #include "store/Settings.h"
 #include "store/UserTable.h"
 #include "web/OfferDownload.h"
@@ -51,9 +56,18 @@ VemtoCore::~VemtoCore() {
     stopBackgroundWork();
 }
 
-void VemtoCore::setNetworkWait(std::chrono::milliseconds total, std::chrono::milliseconds interval) {
-    networkWaitTotal_ = total;
-    networkWaitInterval_ = interval;
+bool VemtoCore::claimDailyWork() {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(files_.database, ec)) {
+        return true;
+    }
+    std::optional<DatabaseLock> lock = DatabaseLock::acquire(files_.database);
+    if (!lock) {
+        ui_.showMessage(DatabaseBusyMessage(files_.database));
+        return false;
+    }
+    databaseLock_.emplace(std::move(*lock));
+    return true;
 }
 
 VemtoCore::StartupOutcome VemtoCore::loadAtStartup(std::stop_token stop) {
@@ -71,8 +85,8 @@ VemtoCore::StartupOutcome VemtoCore::loadAtStartup(std::stop_token stop) {
         if (loadAccounts(stop) == StartupOutcome::NetworkFailure) {
             return StartupOutcome::NetworkFailure;
         }
-        loadTimeWindows();
-        loadPublishRules();
+        readTimeWindowText();
+        readPublishRules();
         loadOptions(stop);
     } catch (const StoreError& error) {
         ui_.showMessage(DatabaseErrorMessage(error));
@@ -102,7 +116,7 @@ bool VemtoCore::openStore() {
 }
 
 VemtoCore::StartupOutcome VemtoCore::loadAccounts(std::stop_token stop) {
-    for (const StoredUser& user : ReadStoredUsers(*store_, vault_)) {
+    for (const StoredUser& user : UserTable(*store_).all(vault_)) {
         if (!user.password) {
             // The key to open the stored password is gone: never sign in with a wrong one, and
             // never take that for a refusal that would delete the account.
@@ -116,8 +130,8 @@ VemtoCore::StartupOutcome VemtoCore::loadAccounts(std::stop_token stop) {
             }
             return StartupOutcome::NetworkFailure;
         case SignInResult::Rejected:
-            DeleteUserRows(*store_, user.userName);
-            DeleteUserOffers(*store_, user.userName);
+            UserTable(*store_).remove(user.userName);
+            OfferTable(*store_).deleteAccountOffers(user.userName);
             break;
         case SignInResult::SignedIn: {
             const std::size_t position = accounts_.append(Account{user.userName, *user.password, {}, {}});
@@ -152,19 +166,33 @@ SignInResult VemtoCore::signInWaitingForNetwork(const std::string& userName, con
     return result;
 }
 
-void VemtoCore::loadTimeWindows() {
-    const auto rows = store_->query("SELECT timespan FROM tbl_config");
-    for (const auto row : rows) {
-        timeWindowText_ = row.text("timespan");
+const std::string& VemtoCore::readTimeWindowText() {
+    const std::vector<std::string> texts = ScheduleSettingsTable(*store_).timeWindowTexts();
+    if (!texts.empty()) {
+        timeWindowText_ = texts.back();
     }
-    if (rows.size() >= 2) {
+    if (texts.size() >= 2) {
         ui_.showMessage(TimeWindowRowsMessage());
+    }
+    return timeWindowText_;
+}
+
+const PublishRules& VemtoCore::readPublishRules() {
+    publishRules_ = ScheduleSettingsTable(*store_).publishRules();
+    return publishRules_;
+}
+
+void VemtoCore::saveTimeWindowText(const std::string& text) {
+    timeWindowText_ = text;
+    if (store_) {
+        ScheduleSettingsTable(*store_).saveTimeWindowText(text);
     }
 }
 
-void VemtoCore::loadPublishRules() {
-    for (const auto row : store_->query("SELECT adv_minute, adv_second FROM tbl_advset")) {
-        publishRules_ = {row.text("adv_minute"), row.text("adv_second")};
+void VemtoCore::savePublishRules(const PublishRules& rules) {
+    publishRules_ = rules;
+    if (store_) {
+        ScheduleSettingsTable(*store_).savePublishRules(rules);
     }
 }
 
@@ -305,6 +333,7 @@ void VemtoCore::shutDown(const SystemOptions& chosen) {
     }
     watcher_.reset();
     store_.reset();
+    databaseLock_.reset();
     ready_ = false;
 }
 
@@ -320,6 +349,150 @@ void VemtoCore::saveOptions(const SystemOptions& chosen) {
     if (!written) {
         ui_.showMessage(kAutorunFailedMessage);
     }
+}
+
+void VemtoCore::loadStoredAccounts(const std::optional<std::string>& userName) {
+    for (const StoredUser& user : UserTable(*store_).all(vault_)) {
+        if (userName && user.userName != *userName) {
+            continue;
+        }
+        const std::size_t position =
+            accounts_.append(Account{user.userName, user.password.value_or(""), {}, {}});
+        LoadAccountOffers(*store_, accounts_, position, ui_);
+    }
+}
+
+void VemtoCore::clearMarksOfAnEarlierDay() {
+    ClearStoredMarksOnANewDay(*store_, platform_.clock.now());
+}
+
+AccountParts VemtoCore::accountParts() {
+    return AccountParts{ui_, marketplace_, vault_, accounts_, store_.get()};
+}
+
+bool VemtoCore::addAccount(const std::string& userName, const std::string& password, std::stop_token stop) {
+    return AddAccount(accountParts(), userName, password, std::move(stop));
+}
+
+bool VemtoCore::deleteAccount(const std::string& userName) {
+    return DeleteAccount(accountParts(), userName);
+}
+
+bool VemtoCore::clearAccountOffers(const std::string& userName) {
+    return ClearAccountOffers(accountParts(), userName);
+}
+
+std::vector<std::string> VemtoCore::storedUserNames() {
+    return UserTable(*store_).names();
+}
+
+std::optional<SignInResult> VemtoCore::signIn(const std::string& userName, std::stop_token stop) {
+    const auto position = accounts_.find(userName);
+    if (!position) {
+        return SignInResult::Rejected;
+    }
+    const std::string password = accounts_.with(*position, [](const Account& a) { return a.password; });
+    if (password.empty()) {
+        ui_.showMessage(PasswordUnavailableMessage(userName));
+        return std::nullopt;
+    }
+    return marketplace_.signIn(userName, password, std::move(stop));
+}
+
+std::vector<std::string> VemtoCore::accountNames() const {
+    return accounts_.withAll([](const std::deque<Account>& all) {
+        std::vector<std::string> names;
+        for (const Account& account : all) {
+            if (!account.isDeleted()) {
+                names.push_back(account.userName);
+            }
+        }
+        return names;
+    });
+}
+
+std::optional<Account> VemtoCore::loadedAccount(const std::string& userName) const {
+    return accounts_.withAll([&](const std::deque<Account>& all) -> std::optional<Account> {
+        for (const Account& account : all) {
+            if (!account.isDeleted() && account.userName == userName) {
+                return account;
+            }
+        }
+        return std::nullopt;
+    });
+}
+
+std::vector<OfferRecord> VemtoCore::everyOffer() const {
+    return accounts_.withAll([](const std::deque<Account>& all) {
+        std::vector<OfferRecord> offers;
+        for (const Account& account : all) {
+            offers.insert(offers.end(), account.offers.begin(), account.offers.end());
+        }
+        return offers;
+    });
+}
+
+std::optional<DownloadOutcome> VemtoCore::download(const std::string& userName, DownloadEvents& events,
+                                                   std::stop_token stop) {
+    std::optional<StoredUser> account;
+    for (StoredUser& user : UserTable(*store_).all(vault_)) {
+        if (user.userName == userName) {
+            account = std::move(user);
+            break;
+        }
+    }
+    if (!account) {
+        return std::nullopt;
+    }
+    if (!account->password) {
+        ui_.showMessage(PasswordUnavailableMessage(userName));
+        return DownloadOutcome::SignInFailed; // it cannot be signed in
+    }
+    const std::size_t position = accounts_.append(Account{userName, *account->password, {}, {}});
+    return OfferDownload(marketplace_, *store_, accounts_, events).run(position, std::move(stop));
+}
+
+std::vector<OfferRecord> VemtoCore::findOffers(const OfferFilter& filter) {
+    return store_ ? OfferTable(*store_).find(filter) : std::vector<OfferRecord>{};
+}
+
+std::vector<OfferRecord> VemtoCore::categoryOffers(const std::string& category,
+                                                   const std::optional<std::string>& userName) {
+    return store_ ? OfferTable(*store_).categoryOffers(category, userName) : std::vector<OfferRecord>{};
+}
+
+Plan VemtoCore::plan(const ScheduleRequest& request, const std::vector<OfferRef>& scope) {
+    std::optional<Plan> computed =
+        accounts_.withAll([&](const std::deque<Account>& all) { return ComputePlan(request, scope, all); });
+    if (!computed || !store_) {
+        return {};
+    }
+    applyPlan(*computed, request.plansEveryAccount());
+    return std::move(*computed);
+}
+
+Plan VemtoCore::planInterval(const std::vector<OfferRef>& scope, std::string_view pickerText,
+                             int intervalSeconds) {
+    Plan computed = PlanSimpleInterval(scope, pickerText, intervalSeconds);
+    if (computed.empty() || !store_) {
+        return {};
+    }
+    applyPlan(computed, false);
+    return computed;
+}
+
+void VemtoCore::applyPlan(const Plan& plan, bool relistEveryOffer) {
+    ApplyPlan(*store_, accounts_, plan);
+    ui_.plannedTimesApplied(plan, relistEveryOffer);
+}
+
+int VemtoCore::repostNow(const std::vector<SelectedOffer>& selection, ImmediateRepostEvents& events,
+                         std::stop_token stop) {
+    if (!store_) {
+        return 0;
+    }
+    ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, events});
+    return repost.run(selection, std::move(stop));
 }
 
 } // namespace vemto

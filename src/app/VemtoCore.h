@@ -1,13 +1,16 @@
 #pragma once
 
+#include "app/AccountActions.h"
+#include "app/DatabaseLock.h"
 #include "app/Platform.h"
 #include "app/UiPort.h"
 #include "run/DailyResetWatcher.h"
 #include "run/ImmediateRepost.h"
 #include "run/RepostRun.h"
-#include "schedule/PublishRules.h"
+#include "schedule/SchedulePlan.h"
 #include "store/AccountList.h"
 #include "store/LocalStore.h"
+#include "store/OfferFilter.h"
 #include "store/PasswordVault.h"
 #include "store/SystemOptions.h"
 #include "web/MarketplaceClient.h"
@@ -20,15 +23,16 @@
 #include <optional>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 namespace vemto {
 
-// The state the main window owns, without any widget: the accounts with their offers, the
-// store, the marketplace client, the scheduling settings, the options, the repost run and
-// the daily reset. The window and the command line drive it the same way: loadAtStartup(),
-// then startBackgroundWork(), and shutDown() at the end.
+// The program without its front end: the accounts with their offers, the store, the marketplace
+// client, the scheduling settings, the options, the repost run and the daily reset, kept to
+// itself. The window and the command line use what it offers, the same way: claimDailyWork() and
+// loadAtStartup(), then startBackgroundWork(), and shutDown() at the end.
 class VemtoCore {
 public:
     struct Files {
@@ -53,6 +57,13 @@ public:
     VemtoCore(const VemtoCore&) = delete;
     VemtoCore& operator=(const VemtoCore&) = delete;
 
+    // --- Start-up and exit
+
+    // Takes the database for the daily work of this program (the window or "vemto-cli run"):
+    // two programs doing it on one database would repost every offer twice. False when another
+    // program holds it (the message has been shown); true when the database is missing, which the
+    // start-up reports itself. Held until shutDown().
+    bool claimDailyWork();
     // Opens the store and loads the accounts (signing each in; a refused one is deleted),
     // the time windows, the publish rules and the options, and corrects the clock when asked.
     StartupOutcome loadAtStartup(std::stop_token stop = {});
@@ -60,16 +71,59 @@ public:
     // command line's commands that work on the stored data. False when the database is missing
     // or cannot be opened (the message has been shown).
     bool openStoreOnly();
+    // Loads the stored accounts (of userName alone when given) with their offers and categories,
+    // in stored order, without signing any of them in. An account whose stored password cannot be
+    // opened is loaded with an empty password: its offers can be planned, but it cannot sign in.
+    // Throws StoreError.
+    void loadStoredAccounts(const std::optional<std::string>& userName = std::nullopt);
     // Starts the daily reset and, with at least one account, a repost run once the reset's
     // first look at the date is done (on a background thread). Without an account it asks
     // "当前没有用户，请添加用户" and returns true when the person wants to add one.
     bool startBackgroundWork();
+    // The marks of an earlier day are no marks today: clears them when the date has changed since
+    // the last look, as the start-up does. Throws StoreError.
+    void clearMarksOfAnEarlierDay();
+    // Saves the options chosen on the settings page (when the start-up completed), stops all
+    // background work and closes the store. Used at exit and when the session ends.
+    void shutDown(const SystemOptions& chosen);
 
-    // "执行": starts a repost run on a background thread (starting the workers takes 2 s each).
-    void startRun();
-    // "停止".
-    void stopRun();
-    bool isRunning() const;
+    bool hasStore() const { return store_ != nullptr; }
+    bool ready() const { return ready_; }
+    bool watcherRunning() const { return watcher_ && watcher_->isRunning(); }
+    const Files& files() const { return files_; }
+    // The options as loaded at start-up (they change only at the next start).
+    const SystemOptions& options() const { return options_; }
+    bool powersOffAfterRun() const { return run_ && run_->shutdownAfterRun(); }
+    SessionOptions sessionOptions() const { return marketplace_.sessionOptions(); }
+    void setSessionOptions(const SessionOptions& options) { marketplace_.setSessionOptions(options); }
+
+    // --- Accounts
+
+    // The add dialog's "确定", the delete button and "清空本地信息" (see AccountActions.h).
+    bool addAccount(const std::string& userName, const std::string& password, std::stop_token stop = {});
+    bool deleteAccount(const std::string& userName);
+    bool clearAccountOffers(const std::string& userName);
+    // The user names stored in the database, in stored order. Throws StoreError.
+    std::vector<std::string> storedUserNames();
+    // Signs a loaded account in; nothing when its stored password cannot be opened (the message
+    // has been shown); Rejected for a name that is not loaded.
+    std::optional<SignInResult> signIn(const std::string& userName, std::stop_token stop = {});
+
+    // The loaded accounts: positions name the same account for the whole run; a deleted one stays
+    // as an empty record.
+    std::size_t accountCount() const { return accounts_.size(); }
+    Account accountAt(std::size_t position) const { return accounts_.copyOf(position); }
+    std::optional<std::size_t> findAccount(std::string_view userName) const {
+        return accounts_.find(userName);
+    }
+    // The user names of the accounts that are not deleted, in order.
+    std::vector<std::string> accountNames() const;
+    // A copy of the first account named userName, with its offers and categories.
+    std::optional<Account> loadedAccount(const std::string& userName) const;
+    // Every offer of every account held in memory, in account order.
+    std::vector<OfferRecord> everyOffer() const;
+
+    // --- Downloads
 
     // Downloads the offers of the first account named userName (the first account when none
     // is) on a background thread; the outcome reaches the UiPort's DownloadEvents. Returns the
@@ -77,45 +131,64 @@ public:
     // thread could not be created: "创建线程失败" has been shown).
     std::optional<std::size_t> startDownload(const std::string& userName);
     bool downloadRunning() const { return downloadRunning_; }
+    // Downloads the offers of a stored account on the calling thread, for the command line;
+    // nothing when no account is stored under userName (nothing has been shown).
+    std::optional<DownloadOutcome> download(const std::string& userName, DownloadEvents& events,
+                                            std::stop_token stop);
 
-    // Reposts the selection now on a background thread; false when one is still going.
-    bool startImmediateRepost(std::vector<SelectedOffer> selection);
-    bool immediateRepostRunning() const { return immediateRepostRunning_; }
+    // --- The offer list (each throws StoreError)
 
-    // Saves the options chosen on the settings page (when the start-up completed), stops all
-    // background work and closes the store. Used at exit and when the session ends.
-    void shutDown(const SystemOptions& chosen);
+    std::vector<OfferRecord> findOffers(const OfferFilter& filter);
+    std::vector<OfferRecord> categoryOffers(const std::string& category,
+                                            const std::optional<std::string>& userName);
 
-    UiPort& ui() { return ui_; }
-    Platform& platform() { return platform_; }
-    AccountList& accounts() { return accounts_; }
-    // The store; null when it could not be opened.
-    LocalStore* store() { return store_.get(); }
-    MarketplaceClient& marketplace() { return marketplace_; }
-    PasswordVault& vault() { return vault_; }
-    RepostRun* repostRun() { return run_.get(); }
-    const Files& files() const { return files_; }
+    // --- Scheduling
 
     const std::string& timeWindowText() const { return timeWindowText_; }
-    void setTimeWindowText(std::string text) { timeWindowText_ = std::move(text); }
+    // Reads the stored time-window text as the start-up does (the last row wins; two or more
+    // rows are shown as the start-up shows them) into the program's. Throws StoreError.
+    const std::string& readTimeWindowText();
+    // The program's windows become text, then the store holds it (when it is open): a StoreError
+    // leaves the program with the new windows.
+    void saveTimeWindowText(const std::string& text);
     const PublishRules& publishRules() const { return publishRules_; }
-    void setPublishRules(PublishRules rules) { publishRules_ = std::move(rules); }
-    // The options as loaded at start-up (they change only at the next start).
-    const SystemOptions& options() const { return options_; }
-    bool ready() const { return ready_; }
-    bool watcherRunning() const { return watcher_ && watcher_->isRunning(); }
+    // Reads the stored rules into the program's. Throws StoreError.
+    const PublishRules& readPublishRules();
+    // As saveTimeWindowText, for the publish rules.
+    void savePublishRules(const PublishRules& rules);
 
-    void setServerTimeSource(ServerTimeSource source) { serverTimeSource_ = std::move(source); }
-    // How long a stored account's sign-in is retried while the network is down, and how often.
-    void setNetworkWait(std::chrono::milliseconds total, std::chrono::milliseconds interval);
+    // Plans as requested and applies the plan (see ApplyPlan): scope is the list's offers (all of
+    // its rows, or the selected ones when request.onlySelected is set); a request that plans every
+    // account reads the accounts instead. The view hears of it once. Returns the plan; empty when
+    // nothing was planned (then nothing has changed). Throws StoreError: then nothing has changed.
+    Plan plan(const ScheduleRequest& request, const std::vector<OfferRef>& scope);
+    // "简单设置选中信息": scope (the selected rows, from the top) gets times from pickerText on,
+    // intervalSeconds apart; applied and told as plan() does.
+    Plan planInterval(const std::vector<OfferRef>& scope, std::string_view pickerText, int intervalSeconds);
+
+    // --- Runs
+
+    // "执行": starts a repost run on a background thread (starting the workers takes 2 s each).
+    void startRun();
+    // "停止".
+    void stopRun();
+    bool isRunning() const;
+    // Workers (and starters) of the runs that count toward the end of the run.
+    int liveRunParticipants() const { return run_ ? run_->liveCount() : 0; }
+    // Reposts the selection now on a background thread; false when one is still going.
+    bool startImmediateRepost(std::vector<SelectedOffer> selection);
+    // Reposts the selection on the calling thread, for the command line; events hear of each
+    // offer reposted. Returns the number reposted.
+    int repostNow(const std::vector<SelectedOffer>& selection, ImmediateRepostEvents& events,
+                  std::stop_token stop);
 
 private:
     bool openStore();
+    AccountParts accountParts();
+    void applyPlan(const Plan& plan, bool relistEveryOffer);
     StartupOutcome loadAccounts(std::stop_token stop);
     SignInResult signInWaitingForNetwork(const std::string& userName, const std::string& password,
                                          std::stop_token stop);
-    void loadTimeWindows();
-    void loadPublishRules();
     void loadOptions(std::stop_token stop);
     void saveOptions(const SystemOptions& chosen);
     void launchStarter(bool waitForFirstReset);
@@ -135,12 +208,14 @@ private:
     std::jthread download_;
     std::atomic<bool> downloadRunning_{false};
     std::atomic<bool> immediateRepostRunning_{false};
+    std::optional<DatabaseLock> databaseLock_; // held from claimDailyWork() to shutDown()
 
     std::string timeWindowText_;
     PublishRules publishRules_;
     SystemOptions options_;
     bool ready_ = false;
     ServerTimeSource serverTimeSource_;
+    // How long a stored account's sign-in is retried at start-up while the network is down, and how often.
     std::chrono::milliseconds networkWaitTotal_{std::chrono::minutes(2)};
     std::chrono::milliseconds networkWaitInterval_{std::chrono::seconds(10)};
 };

@@ -1,4 +1,3 @@
-#include "app/AccountActions.h"
 #include "cli/ArgumentList.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
@@ -11,14 +10,6 @@ namespace vemto {
 namespace {
 
 constexpr const char* kDeleteQuestion = "确定要删除该用户以及用户的所有数据吗?";
-
-std::vector<std::string> StoredUserNames(LocalStore& store) {
-    std::vector<std::string> names;
-    for (const auto row : store.query("SELECT username FROM tbl_user")) {
-        names.push_back(row.text("username"));
-    }
-    return names;
-}
 
 // The question of the delete button, asked on a terminal; elsewhere only --yes confirms.
 bool DeletionConfirmed(CliContext& context, const ArgumentList& list) {
@@ -53,7 +44,7 @@ int AccountAddCommand(CliContext& context, const std::vector<std::string>& args)
     if (!userName.empty()) { // an empty name is refused before the password matters
         password = context.console().readLine("诚信通密码：", true).value_or("");
     }
-    return AddAccount(*core, userName, password) ? kExitDone : kExitFailed;
+    return core->addAccount(userName, password) ? kExitDone : kExitFailed;
 }
 
 int AccountListCommand(CliContext& context, const std::vector<std::string>& args) {
@@ -62,7 +53,7 @@ int AccountListCommand(CliContext& context, const std::vector<std::string>& args
     if (!core) {
         return kExitFailed;
     }
-    for (const std::string& name : StoredUserNames(*core->store())) {
+    for (const std::string& name : core->storedUserNames()) {
         context.console().result(OutputField(name));
     }
     return kExitDone;
@@ -76,7 +67,7 @@ int AccountDeleteCommand(CliContext& context, const std::vector<std::string>& ar
     if (!core) {
         return kExitFailed;
     }
-    const std::vector<std::string> names = StoredUserNames(*core->store());
+    const std::vector<std::string> names = core->storedUserNames();
     if (std::find(names.begin(), names.end(), userName) == names.end()) {
         context.ui().showMessage("请选择要删除的用户");
         return kExitFailed;
@@ -84,7 +75,7 @@ int AccountDeleteCommand(CliContext& context, const std::vector<std::string>& ar
     if (!DeletionConfirmed(context, list)) {
         return kExitFailed;
     }
-    return DeleteAccount(*core, userName) ? kExitDone : kExitFailed;
+    return core->deleteAccount(userName) ? kExitDone : kExitFailed;
 }
 
 } // namespace vemto

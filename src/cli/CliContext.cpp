@@ -27,7 +27,7 @@ VemtoCore& CliContext::core() {
 
 VemtoCore* CliContext::coreWithStore() {
     VemtoCore& vemto = core();
-    if (!vemto.store() && !vemto.openStoreOnly()) {
+    if (!vemto.hasStore() && !vemto.openStoreOnly()) {
         return nullptr;
     }
     return &vemto;

@@ -3,8 +3,6 @@
 #include "cli/DownloadProgress.h"
 #include "cli/ExitStatus.h"
 #include "cli/OutputField.h"
-#include "store/UserTable.h"
-#include "web/OfferDownload.h"
 
 namespace vemto {
 
@@ -16,29 +14,15 @@ int FetchCommand(CliContext& context, const std::vector<std::string>& args) {
     if (!core) {
         return kExitFailed;
     }
-    std::optional<StoredUser> account;
-    for (StoredUser& user : ReadStoredUsers(*core->store(), core->vault())) {
-        if (user.userName == userName) {
-            account = std::move(user);
-            break;
-        }
-    }
-    if (!account) {
+    DownloadProgress progress(context.console(), context.console().errIsTerminal);
+    const std::optional<DownloadOutcome> outcome = core->download(userName, progress, context.stop());
+    if (!outcome) {
         context.ui().showMessage("请选择当前要更新的用户名");
         return kExitFailed;
     }
-    if (!account->password) {
-        context.ui().showMessage(PasswordUnavailableMessage(userName));
-        return kExitFailed;
-    }
-    const std::size_t position = core->accounts().append(Account{userName, *account->password, {}, {}});
-
-    DownloadProgress progress(context.console(), context.console().errIsTerminal);
-    OfferDownload download(core->marketplace(), *core->store(), core->accounts(), progress);
-    switch (download.run(position, context.stop())) {
+    switch (*outcome) {
     case DownloadOutcome::Completed: {
-        const std::size_t count =
-            core->accounts().with(position, [](const Account& a) { return a.offers.size(); });
+        const std::size_t count = core->loadedAccount(userName).value_or(Account{}).offers.size();
         context.console().result(OutputField(userName) + "\t" + std::to_string(count));
         return kExitDone;
     }

@@ -2,14 +2,13 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/OfferListing.h"
-#include "cli/StoredAccounts.h"
-#include "cli/StoredSettings.h"
-#include "schedule/CompleteSchedule.h"
-#include "schedule/SimpleInterval.h"
+#include "schedule/PublishRules.h"
 #include "schedule/TimeWindow.h"
+#include "schedule/TimeWindowItems.h"
 
 #include <climits>
 #include <cstdint>
+#include <numeric>
 
 namespace vemto {
 
@@ -21,26 +20,30 @@ ArgumentList::Syntax FilterSyntax(std::vector<std::string> flags = {},
     return {std::move(flags), std::move(options)};
 }
 
-// Selects the rows of gids; false (after saying which) when one is not in the list.
-bool SelectListedOffers(CliContext& context, OfferRowList& rows, const std::vector<std::string>& gids) {
-    const std::vector<std::string> missing = SelectOffers(rows, gids);
-    for (const std::string& gid : missing) {
+// The rows of gids; nothing (after saying which) when one is not in the list.
+std::optional<std::vector<std::size_t>> SelectListedOffers(CliContext& context,
+                                                           const std::vector<OfferRecord>& list,
+                                                           const std::vector<std::string>& gids) {
+    OfferSelection selection = SelectOffers(list, gids);
+    for (const std::string& gid : selection.missing) {
         context.console().message("Offer " + gid + " is not in the list.");
     }
-    return missing.empty();
+    if (!selection.missing.empty()) {
+        return std::nullopt;
+    }
+    return std::move(selection.rows);
 }
 
-void PrintRows(Console& console, const OfferRowList& rows, const std::vector<std::size_t>& which) {
+void PrintRows(Console& console, const std::vector<OfferRecord>& list,
+               const std::vector<std::size_t>& which) {
     for (std::size_t row : which) {
-        console.result(OfferLine(rows.row(row)));
+        console.result(OfferLine(list[row]));
     }
 }
 
-std::vector<std::size_t> AllRows(const OfferRowList& rows) {
-    std::vector<std::size_t> all(rows.rowCount());
-    for (std::size_t row = 0; row < all.size(); ++row) {
-        all[row] = row;
-    }
+std::vector<std::size_t> AllRows(const std::vector<OfferRecord>& list) {
+    std::vector<std::size_t> all(list.size());
+    std::iota(all.begin(), all.end(), std::size_t{0});
     return all;
 }
 
@@ -80,7 +83,7 @@ int OffersCommand(CliContext& context, const std::vector<std::string>& args) {
     if (!core) {
         return kExitFailed;
     }
-    for (const OfferRecord& offer : QueryOffers(*core->store(), OfferFilterOf(list))) {
+    for (const OfferRecord& offer : core->findOffers(OfferFilterOf(list))) {
         context.console().result(OfferLine(offer));
     }
     return kExitDone;
@@ -106,18 +109,21 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
     if (!core) {
         return kExitFailed;
     }
-    LocalStore& store = *core->store();
-
     ScheduleRequest request;
     request.mode = list.has("--rules") ? PlanMode::Rules : PlanMode::Even;
-    request.windowText = TimeWindowText(TimeWindowPieces(ReadStoredTimeWindowText(store, context.ui())));
-    request.rules = ReadStoredPublishRules(store);
+    request.windowText = TimeWindowText(TimeWindowPieces(core->readTimeWindowText()));
+    request.rules = core->readPublishRules();
     request.onlySelected = only.has_value();
+    request.byCategory = byCategory;
     const OfferFilter filter = OfferFilterOf(list);
-    OfferRowList rows;
-    FillOfferRows(rows, store, filter);
-    if (only && !SelectListedOffers(context, rows, SplitList(*only))) {
-        return kExitFailed;
+    std::vector<OfferRecord> offers = core->findOffers(filter);
+    std::vector<std::size_t> rows = AllRows(offers);
+    if (only) {
+        auto selected = SelectListedOffers(context, offers, SplitList(*only));
+        if (!selected) {
+            return kExitFailed;
+        }
+        rows = std::move(*selected);
     }
     if (const std::string obstacle = PlanObstacle(request.windowText, request.mode, request.rules);
         !obstacle.empty()) {
@@ -125,14 +131,21 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
         return kExitFailed;
     }
     if (byCategory) {
-        LoadStoredAccounts(*core, filter.userName); // the categories are planned from memory
+        core->loadStoredAccounts(filter.userName); // the categories are planned from memory
     }
-    if (CompleteSchedule({rows, store, core->accounts(), byCategory}, context.ui(), request) == 0) {
+    const Plan plan = core->plan(request, OfferRefs(offers, rows));
+    if (plan.empty()) {
         context.console().message("Nothing was planned: no offer in the list, or no time inside the "
                                   "windows that the rules allow.");
         return kExitFailed;
     }
-    PrintRows(context.console(), rows, only ? rows.selectedRows() : AllRows(rows));
+    if (byCategory) {
+        offers = core->everyOffer();
+        rows = AllRows(offers);
+    } else {
+        ShowPlannedTimes(offers, plan);
+    }
+    PrintRows(context.console(), offers, rows);
     return kExitDone;
 }
 
@@ -148,13 +161,13 @@ int IntervalCommand(CliContext& context, const std::vector<std::string>& args) {
     if (!core) {
         return kExitFailed;
     }
-    OfferRowList rows;
-    FillOfferRows(rows, *core->store(), OfferFilterOf(list));
-    if (!SelectListedOffers(context, rows, {list.words().begin() + 2, list.words().end()})) {
+    std::vector<OfferRecord> offers = core->findOffers(OfferFilterOf(list));
+    const auto rows = SelectListedOffers(context, offers, {list.words().begin() + 2, list.words().end()});
+    if (!rows) {
         return kExitFailed;
     }
-    ApplySimpleInterval(rows, *core->store(), core->accounts(), start, seconds);
-    PrintRows(context.console(), rows, rows.selectedRows());
+    ShowPlannedTimes(offers, core->planInterval(OfferRefs(offers, *rows), start, seconds));
+    PrintRows(context.console(), offers, *rows);
     return kExitDone;
 }
 

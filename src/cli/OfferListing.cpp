@@ -3,6 +3,7 @@
 #include "cli/OutputField.h"
 
 #include <algorithm>
+#include <map>
 #include <set>
 
 namespace vemto {
@@ -16,32 +17,44 @@ OfferFilter OfferFilterOf(const ArgumentList& args) {
     return filter;
 }
 
-bool HasOfferFilter(const ArgumentList& args) {
-    return std::any_of(kOfferFilterOptions.begin(), kOfferFilterOptions.end(),
-                       [&](const std::string& option) { return args.value(option).has_value(); });
-}
-
-void FillOfferRows(OfferRowList& rows, LocalStore& store, const OfferFilter& filter) {
-    const std::vector<OfferRecord> offers = QueryOffers(store, filter);
-    rows.fill(offers, offers.size());
-}
-
-std::vector<std::string> SelectOffers(OfferRowList& rows, const std::vector<std::string>& gids) {
-    std::set<std::string> wanted(gids.begin(), gids.end());
+OfferSelection SelectOffers(const std::vector<OfferRecord>& list, const std::vector<std::string>& gids) {
+    const std::set<std::string> wanted(gids.begin(), gids.end());
     std::set<std::string> found;
-    for (std::size_t row = 0; row < rows.rowCount(); ++row) {
-        if (wanted.contains(rows.offerId(row))) {
-            rows.select(row);
-            found.insert(rows.offerId(row));
+    OfferSelection selection;
+    for (std::size_t row = 0; row < list.size(); ++row) {
+        if (wanted.contains(list[row].gid)) {
+            selection.rows.push_back(row);
+            found.insert(list[row].gid);
         }
     }
-    std::vector<std::string> missing;
     for (const std::string& gid : gids) {
-        if (!found.contains(gid) && std::find(missing.begin(), missing.end(), gid) == missing.end()) {
-            missing.push_back(gid);
+        if (!found.contains(gid) &&
+            std::find(selection.missing.begin(), selection.missing.end(), gid) == selection.missing.end()) {
+            selection.missing.push_back(gid);
         }
     }
-    return missing;
+    return selection;
+}
+
+std::vector<OfferRef> OfferRefs(const std::vector<OfferRecord>& list, const std::vector<std::size_t>& rows) {
+    std::vector<OfferRef> refs;
+    refs.reserve(rows.size());
+    for (std::size_t row : rows) {
+        refs.push_back({list[row].gid, list[row].uname});
+    }
+    return refs;
+}
+
+void ShowPlannedTimes(std::vector<OfferRecord>& list, const Plan& plan) {
+    std::map<std::pair<std::string, std::string>, std::string> times;
+    for (const PlannedTime& planned : plan) {
+        times[{planned.userName, planned.gid}] = planned.time;
+    }
+    for (OfferRecord& offer : list) {
+        if (const auto found = times.find({offer.uname, offer.gid}); found != times.end()) {
+            offer.sendTime = found->second;
+        }
+    }
 }
 
 std::vector<std::string> SplitList(const std::string& text) {

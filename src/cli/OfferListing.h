@@ -1,11 +1,12 @@
 #pragma once
 
-#include "app/OfferQuery.h"
 #include "cli/ArgumentList.h"
-#include "schedule/OfferRowList.h"
-#include "store/LocalStore.h"
+#include "schedule/SchedulePlan.h"
+#include "store/OfferFilter.h"
 #include "store/OfferRecord.h"
+#include "store/PlannedTime.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -16,14 +17,20 @@ inline const std::vector<std::string> kOfferFilterOptions = {"--user", "--catego
                                                              "--excludes"};
 
 OfferFilter OfferFilterOf(const ArgumentList& args);
-bool HasOfferFilter(const ArgumentList& args);
 
-// The list the commands work on: the offers that pass filter, in the order they were stored.
-void FillOfferRows(OfferRowList& rows, LocalStore& store, const OfferFilter& filter);
+// The rows of the list whose GID is one of gids, as rows selected in the window are taken: in
+// list order, whatever the order of gids; and the gids that no row shows.
+struct OfferSelection {
+    std::vector<std::size_t> rows;
+    std::vector<std::string> missing;
+};
+OfferSelection SelectOffers(const std::vector<OfferRecord>& list, const std::vector<std::string>& gids);
 
-// Selects every row whose GID is one of gids, as rows selected in the window are taken: in list
-// order, whatever the order of gids. Returns the gids that no row shows.
-std::vector<std::string> SelectOffers(OfferRowList& rows, const std::vector<std::string>& gids);
+// The offers of the list's rows, as a plan's scope.
+std::vector<OfferRef> OfferRefs(const std::vector<OfferRecord>& list, const std::vector<std::size_t>& rows);
+
+// Shows the times of plan in the list's rows of its offers.
+void ShowPlannedTimes(std::vector<OfferRecord>& list, const Plan& plan);
 
 // "a,b,c" as {"a", "b", "c"} (empty parts dropped).
 std::vector<std::string> SplitList(const std::string& text);

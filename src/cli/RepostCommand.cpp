@@ -3,9 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/OfferListing.h"
 #include "cli/OutputField.h"
-#include "cli/StoredAccounts.h"
 #include "run/ImmediateRepost.h"
-#include "run/ResetRepostedMarks.h"
 
 #include <map>
 #include <set>
@@ -33,23 +31,17 @@ std::set<std::string> SignInAccountsOf(CliContext& context, VemtoCore& core,
         if (offer.reposted || !tried.insert(offer.userName).second) {
             continue;
         }
-        const auto position = core.accounts().find(offer.userName);
-        const std::string password =
-            position ? core.accounts().with(*position, [](const Account& a) { return a.password; }) : "";
-        if (position && password.empty()) {
-            context.ui().showMessage(PasswordUnavailableMessage(offer.userName));
+        const std::optional<SignInResult> result = core.signIn(offer.userName, context.stop());
+        if (!result) { // its password cannot be opened: said so
             failed.insert(offer.userName);
             continue;
         }
-        const SignInResult result = position
-                                        ? core.marketplace().signIn(offer.userName, password, context.stop())
-                                        : SignInResult::Rejected;
-        if (result != SignInResult::SignedIn) {
+        if (*result != SignInResult::SignedIn) {
             if (context.stop().stop_requested()) {
                 break;
             }
-            context.ui().showMessage(result == SignInResult::NetworkFailure ? kNetworkFailureMessage
-                                                                            : "用户名密码验证失败");
+            context.ui().showMessage(*result == SignInResult::NetworkFailure ? kNetworkFailureMessage
+                                                                             : "用户名密码验证失败");
             failed.insert(offer.userName);
         }
     }
@@ -67,21 +59,20 @@ int RepostCommand(CliContext& context, const std::vector<std::string>& args) {
         return kExitFailed;
     }
     // The window looks at the date when it starts: marks of an earlier day are no marks today.
-    ClearStoredMarksOnANewDay(*core->store(), context.environment().platform.clock.now());
-    LoadStoredAccounts(*core);
-    OfferRowList rows;
-    FillOfferRows(rows, *core->store(), OfferFilterOf(list));
-    const std::vector<std::string> missing = SelectOffers(rows, list.words());
-    for (const std::string& gid : missing) {
+    core->clearMarksOfAnEarlierDay();
+    core->loadStoredAccounts();
+    const std::vector<OfferRecord> offers = core->findOffers(OfferFilterOf(list));
+    const OfferSelection selected = SelectOffers(offers, list.words());
+    for (const std::string& gid : selected.missing) {
         context.console().message("Offer " + gid + " is not in the list.");
     }
-    if (!missing.empty()) {
+    if (!selected.missing.empty()) {
         return kExitFailed;
     }
 
     std::vector<SelectedOffer> selection;
-    for (std::size_t row : rows.selectedRows()) {
-        const OfferRecord& offer = rows.row(row);
+    for (std::size_t row : selected.rows) {
+        const OfferRecord& offer = offers[row];
         selection.push_back({static_cast<int>(row), offer.gid, offer.uname, offer.repostUrl, offer.reposted});
     }
     const std::set<std::string> notSignedIn = SignInAccountsOf(context, *core, selection);
@@ -92,9 +83,7 @@ int RepostCommand(CliContext& context, const std::vector<std::string>& args) {
         }
     }
     RepostedRows reposted;
-    ImmediateRepost repost({core->accounts(), *core->store(), core->marketplace(),
-                            context.environment().platform.clock, context.ui(), reposted});
-    repost.run(sendable, context.stop());
+    core->repostNow(sendable, reposted, context.stop());
 
     bool allDone = true;
     for (const SelectedOffer& offer : selection) {

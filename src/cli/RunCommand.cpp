@@ -1,4 +1,3 @@
-#include "app/DatabaseLock.h"
 #include "cli/ArgumentList.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
@@ -16,10 +15,8 @@ int RunCommand(CliContext& context, const std::vector<std::string>& args) {
         context.ui().showMessage(DatabaseMissingMessage());
         return kExitFailed;
     }
-    // Held until the program ends: the window and a second run refuse this database meanwhile.
-    const std::optional<DatabaseLock> lock = DatabaseLock::acquire(context.database());
-    if (!lock) {
-        context.ui().showMessage(DatabaseBusyMessage(context.database()));
+    // Held until the shut-down: the window and a second run refuse this database meanwhile.
+    if (!core.claimDailyWork()) {
         return kExitFailed;
     }
 
@@ -31,10 +28,10 @@ int RunCommand(CliContext& context, const std::vector<std::string>& args) {
         core.shutDown(core.options());
         return stoppedStatus;
     }
-    if (outcome != VemtoCore::StartupOutcome::Ready || !core.store()) {
+    if (outcome != VemtoCore::StartupOutcome::Ready || !core.hasStore()) {
         return kExitFailed;
     }
-    const bool hasAccounts = core.accounts().size() > 0;
+    const bool hasAccounts = core.accountCount() > 0;
     core.startBackgroundWork(); // without an account it asks for one, and Cancel is the answer here
     if (!hasAccounts) {
         core.shutDown(core.options());

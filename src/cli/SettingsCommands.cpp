@@ -2,7 +2,6 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/OutputField.h"
-#include "cli/StoredSettings.h"
 #include "schedule/PublishRuleEditor.h"
 #include "schedule/TimeWindow.h"
 #include "schedule/TimeWindowItems.h"
@@ -53,7 +52,7 @@ int WindowListCommand(CliContext& context, const std::vector<std::string>& args)
     if (!core) {
         return kExitFailed;
     }
-    PrintWindows(context.console(), TimeWindowPieces(ReadStoredTimeWindowText(*core->store(), context.ui())));
+    PrintWindows(context.console(), TimeWindowPieces(core->readTimeWindowText()));
     return kExitDone;
 }
 
@@ -63,12 +62,12 @@ int WindowAddCommand(CliContext& context, const std::vector<std::string>& args) 
     if (!core) {
         return kExitFailed;
     }
-    std::vector<std::string> items = TimeWindowPieces(ReadStoredTimeWindowText(*core->store(), context.ui()));
+    std::vector<std::string> items = TimeWindowPieces(core->readTimeWindowText());
     if (const auto refusal = AddTimeWindow(items, start, end)) {
         context.ui().showMessage(*refusal);
         return kExitFailed;
     }
-    SaveTimeWindowText(*core->store(), TimeWindowText(items));
+    core->saveTimeWindowText(TimeWindowText(items));
     PrintWindows(context.console(), items);
     return kExitDone;
 }
@@ -79,7 +78,7 @@ int WindowDeleteCommand(CliContext& context, const std::vector<std::string>& arg
     if (!core) {
         return kExitFailed;
     }
-    std::string text = ReadStoredTimeWindowText(*core->store(), context.ui());
+    std::string text = core->readTimeWindowText();
     std::vector<std::string> items = TimeWindowPieces(text);
     const std::string item = PickerTimeText(start) + std::string(kWindowSeparator) + PickerTimeText(end);
     const auto found = std::find(items.begin(), items.end(), item);
@@ -88,7 +87,7 @@ int WindowDeleteCommand(CliContext& context, const std::vector<std::string>& arg
         return kExitFailed;
     }
     DeleteTimeWindow(items, static_cast<std::size_t>(found - items.begin()), text);
-    SaveTimeWindowText(*core->store(), text);
+    core->saveTimeWindowText(text);
     PrintWindows(context.console(), items);
     return kExitDone;
 }
@@ -99,7 +98,7 @@ int RulesShowCommand(CliContext& context, const std::vector<std::string>& args) 
     if (!core) {
         return kExitFailed;
     }
-    PrintRules(context.console(), ReadStoredPublishRules(*core->store()));
+    PrintRules(context.console(), core->readPublishRules());
     return kExitDone;
 }
 
@@ -110,13 +109,14 @@ int RulesSetCommand(CliContext& context, const std::vector<std::string>& args) {
     if (!core) {
         return kExitFailed;
     }
-    PublishRules rules = ReadStoredPublishRules(*core->store());
+    PublishRules rules = core->readPublishRules();
     PublishRuleEditor editor;
     editor.show(rules);
-    if (const auto refusal = editor.confirm(list.words()[0], list.words()[1], rules, *core->store())) {
+    if (const auto refusal = editor.confirm(list.words()[0], list.words()[1], rules)) {
         context.ui().showMessage(refusal->message);
         return kExitFailed;
     }
+    core->savePublishRules(rules);
     PrintRules(context.console(), rules);
     return kExitDone;
 }

@@ -5,7 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
-#include "store/LoadAccountOffers.h"
+#include "store/StoreError.h"
 
 #include <algorithm>
 #include <functional>

@@ -2,7 +2,7 @@
 
 #include "run/LocalCalendar.h"
 #include "run/ResetRepostedMarks.h"
-#include "store/LoadAccountOffers.h"
+#include "store/RepostDayTable.h"
 
 namespace vemto {
 
@@ -79,9 +79,7 @@ bool DailyResetWatcher::pass(std::stop_token stop) {
     lastReset_ = deadline;
     try {
         ResetRepostedMarks(services_.accounts, services_.events);
-        services_.store.execute("UPDATE tbl_goods SET GSENDED = 0");
-        services_.store.execute("UPDATE tbl_ltime SET ltime = ?",
-                                {FormatLocalTimestamp(services_.clock.now())});
+        RepostDayTable(services_.store).startNewDay(FormatLocalTimestamp(services_.clock.now()));
         services_.events.dailyReset();
     } catch (const StoreError& error) {
         services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);

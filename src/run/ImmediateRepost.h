@@ -1,7 +1,7 @@
 #pragma once
 
 #include "run/Clock.h"
-#include "run/RepostRun.h"
+#include "run/OfferRepost.h"
 #include "store/AccountList.h"
 #include "store/LocalStore.h"
 #include "store/Messenger.h"
@@ -52,11 +52,9 @@ public:
     int run(const std::vector<SelectedOffer>& selection, std::stop_token stop = {});
 
 private:
-    bool send(const SelectedOffer& offer, std::stop_token stop);
-    void mark(const SelectedOffer& offer);
-
     Services services_;
     RunPauses pauses_;
+    OfferRepost repost_;
 };
 
 } // namespace vemto

@@ -1,7 +1,6 @@
 #include "run/RepostRun.h"
 
 #include "run/RepostWorker.h"
-#include "store/LoadAccountOffers.h"
 #include "store/Settings.h"
 
 #include <system_error>
@@ -185,29 +184,6 @@ void RepostRun::joinFinishedRuns() {
     for (const auto& run : finished) {
         run->workers.clear();
     }
-}
-
-void RepostRun::MarkReposted(const std::string& gid, const std::string& userName) {
-    services_.events.offerReposted(gid, userName);
-    try {
-        services_.store.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ?", {gid});
-    } catch (const StoreError& error) {
-        services_.messenger.showMessage(DatabaseErrorMessage(error));
-    }
-    services_.accounts.withAll([&](std::deque<Account>& accounts) {
-        for (Account& account : accounts) {
-            if (account.userName != userName) {
-                continue;
-            }
-            for (OfferRecord& offer : account.offers) {
-                if (offer.gid == gid) {
-                    offer.reposted = true;
-                    break;
-                }
-            }
-            break;
-        }
-    });
 }
 
 } // namespace vemto

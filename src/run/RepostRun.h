@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/Clock.h"
+#include "run/OfferRepost.h"
 #include "run/RunEvents.h"
 #include "run/platform/PowerControl.h"
 #include "store/AccountList.h"
@@ -9,7 +10,6 @@
 #include "web/MarketplaceClient.h"
 
 #include <atomic>
-#include <chrono>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -18,15 +18,6 @@
 #include <vector>
 
 namespace vemto {
-
-// The pauses and retries of a run.
-struct RunPauses {
-    std::chrono::milliseconds afterWorkerStart{2000};
-    std::chrono::milliseconds afterSignIn{1000};
-    std::chrono::milliseconds afterReadingRows{1000};
-    std::chrono::milliseconds betweenAttempts{1000};
-    int attempts = 6;
-};
 
 // The services a run works with; all of them outlive the run.
 struct RunServices {
@@ -57,8 +48,6 @@ public:
     void StartRun(std::stop_token caller = {});
     // Stops every run at once: every wait of every worker ends and no further repost starts.
     void StopRun();
-    // Marks one offer reposted in the list, in the store and in memory.
-    void MarkReposted(const std::string& gid, const std::string& userName);
 
     bool isRunning() const { return running_; }
     void setShutdownAfterRun(bool on) { shutdownAfterRun_ = on; }

@@ -1,7 +1,7 @@
 #include "run/RepostWorker.h"
 
 #include "run/PlannedSecond.h"
-#include "store/LoadAccountOffers.h"
+#include "store/OfferTable.h"
 
 namespace vemto {
 
@@ -71,16 +71,7 @@ bool RepostWorker::repostPlannedRows() {
 
 std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
     try {
-        const auto result =
-            services_.store.query("SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME FROM tbl_goods "
-                                  "WHERE UNAME = ? AND GSENDTIME IS NOT NULL ORDER BY GSENDTIME",
-                                  {userName_});
-        std::vector<OfferRecord> rows;
-        rows.reserve(result.size());
-        for (const auto row : result) {
-            rows.push_back(OfferFromRow(row));
-        }
-        return rows;
+        return OfferTable(services_.store).plannedOffers(userName_);
     } catch (const StoreError& error) {
         services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop_);
         return std::nullopt;
@@ -88,21 +79,19 @@ std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
 }
 
 bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned) {
-    const RunPauses& pauses = owner_.pauses();
-    for (int attempt = 1; attempt <= pauses.attempts; ++attempt) {
-        if (stopped()) {
-            return false;
-        }
-        if (services_.marketplace.repost(userName_, row.repostUrl, stop_) == RepostResult::RepostSent) {
-            const std::chrono::duration<double> late = services_.clock.now() - planned;
-            row.reposted = true;
-            owner_.MarkReposted(row.gid, row.uname);
-            services_.events.repostSent(row.gid, row.uname, late.count());
-            return true;
-        }
-        if (attempt < pauses.attempts && !pause(pauses.betweenAttempts)) {
-            return false;
-        }
+    OfferRepost repost(
+        {services_.accounts, services_.store, services_.marketplace, services_.clock, services_.messenger},
+        owner_.pauses());
+    if (repost.send(userName_, row.repostUrl, stop_)) {
+        const std::chrono::duration<double> late = services_.clock.now() - planned;
+        row.reposted = true;
+        services_.events.offerReposted(row.gid, row.uname);
+        repost.markReposted(row.gid, row.uname);
+        services_.events.repostSent(row.gid, row.uname, late.count());
+        return true;
+    }
+    if (stopped()) {
+        return false;
     }
     // Every attempt failed: the offer stays unmarked so that it can be reposted later.
     services_.events.repostAttemptsFailed(row.gid, row.uname);

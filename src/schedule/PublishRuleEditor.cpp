@@ -8,8 +8,7 @@ void PublishRuleEditor::show(const PublishRules& current) {
 
 std::optional<PublishRuleEditor::Refusal> PublishRuleEditor::confirm(std::string_view typedMinute,
                                                                      std::string_view typedSecond,
-                                                                     PublishRules& current,
-                                                                     LocalStore& store) {
+                                                                     PublishRules& current) {
     if (auto message = NormalizeRuleText(typedMinute, RuleKind::Minute, working_.minuteRule)) {
         return Refusal{RuleKind::Minute, std::move(*message)};
     }
@@ -17,7 +16,6 @@ std::optional<PublishRuleEditor::Refusal> PublishRuleEditor::confirm(std::string
         return Refusal{RuleKind::Second, std::move(*message)};
     }
     current = working_;
-    SavePublishRules(store, current);
     return std::nullopt;
 }
 

@@ -2,7 +2,6 @@
 
 #include "schedule/NormalizeRuleText.h"
 #include "schedule/PublishRules.h"
-#include "store/LocalStore.h"
 
 #include <optional>
 #include <string>
@@ -23,11 +22,10 @@ public:
     void show(const PublishRules& current);
 
     // "确定": normalises the typed minute rule, then the typed second rule. The first failure is
-    // returned and nothing is saved (a minute rule that passed stays normalised in its working
-    // text). Otherwise current becomes the working pair and is saved into tbl_advset; a store
-    // error is passed on as StoreError.
+    // returned and current stays as it was (a minute rule that passed stays normalised in its
+    // working text). Otherwise current becomes the working pair, for the caller to save.
     std::optional<Refusal> confirm(std::string_view typedMinute, std::string_view typedSecond,
-                                   PublishRules& current, LocalStore& store);
+                                   PublishRules& current);
 
     const PublishRules& working() const { return working_; }
 

@@ -36,10 +36,4 @@ std::vector<int> ReadRuleValues(std::string_view ruleText) {
     return values;
 }
 
-void SavePublishRules(LocalStore& store, const PublishRules& rules) {
-    store.execute("DELETE FROM tbl_advset");
-    store.execute("INSERT INTO tbl_advset (adv_minute, adv_second) VALUES (?, ?)",
-                  {rules.minuteRule, rules.secondRule});
-}
-
 } // namespace vemto

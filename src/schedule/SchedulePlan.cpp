@@ -1,51 +1,32 @@
 #include "schedule/SchedulePlan.h"
 
 #include "schedule/PlanByCategory.h"
-#include "schedule/PlanMode.h"
-#include "schedule/PlannedTime.h"
-
-#include <numeric>
-#include <vector>
 
 namespace vemto {
 
-namespace {
-
-std::vector<std::size_t> AllRows(const OfferRows& rows) {
-    std::vector<std::size_t> all(rows.rowCount());
-    std::iota(all.begin(), all.end(), std::size_t{0});
-    return all;
-}
-
-std::size_t PlanRows(const PlanContext& context, bool onlySelected, PlanMode mode,
-                     std::string_view windowText, std::string_view minuteRule, std::string_view secondRule) {
-    if (!onlySelected && context.byCategory) {
-        return PlanByCategory(context, windowText, mode, minuteRule, secondRule);
-    }
-    const std::vector<std::size_t> scope = onlySelected ? context.rows.selectedRows() : AllRows(context.rows);
+std::optional<Plan> PlanInOrder(const std::vector<OfferRef>& scope, PlanMode mode,
+                                const std::string& windowText, const PublishRules& rules) {
     if (scope.empty()) {
-        return 0;
+        return std::nullopt;
     }
-    // Every slot is computed before anything is written.
-    const auto slots = ComputeSlots(mode, scope.size(), windowText, minuteRule, secondRule);
+    const auto slots = ComputeSlots(mode, scope.size(), windowText, rules.minuteRule, rules.secondRule);
     if (!slots) {
-        return 0;
+        return std::nullopt;
     }
+    Plan plan;
+    plan.reserve(scope.size());
     for (std::size_t k = 0; k < scope.size(); ++k) {
-        WritePlannedTime(context.rows, context.store, scope[k], (*slots)[k]);
+        plan.push_back({scope[k].gid, scope[k].userName, (*slots)[k]});
     }
-    return scope.size();
+    return plan;
 }
 
-} // namespace
-
-std::size_t PlanEvenly(const PlanContext& context, bool onlySelected, std::string_view windowText) {
-    return PlanRows(context, onlySelected, PlanMode::Even, windowText, {}, {});
-}
-
-std::size_t PlanByRules(const PlanContext& context, bool onlySelected, std::string_view minuteRule,
-                        std::string_view secondRule, std::string_view windowText) {
-    return PlanRows(context, onlySelected, PlanMode::Rules, windowText, minuteRule, secondRule);
+std::optional<Plan> ComputePlan(const ScheduleRequest& request, const std::vector<OfferRef>& scope,
+                                const std::deque<Account>& accounts) {
+    if (request.plansEveryAccount()) {
+        return PlanByCategory(accounts, request.mode, request.windowText, request.rules);
+    }
+    return PlanInOrder(scope, request.mode, request.windowText, request.rules);
 }
 
 } // namespace vemto

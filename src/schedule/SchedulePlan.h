@@ -1,22 +1,43 @@
 #pragma once
 
-#include "schedule/PlanContext.h"
+#include "schedule/PlanMode.h"
+#include "store/Account.h"
+#include "store/PlannedTime.h"
+#include "store/ScheduleSettingsTable.h"
 
-#include <cstddef>
-#include <string_view>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vemto {
 
-// Plans the offer list spread evenly over the windows of windowText. The scope is the selected
-// rows when onlySelected is set, else every row; without onlySelected and with byCategory set it
-// is PlanByCategory instead. Slot k goes to the k-th row of the scope, in row order: the row
-// shows it and tbl_goods holds it. Returns the number of rows planned, 0 when nothing was
-// (no row in scope, no window): then nothing is written. A store error ends the plan at the
-// failing statement and is passed on as StoreError; the caller shows its text alone.
-std::size_t PlanEvenly(const PlanContext& context, bool onlySelected, std::string_view windowText);
+// One offer of the list that a plan may place: its identifier and its account's user name.
+struct OfferRef {
+    std::string gid;
+    std::string userName;
+};
 
-// As PlanEvenly, with the times built from the publish rules (and PlanByCategory in rules mode).
-std::size_t PlanByRules(const PlanContext& context, bool onlySelected, std::string_view minuteRule,
-                        std::string_view secondRule, std::string_view windowText);
+// One planning, as "完成" of the time-window dialog asks for it.
+struct ScheduleRequest {
+    std::string windowText; // rebuilt from the dialog's list
+    PlanMode mode = PlanMode::Even;
+    bool onlySelected = false; // the list's "仅设置选中信息"
+    bool byCategory = false;   // the list's "按产品分类定制时间"
+    PublishRules rules;        // the rules dialog's working texts, read in rules mode only
+
+    // Every offer of every account is planned, category by category, instead of the list.
+    bool plansEveryAccount() const { return byCategory && !onlySelected; }
+};
+
+// Slot k of the times of mode goes to the k-th offer of scope. Nothing when scope is empty or no
+// time can be computed (no window; in rules mode, no value or no allowed time in a whole pass).
+std::optional<Plan> PlanInOrder(const std::vector<OfferRef>& scope, PlanMode mode,
+                                const std::string& windowText, const PublishRules& rules = {});
+
+// The plan of request: scope is the list's offers (all rows, or the selected ones when
+// request.onlySelected is set); accounts are read when the request plans every account.
+std::optional<Plan> ComputePlan(const ScheduleRequest& request, const std::vector<OfferRef>& scope,
+                                const std::deque<Account>& accounts);
 
 } // namespace vemto

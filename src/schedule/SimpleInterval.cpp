@@ -1,10 +1,8 @@
 #include "schedule/SimpleInterval.h"
 
-#include "schedule/PlannedTime.h"
 #include "schedule/TimeOfDay.h"
 
 #include <string>
-#include <unordered_map>
 #include <vector>
 
 namespace vemto {
@@ -12,47 +10,6 @@ namespace vemto {
 namespace {
 
 constexpr std::size_t kTimeTextLength = 8;
-
-// Where the first offer with a given identifier sits in each account that holds one.
-struct OfferPlace {
-    std::size_t position;
-    std::size_t index;
-};
-using OfferIndex = std::unordered_map<std::string, std::vector<OfferPlace>>;
-
-// Built once, so a large selection does not search every account's offers for every row.
-OfferIndex IndexFirstOffers(AccountList& accounts) {
-    return accounts.withAll([](const auto& all) {
-        OfferIndex index;
-        for (std::size_t position = 0; position < all.size(); ++position) {
-            const auto& offers = all[position].offers;
-            for (std::size_t i = 0; i < offers.size(); ++i) {
-                auto& places = index[offers[i].gid];
-                if (places.empty() || places.back().position != position) {
-                    places.push_back({position, i});
-                }
-            }
-        }
-        return index;
-    });
-}
-
-void SetTimeInMemory(AccountList& accounts, const OfferIndex& index, const std::string& userName,
-                     const std::string& gid, const std::string& time) {
-    const auto found = index.find(gid);
-    if (found == index.end()) {
-        return;
-    }
-    accounts.withAll([&](auto& all) {
-        for (const OfferPlace& place : found->second) {
-            Account& account = all[place.position];
-            if (account.userName == userName && place.index < account.offers.size() &&
-                account.offers[place.index].gid == gid) {
-                account.offers[place.index].sendTime = time;
-            }
-        }
-    });
-}
 
 } // namespace
 
@@ -74,22 +31,15 @@ Slots SimpleIntervalTimes(std::string_view pickerText, int intervalSeconds, std:
     return times;
 }
 
-std::size_t ApplySimpleInterval(OfferRows& rows, LocalStore& store, AccountList& accounts,
-                                std::string_view pickerText, int intervalSeconds) {
-    const std::vector<std::size_t> selected = rows.selectedRows();
-    if (selected.empty()) {
-        return 0;
+Plan PlanSimpleInterval(const std::vector<OfferRef>& scope, std::string_view pickerText,
+                        int intervalSeconds) {
+    const Slots times = SimpleIntervalTimes(pickerText, intervalSeconds, scope.size());
+    Plan plan;
+    plan.reserve(scope.size());
+    for (std::size_t k = 0; k < scope.size(); ++k) {
+        plan.push_back({scope[k].gid, scope[k].userName, times[k]});
     }
-    const Slots times = SimpleIntervalTimes(pickerText, intervalSeconds, selected.size());
-    const OfferIndex index = IndexFirstOffers(accounts);
-    for (std::size_t k = 0; k < selected.size(); ++k) {
-        const std::size_t row = selected[k];
-        const std::string gid = rows.offerId(row);
-        rows.setPlannedTime(row, times[k]);
-        SetTimeInMemory(accounts, index, rows.userName(row), gid, times[k]);
-        StorePlannedTime(store, gid, times[k]);
-    }
-    return selected.size();
+    return plan;
 }
 
 } // namespace vemto

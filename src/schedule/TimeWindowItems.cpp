@@ -115,11 +115,4 @@ void DeleteTimeWindow(std::vector<std::string>& items, std::size_t index, std::s
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
-void SaveTimeWindowText(LocalStore& store, const std::string& text) {
-    store.execute("DELETE FROM tbl_config");
-    if (!text.empty()) {
-        store.execute("INSERT INTO tbl_config (timespan) VALUES (?)", {text});
-    }
-}
-
 } // namespace vemto

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "store/LocalStore.h"
-
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -39,9 +37,5 @@ std::optional<std::size_t> MergeTouchingWindows(std::vector<std::string>& items)
 // Deletes the item at index from items and its piece (the item and "|") from text. The piece is
 // removed at its first occurrence that starts a piece of the text, never from inside another one.
 void DeleteTimeWindow(std::vector<std::string>& items, std::size_t index, std::string& text);
-
-// Replaces the stored time-window text: tbl_config is emptied and then, unless text is empty, gets
-// one row holding it. Throws StoreError with the driver's text; the caller shows that text alone.
-void SaveTimeWindowText(LocalStore& store, const std::string& text);
 
 } // namespace vemto

@@ -2,12 +2,12 @@
 
 #include "store/QueryResult.h"
 #include "store/SqlValue.h"
+#include "store/StoreError.h"
 
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -16,12 +16,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vemto {
-
-// A failed store operation; what() is the database driver's own text.
-class StoreError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
 
 // The one database connection of the program, shared by every thread. Each statement,
 // and each query with all its rows, is one call made under the store's lock, so no

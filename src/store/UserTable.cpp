@@ -2,26 +2,29 @@
 
 namespace vemto {
 
-std::vector<StoredUser> ReadStoredUsers(LocalStore& store, const PasswordVault& vault) {
+std::vector<StoredUser> UserTable::all(const PasswordVault& vault) {
     std::vector<StoredUser> users;
-    for (const auto row : store.query("SELECT * FROM tbl_user")) {
+    for (const auto row : store_.query("SELECT username, password FROM tbl_user")) {
         users.push_back({row.text("username"), vault.unprotect(row.text("password"))});
     }
     return users;
 }
 
-void InsertUser(LocalStore& store, PasswordVault& vault, std::string_view userName,
-                std::string_view password) {
-    store.execute("INSERT INTO tbl_user (username, password) VALUES (?, ?)",
-                  {userName, vault.protect(password)});
+std::vector<std::string> UserTable::names() {
+    std::vector<std::string> names;
+    for (const auto row : store_.query("SELECT username FROM tbl_user")) {
+        names.push_back(row.text("username"));
+    }
+    return names;
 }
 
-void DeleteUserRows(LocalStore& store, std::string_view userName) {
-    store.execute("DELETE FROM tbl_user WHERE username = ?", {userName});
+void UserTable::insert(PasswordVault& vault, std::string_view userName, std::string_view password) {
+    store_.execute("INSERT INTO tbl_user (username, password) VALUES (?, ?)",
+                   {userName, vault.protect(password)});
 }
 
-void DeleteUserOffers(LocalStore& store, std::string_view userName) {
-    store.execute("DELETE FROM tbl_goods WHERE UNAME = ?", {userName});
+void UserTable::remove(std::string_view userName) {
+    store_.execute("DELETE FROM tbl_user WHERE username = ?", {userName});
 }
 
 } // namespace vemto

@@ -38,15 +38,12 @@ void CDlgAddTime::addWindow() {
     owner_.showWindowItems(items);
     VemtoCore& core = owner_.mainWindow().core();
     const std::string text = TimeWindowText(items);
-    core.setTimeWindowText(text);
-    if (LocalStore* store = core.store()) {
-        try {
-            SaveTimeWindowText(*store, text);
-        } catch (const StoreError& error) {
-            // The list and the program's windows keep the new window; the dialog stays open.
-            MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
-            return;
-        }
+    try {
+        core.saveTimeWindowText(text);
+    } catch (const StoreError& error) {
+        // The list and the program's windows keep the new window; the dialog stays open.
+        MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
+        return;
     }
     accept();
 }

@@ -31,7 +31,7 @@ void CDlgAddUser::addAccount() {
     const std::string password = ui_->passwordEdit->text().toStdString();
     setBusy(true);
     adding_ = std::jthread([this, userName, password](std::stop_token stop) {
-        const bool added = AddAccount(main_.core(), userName.toStdString(), password, stop);
+        const bool added = main_.core().addAccount(userName.toStdString(), password, stop);
         QMetaObject::invokeMethod(
             this, [this, added, userName] { finishAdding(added, userName); }, Qt::QueuedConnection);
     });

@@ -81,20 +81,13 @@ void CDlgGetInfo::onDownloadFinished(int outcome) {
 }
 
 void CDlgGetInfo::completeDownload(std::size_t position) {
-    QString userName;
-    std::vector<OfferRecord> offers;
-    std::vector<std::string> categories;
-    main_.core().accounts().with(position, [&](const Account& account) {
-        userName = QString::fromStdString(account.userName);
-        offers = account.offers;
-        categories = account.categories;
-    });
+    Account account = main_.core().accountAt(position);
     CDlgTimeSetting& offerList = main_.timeSettingPage();
-    offerList.FillOfferList(std::move(offers));
+    offerList.FillOfferList(std::move(account.offers));
     ui_->progressBar->setValue(ui_->progressBar->maximum());
     main_.tabSheet().showPage(kOfferListPage);
-    SelectFirst(offerList.userCombo(), userName);
-    offerList.setCategories(categories);
+    SelectFirst(offerList.userCombo(), QString::fromStdString(account.userName));
+    offerList.setCategories(account.categories);
 }
 
 void CDlgGetInfo::ClearAccountOffers() {
@@ -104,15 +97,9 @@ void CDlgGetInfo::ClearAccountOffers() {
         return;
     }
     const std::string userName = ui_->userCombo->currentText().toStdString();
-    const bool listedOffers = main_.core().accounts().withAll([&](const std::deque<Account>& accounts) {
-        for (const Account& account : accounts) {
-            if (account.userName == userName && !account.offers.empty()) {
-                return true;
-            }
-        }
-        return false;
-    });
-    if (!vemto::ClearAccountOffers(main_.core(), userName)) {
+    const std::optional<Account> account = main_.core().loadedAccount(userName);
+    const bool listedOffers = account && !account->offers.empty();
+    if (!main_.core().clearAccountOffers(userName)) {
         return;
     }
     CDlgTimeSetting& offerList = main_.timeSettingPage();

@@ -36,27 +36,25 @@ void CDlgMSSet::showWithCurrentRules() {
 }
 
 void CDlgMSSet::confirm() {
-    LocalStore* store = main_.core().store();
-    if (store == nullptr) {
+    VemtoCore& core = main_.core();
+    if (!core.hasStore()) {
         return;
     }
-    VemtoCore& core = main_.core();
     PublishRules current = core.publishRules();
+    const auto refusal = editor_.confirm(ui_->minuteEdit->text().toStdString(),
+                                         ui_->secondEdit->text().toStdString(), current);
+    if (refusal) {
+        MessageBoxService::showMessage(this, QString::fromStdString(refusal->message));
+        (refusal->rule == RuleKind::Minute ? ui_->minuteEdit : ui_->secondEdit)->setFocus();
+        return;
+    }
     try {
-        const auto refusal = editor_.confirm(ui_->minuteEdit->text().toStdString(),
-                                             ui_->secondEdit->text().toStdString(), current, *store);
-        if (refusal) {
-            MessageBoxService::showMessage(this, QString::fromStdString(refusal->message));
-            (refusal->rule == RuleKind::Minute ? ui_->minuteEdit : ui_->secondEdit)->setFocus();
-            return;
-        }
+        core.savePublishRules(current);
     } catch (const StoreError& error) {
         // The program's rules are the new ones already; only storing them failed.
-        core.setPublishRules(current);
         MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
         return;
     }
-    core.setPublishRules(current);
     accept();
 }
 

@@ -1,6 +1,5 @@
 #include "ui/CDlgSimpleSet.h"
 
-#include "schedule/SimpleInterval.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/CDlgTimeSetting.h"
 #include "ui/CVemtoDlg.h"
@@ -40,19 +39,19 @@ void CDlgSimpleSet::apply() {
         // The interval keeps its last value and the setting goes on with it.
         MessageBoxService::showMessage(this, QStringLiteral("Please enter an integer."));
     }
-    LocalStore* store = main_.core().store();
-    if (store == nullptr) {
+    VemtoCore& core = main_.core();
+    if (!core.hasStore()) {
         return;
     }
-    std::size_t set = 0;
+    Plan plan;
     try {
-        set = ApplySimpleInterval(main_.timeSettingPage(), *store, main_.core().accounts(),
-                                  ui_->startTimeEdit->text().toStdString(), interval_);
+        plan = core.planInterval(main_.timeSettingPage().offersInScope(true),
+                                 ui_->startTimeEdit->text().toStdString(), interval_);
     } catch (const StoreError& error) {
         MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
         return;
     }
-    if (set > 0) {
+    if (!plan.empty()) {
         accept();
     }
 }

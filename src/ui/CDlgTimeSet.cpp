@@ -1,6 +1,5 @@
 #include "ui/CDlgTimeSet.h"
 
-#include "schedule/CompleteSchedule.h"
 #include "schedule/TimeWindow.h"
 #include "schedule/TimeWindowItems.h"
 #include "ui/ApplicationIcon.h"
@@ -61,14 +60,11 @@ void CDlgTimeSet::deleteSelectedWindow() {
     std::vector<std::string> items = windowItems();
     std::string text = main_.core().timeWindowText();
     DeleteTimeWindow(items, static_cast<std::size_t>(selected), text);
-    main_.core().setTimeWindowText(text);
     showWindowItems(items);
-    if (LocalStore* store = main_.core().store()) {
-        try {
-            SaveTimeWindowText(*store, text);
-        } catch (const StoreError& error) {
-            MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
-        }
+    try {
+        main_.core().saveTimeWindowText(text);
+    } catch (const StoreError& error) {
+        MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
     }
 }
 
@@ -77,8 +73,8 @@ void CDlgTimeSet::openRulesDialog() {
 }
 
 void CDlgTimeSet::finish() {
-    LocalStore* store = main_.core().store();
-    if (store == nullptr) {
+    VemtoCore& core = main_.core();
+    if (!core.hasStore()) {
         accept();
         return;
     }
@@ -87,14 +83,14 @@ void CDlgTimeSet::finish() {
     request.windowText = TimeWindowText(windowItems());
     request.mode = ui_->rulesRadio->isChecked() ? PlanMode::Rules : PlanMode::Even;
     request.onlySelected = offerList.onlySelectedValue();
+    request.byCategory = offerList.byCategoryChecked();
     request.rules = rulesDialog_->editor().working();
-    const PlanContext context{offerList, *store, main_.core().accounts(), offerList.byCategoryChecked()};
     try {
-        if (CompleteSchedule(context, main_.uiPort(), request) != 0) {
+        if (!core.plan(request, offerList.offersInScope(request.onlySelected)).empty()) {
             offerList.focusOfferList();
         }
     } catch (const StoreError& error) {
-        // The times written before the failing statement stay; the dialog stays open.
+        // Nothing of the plan was written; the dialog stays open.
         MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
         return;
     }

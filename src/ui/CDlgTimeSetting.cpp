@@ -1,8 +1,6 @@
 #include "ui/CDlgTimeSetting.h"
 
-#include "app/OfferQuery.h"
 #include "run/ImmediateRepost.h"
-#include "store/LoadAccountOffers.h"
 #include "ui/CDlgSimpleSet.h"
 #include "ui/CDlgTimeSet.h"
 #include "ui/CVemtoDlg.h"
@@ -89,6 +87,8 @@ CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
             Qt::QueuedConnection);
     connect(&port, &QtUiPort::immediateRepostFinishedInView, this, &CDlgTimeSetting::immediateRepostFinished,
             Qt::QueuedConnection);
+    // Plans are applied on this thread: the rows show the new times before the dialog closes.
+    connect(&port, &QtUiPort::plannedTimesAppliedInView, this, &CDlgTimeSetting::showPlannedTimes);
 }
 
 CDlgTimeSetting::~CDlgTimeSetting() = default;
@@ -149,22 +149,12 @@ void CDlgTimeSetting::chooseUser() {
         return;
     }
     // The user's offers as they are held in memory.
-    std::optional<std::vector<OfferRecord>> offers;
-    std::vector<std::string> categories;
-    main_.core().accounts().withAll([&](const std::deque<Account>& accounts) {
-        for (const Account& account : accounts) {
-            if (account.userName == *chosen) {
-                offers = account.offers;
-                categories = account.categories;
-                return;
-            }
-        }
-    });
-    if (!offers) {
+    std::optional<Account> account = main_.core().loadedAccount(*chosen);
+    if (!account) {
         return;
     }
-    setCategories(categories);
-    FillOfferList(std::move(*offers));
+    setCategories(account->categories);
+    FillOfferList(std::move(account->offers));
 }
 
 void CDlgTimeSetting::chooseCategory() {
@@ -172,13 +162,12 @@ void CDlgTimeSetting::chooseCategory() {
     shownCount_ = 0;
     ui_->offerCountEdit->setText(QStringLiteral("0"));
     const auto category = ChosenText(*ui_->categoryCombo);
-    LocalStore* store = main_.core().store();
-    if (!category || store == nullptr) {
+    if (!category) {
         return;
     }
     std::vector<OfferRecord> offers;
     try {
-        offers = CategoryOffers(*store, *category, ChosenText(*ui_->userCombo));
+        offers = main_.core().categoryOffers(*category, ChosenText(*ui_->userCombo));
     } catch (const StoreError& error) {
         MessageBoxService::showMessage(&main_, QString::fromUtf8(error.what()));
         return;
@@ -191,16 +180,7 @@ void CDlgTimeSetting::chooseCategory() {
 void CDlgTimeSetting::showAll() {
     ClearSelection(*ui_->userCombo);
     SetItems(*ui_->categoryCombo, {});
-    std::vector<OfferRecord> rows;
-    main_.core().accounts().withAll([&](const std::deque<Account>& accounts) {
-        for (const Account& account : accounts) {
-            for (const OfferRecord& offer : account.offers) {
-                rows.push_back(offer);
-                rows.back().uname = account.userName;
-            }
-        }
-    });
-    FillOfferList(std::move(rows));
+    FillOfferList(main_.core().everyOffer());
 }
 
 void CDlgTimeSetting::search() {
@@ -208,14 +188,12 @@ void CDlgTimeSetting::search() {
     const QString excludes = ui_->excludesEdit->text().trimmed();
     model_->clear();
     std::vector<OfferRecord> found;
-    if (LocalStore* store = main_.core().store()) {
-        const OfferFilter filter{ChosenText(*ui_->userCombo), ChosenText(*ui_->categoryCombo),
-                                 contains.toStdString(), excludes.toStdString()};
-        try {
-            found = QueryOffers(*store, filter);
-        } catch (const StoreError& error) {
-            MessageBoxService::showMessage(&main_, QString::fromStdString(DatabaseErrorMessage(error)));
-        }
+    const OfferFilter filter{ChosenText(*ui_->userCombo), ChosenText(*ui_->categoryCombo),
+                             contains.toStdString(), excludes.toStdString()};
+    try {
+        found = main_.core().findOffers(filter);
+    } catch (const StoreError& error) {
+        MessageBoxService::showMessage(&main_, QString::fromStdString(DatabaseErrorMessage(error)));
     }
     // Search results show the stored planned time unchanged, an empty one included.
     showRows(std::move(found));
@@ -328,10 +306,6 @@ void CDlgTimeSetting::immediateRepostFinished() {
     updateLocks();
 }
 
-std::size_t CDlgTimeSetting::rowCount() const {
-    return static_cast<std::size_t>(model_->rowCount());
-}
-
 std::vector<std::size_t> CDlgTimeSetting::selectedRows() const {
     std::vector<std::size_t> rows;
     for (const QModelIndex& index : ui_->offerTable->selectionModel()->selectedRows()) {
@@ -341,20 +315,31 @@ std::vector<std::size_t> CDlgTimeSetting::selectedRows() const {
     return rows;
 }
 
-std::string CDlgTimeSetting::offerId(std::size_t row) const {
-    return model_->offer(static_cast<int>(row)).gid;
+std::vector<OfferRef> CDlgTimeSetting::offersInScope(bool onlySelected) const {
+    std::vector<OfferRef> scope;
+    const auto add = [&](int row) {
+        const OfferRecord& offer = model_->offer(row);
+        scope.push_back({offer.gid, offer.uname});
+    };
+    if (onlySelected) {
+        for (const std::size_t row : selectedRows()) {
+            add(static_cast<int>(row));
+        }
+    } else {
+        scope.reserve(static_cast<std::size_t>(model_->rowCount()));
+        for (int row = 0; row < model_->rowCount(); ++row) {
+            add(row);
+        }
+    }
+    return scope;
 }
 
-std::string CDlgTimeSetting::userName(std::size_t row) const {
-    return model_->offer(static_cast<int>(row)).uname;
-}
-
-void CDlgTimeSetting::setPlannedTime(std::size_t row, const std::string& time) {
-    model_->setPlannedTime(static_cast<int>(row), time);
-}
-
-void CDlgTimeSetting::relist(const std::vector<OfferRecord>& offers) {
-    FillOfferList(offers);
+void CDlgTimeSetting::showPlannedTimes(const Plan& plan, bool relistEveryOffer) {
+    if (relistEveryOffer) {
+        FillOfferList(main_.core().everyOffer());
+        return;
+    }
+    model_->setPlannedTimes(plan);
 }
 
 } // namespace vemto

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "schedule/OfferRows.h"
+#include "schedule/SchedulePlan.h"
 #include "store/OfferRecord.h"
+#include "store/PlannedTime.h"
 
 #include <QWidget>
 #include <cstddef>
@@ -24,8 +25,9 @@ class CVemtoDlg;
 class OfferTableModel;
 
 // "定制时间": the offer list with its choosers, search and counts, the planning, the run
-// controls and the right-click menu. The schedule computation reads and writes its rows.
-class CDlgTimeSetting : public QWidget, public OfferRows {
+// controls and the right-click menu. Its rows are the scope of a plan; the plan, once applied by
+// the core, comes back to it as a view event.
+class CDlgTimeSetting : public QWidget {
     Q_OBJECT
 public:
     explicit CDlgTimeSetting(CVemtoDlg& main, QWidget* parent = nullptr);
@@ -68,19 +70,17 @@ public:
     void setRunLocked(bool locked);
     bool immediateRepostGoing() const { return immediateRepostGoing_; }
 
-    // OfferRows
-    std::size_t rowCount() const override;
-    std::vector<std::size_t> selectedRows() const override;
-    std::string offerId(std::size_t row) const override;
-    std::string userName(std::size_t row) const override;
-    void setPlannedTime(std::size_t row, const std::string& time) override;
-    void relist(const std::vector<OfferRecord>& offers) override;
+    // The selected rows in ascending row order.
+    std::vector<std::size_t> selectedRows() const;
+    // The offers a plan places: the selected rows when onlySelected is set, else every row.
+    std::vector<OfferRef> offersInScope(bool onlySelected) const;
 
 private:
     void markReposted(const QString& gid);
     void markRepostedNow(int row, const QString& gid, bool countRaised);
     void clearRepostedMarks();
     void immediateRepostFinished();
+    void showPlannedTimes(const Plan& plan, bool relistEveryOffer);
     void showRows(std::vector<OfferRecord> offers);
     void showCounts();
     void updateLocks();

@@ -60,7 +60,7 @@ void CSETTING::deleteUser() {
     main_.removeAccountFromChoosers(userName);
     CDlgTimeSetting& offerList = main_.timeSettingPage();
     offerList.setCategories({});
-    if (!DeleteAccount(main_.core(), userName.toStdString())) {
+    if (!main_.core().deleteAccount(userName.toStdString())) {
         return;
     }
     offerList.clearRows();

@@ -119,18 +119,7 @@ void CVemtoDlg::start() {
 bool CVemtoDlg::takeDatabase() {
     // Two programs doing the daily work on one database would repost every offer twice. A missing
     // database is reported by the start-up itself.
-    const std::filesystem::path& database = core_.files().database;
-    std::error_code ec;
-    if (!std::filesystem::is_regular_file(database, ec)) {
-        return true;
-    }
-    std::optional<DatabaseLock> lock = DatabaseLock::acquire(database);
-    if (!lock) {
-        MessageBoxService::showMessage(this, QString::fromStdString(DatabaseBusyMessage(database)));
-        return false;
-    }
-    databaseLock_.emplace(std::move(*lock));
-    return true;
+    return core_.claimDailyWork();
 }
 
 void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
@@ -155,29 +144,22 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
 }
 
 void CVemtoDlg::showAccountsAfterStartup() {
-    QStringList names;
-    Account single;
-    core_.accounts().withAll([&](const std::deque<Account>& accounts) {
-        for (const Account& account : accounts) {
-            names.append(QString::fromStdString(account.userName));
-        }
-        if (accounts.size() == 1) {
-            single = accounts.front();
-        }
-    });
-    if (names.isEmpty()) {
+    const std::vector<std::string> names = core_.accountNames();
+    if (names.empty()) {
         return;
     }
-    for (const QString& name : names) {
-        addAccountToChoosers(name);
+    for (const std::string& name : names) {
+        addAccountToChoosers(QString::fromStdString(name));
     }
     ui_->tabSheet->showPage(kOfferListPage);
     // With one account its offers are listed at once; with more, the user chooses.
     if (names.size() == 1) {
+        Account single = core_.loadedAccount(names.front()).value_or(Account{});
+        const QString name = QString::fromStdString(names.front());
         timeSetting_->FillOfferList(std::move(single.offers));
-        SelectFirst(timeSetting_->userCombo(), names.front());
+        SelectFirst(timeSetting_->userCombo(), name);
         timeSetting_->setCategories(single.categories);
-        SelectFirst(getInfo_->userCombo(), names.front());
+        SelectFirst(getInfo_->userCombo(), name);
     }
 }
 
@@ -294,7 +276,6 @@ void CVemtoDlg::shutDown(int exitCode) {
         delete dialog;
     }
     core_.shutDown(setting_->chosenOptions());
-    databaseLock_.reset();
     tray_->hide();
     hide();
     Q_EMIT ended(exitCode);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/DatabaseLock.h"
 #include "app/VemtoCore.h"
 #include "ui/QtUiPort.h"
 
@@ -96,7 +95,6 @@ private:
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     std::function<bool()> trayAvailable_;
-    std::optional<DatabaseLock> databaseLock_; // held from the start to the shut-down
     std::jthread loader_;
     bool ended_ = false;
 };

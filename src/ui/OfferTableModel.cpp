@@ -1,6 +1,7 @@
 #include "ui/OfferTableModel.h"
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace vemto {
 
@@ -37,6 +38,30 @@ void OfferTableModel::setPlannedTime(int row, std::string time) {
     rows_.at(static_cast<std::size_t>(row)).sendTime = std::move(time);
     const QModelIndex cell = index(row, PlannedTime);
     Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
+}
+
+void OfferTableModel::setPlannedTimes(const Plan& plan) {
+    std::unordered_map<std::string, std::unordered_map<std::string, const std::string*>> times;
+    for (const auto& planned : plan) {
+        times[planned.userName][planned.gid] = &planned.time;
+    }
+    std::optional<int> first;
+    int last = -1;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        OfferRecord& offer = rows_[row];
+        const auto ofAccount = times.find(offer.uname);
+        if (ofAccount == times.end()) {
+            continue;
+        }
+        if (const auto found = ofAccount->second.find(offer.gid); found != ofAccount->second.end()) {
+            offer.sendTime = *found->second;
+            first = first.value_or(static_cast<int>(row));
+            last = static_cast<int>(row);
+        }
+    }
+    if (first) {
+        Q_EMIT dataChanged(index(*first, PlannedTime), index(last, PlannedTime), {Qt::DisplayRole});
+    }
 }
 
 void OfferTableModel::setReposted(int row, bool reposted) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/OfferRecord.h"
+#include "store/PlannedTime.h"
 
 #include <QAbstractTableModel>
 #include <optional>
@@ -29,6 +30,8 @@ public:
     // The first row showing offer gid.
     std::optional<int> findOffer(std::string_view gid) const;
     void setPlannedTime(int row, std::string time);
+    // Every row showing an offer of plan (same account, same identifier) shows its new time.
+    void setPlannedTimes(const Plan& plan);
     void setReposted(int row, bool reposted);
     // Every row reads "未重发".
     void clearRepostedMarks();

@@ -159,6 +159,16 @@ void QtUiPort::finished(DownloadOutcome outcome) {
     Q_EMIT downloadFinishedInView(static_cast<int>(outcome));
 }
 
+void QtUiPort::plannedTimesApplied(const Plan& plan, bool relistEveryOffer) {
+    if (onGuiThread()) {
+        Q_EMIT plannedTimesAppliedInView(plan, relistEveryOffer);
+        return;
+    }
+    QMetaObject::invokeMethod(
+        this, [this, plan, relistEveryOffer] { Q_EMIT plannedTimesAppliedInView(plan, relistEveryOffer); },
+        Qt::QueuedConnection);
+}
+
 void QtUiPort::networkWaitChanged(const std::string& userName, bool waiting) {
     Q_EMIT networkWaitChangedInView(QString::fromStdString(userName), waiting);
 }

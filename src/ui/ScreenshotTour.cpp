@@ -3,6 +3,8 @@
 #include "run/SystemClock.h"
 #include "run/platform/XdgAutostartEntry.h"
 #include "store/DatabaseFile.h"
+#include "store/ScheduleSettingsTable.h"
+#include "store/SystemOptions.h"
 #include "store/UserTable.h"
 #include "ui/CDlgGetInfo.h"
 #include "ui/CDlgTimeSet.h"
@@ -84,10 +86,9 @@ int ScreenshotTour::run() {
     {
         auto store = LocalStore::open(database);
         PasswordVault vault(keyFile);
-        InsertUser(*store, vault, userName_.toStdString(), password_.toStdString());
-        store->execute(
-            "INSERT INTO tbl_config (timespan) VALUES ('08:00:00---12:00:00|14:00:00---18:00:00|')");
-        store->execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (0, 1, 0)");
+        UserTable(*store).insert(vault, userName_.toStdString(), password_.toStdString());
+        ScheduleSettingsTable(*store).saveTimeWindowText("08:00:00---12:00:00|14:00:00---18:00:00|");
+        SaveSystemOptions(*store, SystemOptions{.autorun = 0, .shutdown = 1, .settime = 0});
     }
 
     SystemClock clock;

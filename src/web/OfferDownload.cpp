@@ -1,6 +1,6 @@
 #include "web/OfferDownload.h"
 
-#include "store/LoadAccountOffers.h"
+#include "store/OfferTable.h"
 #include "store/Settings.h"
 #include "web/FetchPage.h"
 #include "web/MarketplaceEndpoints.h"
@@ -94,7 +94,7 @@ DownloadOutcome OfferDownload::complete(std::size_t position) {
     }
     std::vector<std::string> categories;
     try {
-        categories = ReadCategories(store_, userName_);
+        categories = OfferTable(store_).categories(userName_);
     } catch (const StoreError& error) {
         client_.messenger().showMessage(DatabaseErrorMessage(error), {}, stop_);
     }

@@ -10,7 +10,7 @@
 
 namespace vemto {
 
-// Replaces every tbl_goods row of the account by the given offers (no planned time yet), in
+// Replaces every stored offer of the account by the given offers (no planned time yet), in
 // one transaction: after a store error, shown as "Database error: " with the store's text,
 // the account's previous rows are all still there. Returns false after such an error.
 bool StoreAccountOffers(LocalStore& store, std::string_view userName, const std::vector<OfferRecord>& offers,

@@ -30,9 +30,9 @@ struct RefusedCase {
 class RefusedAccount : public AccountActionsTest, public testing::WithParamInterface<RefusedCase> {};
 
 TEST_P(RefusedAccount, IsNeitherStoredNorAdded) {
-    EXPECT_FALSE(AddAccount(core(), GetParam().userName, GetParam().password));
+    EXPECT_FALSE(core().addAccount(GetParam().userName, GetParam().password));
     EXPECT_EQ(f.ui.messenger.texts(), (std::vector<std::string>{GetParam().message}));
-    EXPECT_EQ(core().accounts().size(), 1u);
+    EXPECT_EQ(core().accountCount(), 1u);
     EXPECT_EQ(f.db.store().query("SELECT * FROM tbl_user").size(), 1u);
 }
 
@@ -46,9 +46,9 @@ INSTANTIATE_TEST_SUITE_P(Add, RefusedAccount,
                          [](const auto& info) { return info.param.name; });
 
 TEST_F(AccountActionsTest, AddsAnAccountTheMarketplaceAccepts) {
-    ASSERT_TRUE(AddAccount(core(), "seller02", "另一个密码"));
-    ASSERT_EQ(core().accounts().size(), 2u);
-    const Account added = core().accounts().copyOf(1);
+    ASSERT_TRUE(core().addAccount("seller02", "另一个密码"));
+    ASSERT_EQ(core().accountCount(), 2u);
+    const Account added = core().accountAt(1);
     EXPECT_EQ(added.userName, "seller02");
     EXPECT_TRUE(added.offers.empty());
     const auto stored = f.db.store().query("SELECT password FROM tbl_user WHERE username = 'seller02'");
@@ -58,21 +58,21 @@ TEST_F(AccountActionsTest, AddsAnAccountTheMarketplaceAccepts) {
 }
 
 TEST_F(AccountActionsTest, DeleteRemovesRowsAndLeavesAnEmptyRecord) {
-    ASSERT_TRUE(DeleteAccount(core(), "seller01"));
-    EXPECT_EQ(core().accounts().size(), 1u);
-    EXPECT_TRUE(core().accounts().copyOf(0).isDeleted());
+    ASSERT_TRUE(core().deleteAccount("seller01"));
+    EXPECT_EQ(core().accountCount(), 1u);
+    EXPECT_TRUE(core().accountAt(0).isDeleted());
     EXPECT_TRUE(f.db.store().query("SELECT * FROM tbl_user").empty());
     EXPECT_TRUE(f.db.store().query("SELECT * FROM tbl_goods").empty());
 
-    ASSERT_TRUE(AddAccount(core(), "seller01", "p&ss#1")); // added again in the same run
-    EXPECT_EQ(core().accounts().size(), 2u);
-    EXPECT_EQ(core().accounts().find("seller01"), 1u);
+    ASSERT_TRUE(core().addAccount("seller01", "p&ss#1")); // added again in the same run
+    EXPECT_EQ(core().accountCount(), 2u);
+    EXPECT_EQ(core().findAccount("seller01"), 1u);
 }
 
 TEST_F(AccountActionsTest, DownloadReplacesTheOffersOfTheAccount) {
     ASSERT_EQ(core().startDownload("seller01"), 0u);
     ASSERT_TRUE(f.ui.waitFor("download Completed"));
-    const Account account = core().accounts().copyOf(0);
+    const Account account = core().accountAt(0);
     ASSERT_EQ(account.offers.size(), 3u);
     EXPECT_EQ(account.offers[0].gname, "不锈钢保温杯  一口价");
     EXPECT_TRUE(account.offers[2].reposted);
@@ -81,8 +81,8 @@ TEST_F(AccountActionsTest, DownloadReplacesTheOffersOfTheAccount) {
 }
 
 TEST_F(AccountActionsTest, ClearRemovesOffersFromStoreAndMemory) {
-    ASSERT_TRUE(ClearAccountOffers(core(), "seller01"));
-    EXPECT_TRUE(core().accounts().copyOf(0).offers.empty());
+    ASSERT_TRUE(core().clearAccountOffers("seller01"));
+    EXPECT_TRUE(core().accountAt(0).offers.empty());
     EXPECT_TRUE(f.db.store().query("SELECT * FROM tbl_goods").empty());
 }
 

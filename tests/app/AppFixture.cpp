@@ -33,12 +33,12 @@ VemtoCore& AppFixture::makeCore() {
 }
 
 void AppFixture::storeUser(const std::string& name, const std::string& password) {
-    InsertUser(db.store(), db.vault(), name, password);
+    UserTable(db.store()).insert(db.vault(), name, password);
 }
 
 bool AppFixture::driveUntil(const std::function<bool()>& done) {
     return DriveClockUntil(clock, done, [this] {
-        const int live = core->repostRun() ? core->repostRun()->liveCount() : 0;
+        const int live = core->liveRunParticipants();
         return live + (core->watcherRunning() ? 1 : 0);
     });
 }

@@ -53,12 +53,12 @@ TEST_F(StartupTest, SignsStoredAccountsInAndDeletesARefusedOne) {
 
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
-    ASSERT_EQ(core.accounts().size(), 2u);
-    const Account first = core.accounts().copyOf(0);
+    ASSERT_EQ(core.accountCount(), 2u);
+    const Account first = core.accountAt(0);
     EXPECT_EQ(first.userName, "seller01");
     EXPECT_EQ(first.offers.size(), 2u);
     EXPECT_EQ(first.categories.size(), 2u);
-    EXPECT_EQ(core.accounts().copyOf(1).userName, "seller02");
+    EXPECT_EQ(core.accountAt(1).userName, "seller02");
     EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01", "seller02"}));
     EXPECT_EQ(countRows("SELECT COUNT(*) AS n FROM tbl_goods WHERE UNAME = 'ghost'"), 0);
     EXPECT_TRUE(f.ui.messenger.messages().empty()) << "a refused account goes without a message";
@@ -69,7 +69,7 @@ TEST_F(StartupTest, LostPasswordKeyKeepsTheAccountStoredAndSaysWhich) {
     std::filesystem::remove(f.db.dir() / "config" / "secret.key");
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
-    EXPECT_EQ(core.accounts().size(), 0u);
+    EXPECT_EQ(core.accountCount(), 0u);
     EXPECT_EQ(f.ui.messenger.texts(), (std::vector<std::string>{PasswordUnavailableMessage("seller01")}));
     EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01"}));
 }
@@ -98,7 +98,7 @@ TEST_F(StartupTest, OptionsSetTheClockFromTheServerAndArmThePowerOff) {
     EXPECT_GE(set, std::chrono::floor<std::chrono::minutes>(before) - 60s);
     EXPECT_LE(set, std::chrono::system_clock::now() + 60s);
     EXPECT_EQ(std::chrono::system_clock::to_time_t(set) % 60, 0);
-    EXPECT_TRUE(core.repostRun()->shutdownAfterRun());
+    EXPECT_TRUE(core.powersOffAfterRun());
     EXPECT_EQ(core.options().settime, 1);
 }
 
@@ -127,7 +127,7 @@ TEST_F(StartupTest, EmptyOptionsLeaveTheClockAlone) {
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
     EXPECT_TRUE(f.clockSetter.settings.empty());
-    EXPECT_FALSE(core.repostRun()->shutdownAfterRun());
+    EXPECT_FALSE(core.powersOffAfterRun());
 }
 
 TEST_F(StartupTest, RunOfANewDayStartsAfterTheMarksOfThePastDayAreCleared) {
@@ -153,7 +153,7 @@ TEST_F(StartupTest, WaitsForTheNetworkBeforeGivingUp) {
     f.storeUser("seller01", "p&ss#1");
     setenv("VEMTO_MARKETPLACE_HOST", "127.0.0.1:1", 1); // nothing listens there
     VemtoCore& core = f.makeCore();
-    core.marketplace().setSessionOptions({.connectAttempts = 1});
+    core.setSessionOptions({.connectAttempts = 1});
     Outcome outcome = Outcome::Ready;
     std::atomic<bool> done{false};
     std::jthread startup([&] {
@@ -174,7 +174,7 @@ TEST_F(StartupTest, SignsInOnceTheNetworkIsBack) {
     f.storeUser("seller01", "p&ss#1");
     f.market.setFault(R"({"path":"/member/signin.htm","delay_ms":3000,"times":1})");
     VemtoCore& core = f.makeCore();
-    core.marketplace().setSessionOptions({.receiveTimeout = std::chrono::seconds(1)});
+    core.setSessionOptions({.receiveTimeout = std::chrono::seconds(1)});
     Outcome outcome = Outcome::NetworkFailure;
     std::atomic<bool> done{false};
     std::jthread startup([&] {
@@ -184,7 +184,7 @@ TEST_F(StartupTest, SignsInOnceTheNetworkIsBack) {
     ASSERT_TRUE(f.driveStartUpUntil([&] { return done.load(); }));
     startup.join();
     EXPECT_EQ(outcome, Outcome::Ready);
-    EXPECT_EQ(core.accounts().size(), 1u);
+    EXPECT_EQ(core.accountCount(), 1u);
     EXPECT_EQ(f.ui.count("network back seller01"), 1u);
 }
 

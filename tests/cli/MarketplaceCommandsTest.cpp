@@ -127,7 +127,7 @@ TEST_F(MarketplaceCommandsTest, FetchStoresTheOffersAndShowsProgress) {
 }
 
 TEST_F(MarketplaceCommandsTest, FetchRefusesAnAccountItCannotSignIn) {
-    InsertUser(cli.db.store(), cli.db.vault(), "seller02", "an old password");
+    UserTable(cli.db.store()).insert(cli.db.vault(), "seller02", "an old password");
     test::CliResult result = cli.run({"fetch", "seller02"});
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, "用户名密码验证失败\n");
@@ -139,7 +139,7 @@ TEST_F(MarketplaceCommandsTest, FetchRefusesAnAccountItCannotSignIn) {
 TEST_F(MarketplaceCommandsTest, RepostSignsInAndRepostsTheListedOffersWithTheirOwnSessions) {
     addAndFetch("seller01", "p&ss#1");
     addAndFetch("seller02", "另一个密码");
-    InsertUser(cli.db.store(), cli.db.vault(), "seller03", "an old password");
+    UserTable(cli.db.store()).insert(cli.db.vault(), "seller03", "an old password");
     cli.db.addOffer("3001", "旧茶杯", "杯子", "seller03");
 
     const test::CliResult result = cli.run({"repost", "3001", "2001", "1003", "1001"});

@@ -122,8 +122,8 @@ TEST_F(OfferCommandsTest, PlanSpreadsTheFilteredListOrJustTheOnlyOffers) {
 
 TEST_F(OfferCommandsTest, PlanByCategoryPlansEachCategoryOfTheChosenAccountOnItsOwn) {
     // The categories are those of the stored accounts.
-    InsertUser(cli.db.store(), cli.db.vault(), "seller01", "p&ss#1");
-    InsertUser(cli.db.store(), cli.db.vault(), "seller02", "另一个密码");
+    UserTable(cli.db.store()).insert(cli.db.vault(), "seller01", "p&ss#1");
+    UserTable(cli.db.store()).insert(cli.db.vault(), "seller02", "另一个密码");
     addWindow("08:00:00", "10:00:00");
     ASSERT_EQ(cli.run({"rules", "set", "0", "0"}).status, 0);
     const test::CliResult result = cli.run({"plan", "--rules", "--by-category", "--user", "seller01"});

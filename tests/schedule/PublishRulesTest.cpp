@@ -68,8 +68,16 @@ TEST(ReadRuleValues, TakesEveryTokenFollowedByASpace) {
     }
 }
 
+// The editor as the rules dialog and "vemto-cli rules set" use it: confirmed rules are saved.
 class PublishRuleEditorTest : public testing::Test {
 protected:
+    std::optional<PublishRuleEditor::Refusal> confirm(std::string_view minute, std::string_view second) {
+        auto refusal = editor.confirm(minute, second, current);
+        if (!refusal) {
+            ScheduleSettingsTable(db.store()).savePublishRules(current);
+        }
+        return refusal;
+    }
     std::vector<std::pair<std::string, std::string>> storedRules() {
         std::vector<std::pair<std::string, std::string>> stored;
         for (const auto row : db.store().query("SELECT adv_minute, adv_second FROM tbl_advset")) {
@@ -86,8 +94,8 @@ protected:
 TEST_F(PublishRuleEditorTest, ConfirmedRulesBecomeCurrentAndReplaceTheStoredRow) {
     editor.show(current);
     EXPECT_EQ(editor.working().minuteRule, "");
-    ASSERT_FALSE(editor.confirm("30 0 15", "30 0 15", current, db.store()));
-    ASSERT_FALSE(editor.confirm("5", "", current, db.store()));
+    ASSERT_FALSE(confirm("30 0 15", "30 0 15"));
+    ASSERT_FALSE(confirm("5", ""));
 
     EXPECT_EQ(current.minuteRule, "5 ");
     EXPECT_EQ(current.secondRule, "0 ");
@@ -99,13 +107,13 @@ TEST_F(PublishRuleEditorTest, RefusalNamesTheRuleAndSavesNothing) {
     current = {"10 ", "20 "};
     editor.show(current);
 
-    auto refusal = editor.confirm("x", "0", current, db.store());
+    auto refusal = confirm("x", "0");
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->rule, RuleKind::Minute);
     EXPECT_EQ(refusal->message, kRuleCharacterMessage);
     EXPECT_EQ(editor.working().minuteRule, "10 ");
 
-    refusal = editor.confirm("30 0", "75", current, db.store());
+    refusal = confirm("30 0", "75");
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->rule, RuleKind::Second);
     EXPECT_EQ(refusal->message, kSecondRangeMessage);

@@ -1,6 +1,7 @@
 #include "schedule/TimeWindow.h"
 
 #include "schedule/TimeWindowItems.h"
+#include "store/ScheduleSettingsTable.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>
@@ -211,10 +212,10 @@ TEST(SaveTimeWindowText, KeepsAtMostOneRowAndNoneForAnEmptyText) {
         }
         return texts;
     };
-    SaveTimeWindowText(db.store(), "08:00:00---12:00:00|");
-    SaveTimeWindowText(db.store(), "08:00:00---12:00:00|14:00:00---18:00:00|");
+    ScheduleSettingsTable(db.store()).saveTimeWindowText("08:00:00---12:00:00|");
+    ScheduleSettingsTable(db.store()).saveTimeWindowText("08:00:00---12:00:00|14:00:00---18:00:00|");
     EXPECT_EQ(rows(), (std::vector<std::string>{"08:00:00---12:00:00|14:00:00---18:00:00|"}));
-    SaveTimeWindowText(db.store(), "");
+    ScheduleSettingsTable(db.store()).saveTimeWindowText("");
     EXPECT_TRUE(rows().empty());
 }
 
@@ -223,13 +224,13 @@ TEST(TimeWindowDialog, AddedAndDeletedWindowsAreStoredAtOnce) {
     Items items = TimeWindowPieces("");
     ASSERT_FALSE(AddTimeWindow(items, "8:00:00", "12:00:00"));
     std::string text = TimeWindowText(items);
-    SaveTimeWindowText(db.store(), text);
+    ScheduleSettingsTable(db.store()).saveTimeWindowText(text);
     db.reopen();
     EXPECT_EQ(db.store().query("SELECT timespan FROM tbl_config")[0].text("timespan"),
               "08:00:00---12:00:00|");
 
     DeleteTimeWindow(items, 0, text);
-    SaveTimeWindowText(db.store(), text);
+    ScheduleSettingsTable(db.store()).saveTimeWindowText(text);
     EXPECT_EQ(text, "");
     EXPECT_TRUE(db.store().query("SELECT timespan FROM tbl_config").empty());
 }

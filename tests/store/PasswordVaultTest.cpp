@@ -17,7 +17,7 @@ using test::ReadBytes;
 TEST(PasswordVault, StoredPasswordIsNeverInTheClear) {
     test::TestDatabase db;
     const std::string password = "p&ss#1-secret-密码";
-    InsertUser(db.store(), db.vault(), "seller01", password);
+    UserTable(db.store()).insert(db.vault(), "seller01", password);
     db.reopen(); // checkpoint nothing on purpose: the WAL file is searched too
 
     const auto stored = db.store().query("SELECT password FROM tbl_user")[0].text("password");
@@ -27,7 +27,7 @@ TEST(PasswordVault, StoredPasswordIsNeverInTheClear) {
             EXPECT_EQ(ReadBytes(entry.path()).find("p&ss#1-secret"), std::string::npos) << entry.path();
         }
     }
-    const auto users = ReadStoredUsers(db.store(), db.vault());
+    const auto users = UserTable(db.store()).all(db.vault());
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].userName, "seller01");
     EXPECT_EQ(users[0].password, password);
@@ -48,7 +48,7 @@ TEST(PasswordVault, KeyFileIsPrivateAndProtectionIsRandomised) {
 TEST(PasswordVault, LegacyPlainValueIsAccepted) {
     test::TestDatabase db;
     db.store().execute("INSERT INTO tbl_user (username, password) VALUES (?, ?)", {"old", "plain pw"});
-    const auto users = ReadStoredUsers(db.store(), db.vault());
+    const auto users = UserTable(db.store()).all(db.vault());
     ASSERT_EQ(users.size(), 1u);
     EXPECT_EQ(users[0].password, "plain pw");
 }

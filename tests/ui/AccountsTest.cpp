@@ -121,7 +121,7 @@ void AccountsTest::addingRefusesWithAMessage() {
     QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
              QStringList{QStringLiteral("seller01")});
     QCOMPARE(ItemsOf(f.window().settingPage().userList()), QStringList{QStringLiteral("seller01")});
-    QCOMPARE(f.window().core().accounts().size(), std::size_t{1});
+    QCOMPARE(f.window().core().accountCount(), std::size_t{1});
 }
 
 void AccountsTest::aRefusalOverTheAddDialogCanBeAnswered() {
@@ -176,8 +176,8 @@ void AccountsTest::addedAccountsAreSortedInTheBoxesAndInOrderInTheList() {
     for (const QString& stored : StoreColumn(f.db().store(), "SELECT password FROM tbl_user", "password")) {
         QVERIFY2(stored.startsWith(QStringLiteral("v1:")), "passwords are stored protected");
     }
-    QCOMPARE(window.core().accounts().size(), std::size_t{4});
-    QVERIFY(window.core().accounts().copyOf(1).offers.empty());
+    QCOMPARE(window.core().accountCount(), std::size_t{4});
+    QVERIFY(window.core().accountAt(1).offers.empty());
 }
 
 void AccountsTest::deletingAsksAndRemovesEverything() {
@@ -214,12 +214,12 @@ void AccountsTest::deletingAsksAndRemovesEverything() {
     QCOMPARE(f.offerList().model().rowCount(), 0);
     QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"), left);
     QCOMPARE(StoreColumn(f.db().store(), "SELECT UNAME FROM tbl_goods", "UNAME"), left);
-    QVERIFY(window.core().accounts().copyOf(0).isDeleted());
+    QVERIFY(window.core().accountAt(0).isDeleted());
 
     // Added again in the same run: a new record without offers beside the empty one.
     QVERIFY(AddThroughDialog(window, QStringLiteral("seller01"), QStringLiteral("pass01")).has_value());
-    QTRY_COMPARE(window.core().accounts().size(), std::size_t{3});
-    QVERIFY(window.core().accounts().copyOf(2).offers.empty());
+    QTRY_COMPARE(window.core().accountCount(), std::size_t{3});
+    QVERIFY(window.core().accountAt(2).offers.empty());
 
     // The next start loads what is stored.
     f.endWindow();

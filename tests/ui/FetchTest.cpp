@@ -116,7 +116,7 @@ void FetchTest::downloadThatFallsShortKeepsTheStoredOffers() {
     QCOMPARE(StoreColumn(f_->db().store(),
                          "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r"),
              before);
-    QCOMPARE(window.core().accounts().copyOf(1).offers.size(), std::size_t{2});
+    QCOMPARE(window.core().accountAt(1).offers.size(), std::size_t{2});
     QVERIFY(Button(page, "fetchButton")->isEnabled());
 }
 
@@ -145,7 +145,7 @@ void FetchTest::clearingRemovesTheOffersOfTheChosenAccount() {
     QCOMPARE(offerList.userCombo().currentIndex(), -1);
     QVERIFY(ItemsOf(offerList.categoryCombo()).isEmpty());
     QVERIFY(f_->db().store().query("SELECT * FROM tbl_goods WHERE UNAME = 'seller02'").empty());
-    QVERIFY(window.core().accounts().copyOf(1).offers.empty());
+    QVERIFY(window.core().accountAt(1).offers.empty());
 }
 
 void FetchTest::aBoxOfTheDownloadHoldsUpOnlyTheDownload() {

@@ -123,7 +123,7 @@ void PlanningTest::evenSpreadOverANewWindow() {
     QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), planned);
     QCOMPARE(storedTimes(), planned);
     QCOMPARE(storedTimes("bob"), List({"-"}));
-    QCOMPARE(f_->window().core().accounts().copyOf(0).offers.at(3).sendTime, std::string("18:00:00"));
+    QCOMPARE(f_->window().core().accountAt(0).offers.at(3).sendTime, std::string("18:00:00"));
     // The status column is the planning's business no more than the reposted mark of 1002.
     QCOMPARE(ColumnOf(page(), OfferTableModel::Status).at(1), QStringLiteral("已重发"));
     QTRY_VERIFY(f_->window().findChild<CDlgTimeSet*>() == nullptr);
@@ -313,7 +313,7 @@ void PlanningTest::simpleIntervalAcrossMidnight() {
     const QStringList planned = List({"23:59:00", "00:00:00", "00:01:00", "00:00:00"});
     QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), planned);
     QCOMPARE(storedTimes(), List({"23:59:00", "00:00:00", "00:01:00", "-"}));
-    QCOMPARE(f_->window().core().accounts().copyOf(0).offers.at(1).sendTime, std::string("00:00:00"));
+    QCOMPARE(f_->window().core().accountAt(0).offers.at(1).sendTime, std::string("00:00:00"));
     QCOMPARE(ColumnOf(page(), OfferTableModel::Status).at(1), QStringLiteral("已重发"));
     QTRY_VERIFY(f_->window().findChild<CDlgSimpleSet*>() == nullptr);
 }

@@ -161,7 +161,7 @@ void RunTest::stopClosesTheBoxAWorkerWaitsFor() {
     for (QPushButton* locked : lockedByARun()) {
         QTRY_VERIFY2(locked->isEnabled(), qPrintable(locked->objectName()));
     }
-    QTRY_COMPARE(f_->window().core().repostRun()->liveCount(), 0);
+    QTRY_COMPARE(f_->window().core().liveRunParticipants(), 0);
     // The stopped worker sends nothing more, even once the marketplace answers again.
     f_->marketplace().clearFaults();
     f_->clock().advanceTo(At(10, 5, 0));

@@ -207,7 +207,7 @@ void StartupTest::optionsAreLoadedFromTheStore() {
     QCOMPARE(settings.autorunCheck().isChecked(), autorun);
     QCOMPARE(settings.shutdownCheck().isChecked(), shutdown);
     QCOMPARE(settings.setTimeCheck().isChecked(), settime);
-    QCOMPARE(f.window().core().repostRun()->shutdownAfterRun(), shutdown);
+    QCOMPARE(f.window().core().powersOffAfterRun(), shutdown);
     // The clock is set from the marketplace's time only when asked.
     QCOMPARE(f.clockSetter().settings.size(), std::size_t{settime ? 1u : 0u});
     QCOMPARE(settings.autorunCheck().text(), QStringLiteral("开机自动启动  Vemto"));
@@ -221,7 +221,7 @@ void StartupTest::optionsSurviveAnExitAndAStart() {
     settings->autorunCheck().setChecked(true);
     settings->shutdownCheck().setChecked(true);
     // Checked during the run: takes effect only from the next start.
-    QVERIFY(!f.window().core().repostRun()->shutdownAfterRun());
+    QVERIFY(!f.window().core().powersOffAfterRun());
 
     QSignalSpy ended(&f.window(), &CVemtoDlg::ended);
     QVERIFY(f.window().close());
@@ -237,7 +237,7 @@ void StartupTest::optionsSurviveAnExitAndAStart() {
     QVERIFY(settings->autorunCheck().isChecked());
     QVERIFY(settings->shutdownCheck().isChecked());
     QVERIFY(!settings->setTimeCheck().isChecked());
-    QVERIFY(f.window().core().repostRun()->shutdownAfterRun());
+    QVERIFY(f.window().core().powersOffAfterRun());
 
     settings->autorunCheck().setChecked(false);
     QVERIFY(f.window().close());
@@ -323,7 +323,7 @@ void StartupTest::aDatabaseInUseByAnotherProgramEndsTheProgram() {
         CVemtoDlg& window = f.launchWindow();
         QVERIFY(window.hasEnded());
         QCOMPARE(ShownTexts(), QStringList{QString::fromStdString(DatabaseBusyMessage(f.db().file()))});
-        QVERIFY(!window.core().store()); // nothing was loaded, nothing will be saved
+        QVERIFY(!window.core().hasStore()); // nothing was loaded, nothing will be saved
     }
     // Once the other program has gone, and while this one runs, the database is this one's.
     ClearShownBoxes();
@@ -340,10 +340,10 @@ void PointAtNothing() {
 }
 
 void ConnectOnce(CVemtoDlg& window) {
-    SessionOptions options = window.core().marketplace().sessionOptions();
+    SessionOptions options = window.core().sessionOptions();
     options.connectAttempts = 1;
     options.connectBackoff = std::chrono::milliseconds(0);
-    window.core().marketplace().setSessionOptions(options);
+    window.core().setSessionOptions(options);
 }
 
 void StartupTest::networkWaitIsShownAndEndsTheProgramAtLast() {

@@ -39,7 +39,7 @@ WindowFixture::~WindowFixture() {
 }
 
 void WindowFixture::storeAccount(const std::string& userName, const std::string& password) {
-    InsertUser(db_.store(), db_.vault(), userName, password);
+    UserTable(db_.store()).insert(db_.vault(), userName, password);
 }
 
 CVemtoDlg& WindowFixture::launchWindow(const std::function<void(CVemtoDlg&)>& prepare) {

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "run/Clock.h"
+#include "store/AccountList.h"
+#include "store/LocalStore.h"
+#include "store/Messenger.h"
+#include "web/MarketplaceClient.h"
+
+#include <chrono>
+#include <stop_token>
+#include <string>
+
+namespace vemto {
+
+// The pauses and retries of reposting.
+struct RunPauses {
+    std::chrono::milliseconds afterWorkerStart{2000};
+    std::chrono::milliseconds afterSignIn{1000};
+    std::chrono::milliseconds afterReadingRows{1000};
+    std::chrono::milliseconds betweenAttempts{1000};
+    int attempts = 6;
+};
+
+// The one way an offer is reposted, for the daily run and the immediate repost alike: the
+// request with its attempts, then the reposted mark in the store and in memory. An offer is the
+// one with its identifier (GID) in the account with its user name.
+class OfferRepost {
+public:
+    struct Services {
+        AccountList& accounts;
+        LocalStore& store;
+        MarketplaceClient& marketplace;
+        Clock& clock;
+        Messenger& messenger;
+    };
+
+    OfferRepost(Services services, const RunPauses& pauses) : services_(services), pauses_(pauses) {}
+
+    // Sends the repost request with the account's own session, up to pauses.attempts times with
+    // pauses.betweenAttempts between them. False when every attempt failed or stop came first.
+    bool send(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
+    // Marks the offer reposted in the store and in memory; a store error is shown and the offer
+    // stays marked in memory. Returns whether memory holds the offer.
+    bool markReposted(const std::string& gid, const std::string& userName, std::stop_token stop = {});
+
+private:
+    bool markInMemory(const std::string& gid, const std::string& userName);
+
+    Services services_;
+    const RunPauses& pauses_;
+};
+
+} // namespace vemto

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace vemto {
+
+// What the offer list's search narrows the stored offers by; an empty text or an unset choice
+// does not filter.
+struct OfferFilter {
+    std::optional<std::string> userName;
+    std::optional<std::string> category;
+    std::string titleContains; // trimmed of white space at both ends before use
+    std::string titleExcludes; // likewise
+};
+
+} // namespace vemto

@@ -1,0 +1,141 @@
+#include "store/OfferTable.h"
+
+#include "store/RepostUrl.h"
+
+namespace vemto {
+
+namespace {
+
+constexpr std::string_view kSelectOffers =
+    "SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME FROM tbl_goods";
+
+OfferRecord OfferFromRow(const QueryResult::Row& row) {
+    OfferRecord offer;
+    offer.gid = row.text("GID");
+    offer.gname = row.text("GNAME");
+    offer.fixedPrice = IsFixedPriceTitle(offer.gname);
+    offer.repostUrl = BuildRepostUrl(offer.gid, offer.fixedPrice);
+    offer.gtype = row.text("GTYPE");
+    offer.sendTime = row.text("GSENDTIME");
+    offer.reposted = row.integer("GSENDED") != 0;
+    offer.uname = row.text("UNAME");
+    return offer;
+}
+
+std::string_view TrimmedText(std::string_view text) {
+    constexpr std::string_view kBlanks = " \t\r\n\f\v";
+    const std::size_t first = text.find_first_not_of(kBlanks);
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+} // namespace
+
+std::string EscapeLikePattern(std::string_view text) {
+    std::string escaped;
+    escaped.reserve(text.size());
+    for (char c : text) {
+        if (c == '\\' || c == '%' || c == '_') {
+            escaped += '\\';
+        }
+        escaped += c;
+    }
+    return escaped;
+}
+
+void OfferTable::replaceAccountOffers(std::string_view userName, const std::vector<OfferRecord>& offers) {
+    store_.transaction([&] {
+        store_.execute("DELETE FROM tbl_goods WHERE UNAME = ?", {userName});
+        for (const OfferRecord& offer : offers) {
+            store_.execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDED, UNAME) VALUES (?, ?, ?, ?, ?)",
+                           {offer.gid, offer.gname, offer.gtype, offer.reposted ? 1 : 0, userName});
+        }
+    });
+}
+
+void OfferTable::deleteAccountOffers(std::string_view userName) {
+    store_.execute("DELETE FROM tbl_goods WHERE UNAME = ?", {userName});
+}
+
+void OfferTable::setPlannedTimes(const Plan& plan) {
+    store_.transaction([&] {
+        for (const PlannedTime& planned : plan) {
+            store_.execute("UPDATE tbl_goods SET GSENDTIME = ? WHERE GID = ? AND UNAME = ?",
+                           {planned.time, planned.gid, planned.userName});
+        }
+    });
+}
+
+void OfferTable::markReposted(std::string_view gid, std::string_view userName) {
+    store_.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ? AND UNAME = ?", {gid, userName});
+}
+
+void OfferTable::clearRepostedMarks() {
+    store_.execute("UPDATE tbl_goods SET GSENDED = 0");
+}
+
+std::vector<OfferRecord> OfferTable::select(std::string_view where, const SqlParams& params) {
+    const QueryResult rows = store_.query(std::string(kSelectOffers) + std::string(where), params);
+    std::vector<OfferRecord> offers;
+    offers.reserve(rows.size());
+    for (const auto row : rows) {
+        offers.push_back(OfferFromRow(row));
+    }
+    return offers;
+}
+
+std::vector<OfferRecord> OfferTable::accountOffers(std::string_view userName) {
+    return select(" WHERE UNAME = ? ORDER BY rowid", {userName});
+}
+
+std::vector<OfferRecord> OfferTable::plannedOffers(std::string_view userName) {
+    return select(" WHERE UNAME = ? AND GSENDTIME IS NOT NULL ORDER BY GSENDTIME", {userName});
+}
+
+std::vector<std::string> OfferTable::categories(std::string_view userName) {
+    std::vector<std::string> categories;
+    for (const auto row : store_.query("SELECT DISTINCT GTYPE FROM tbl_goods WHERE UNAME = ?", {userName})) {
+        categories.push_back(row.text("GTYPE"));
+    }
+    return categories;
+}
+
+std::vector<OfferRecord> OfferTable::find(const OfferFilter& filter) {
+    std::vector<std::string> conditions;
+    SqlParams params;
+    if (const auto contains = TrimmedText(filter.titleContains); !contains.empty()) {
+        conditions.emplace_back("GNAME LIKE ? ESCAPE '\\'");
+        params.emplace_back("%" + EscapeLikePattern(contains) + "%");
+    }
+    if (const auto excludes = TrimmedText(filter.titleExcludes); !excludes.empty()) {
+        // A title that is NULL is no title that contains the text.
+        conditions.emplace_back("IFNULL(GNAME, '') NOT LIKE ? ESCAPE '\\'");
+        params.emplace_back("%" + EscapeLikePattern(excludes) + "%");
+    }
+    if (filter.userName) {
+        conditions.emplace_back("UNAME = ?");
+        params.emplace_back(*filter.userName);
+    }
+    if (filter.category) {
+        conditions.emplace_back("GTYPE = ?");
+        params.emplace_back(*filter.category);
+    }
+    std::string where;
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+        where += i == 0 ? " WHERE " : " AND ";
+        where += conditions[i];
+    }
+    return select(where + " ORDER BY rowid", params);
+}
+
+std::vector<OfferRecord> OfferTable::categoryOffers(std::string_view category,
+                                                    const std::optional<std::string>& userName) {
+    if (userName) {
+        return select(" WHERE GTYPE = ? AND UNAME = ? ORDER BY rowid", {category, *userName});
+    }
+    return select(" WHERE GTYPE = ? ORDER BY rowid", {category});
+}
+
+} // namespace vemto

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "store/LocalStore.h"
+#include "store/OfferFilter.h"
+#include "store/OfferRecord.h"
+#include "store/PlannedTime.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vemto {
+
+// The stored offers (tbl_goods): every statement on them. An offer is found by its identifier
+// and the user name of its account; identifiers are bound as their text, which the column's
+// integer affinity compares as a number when it is one and as stored otherwise. Every operation
+// throws StoreError with the driver's text.
+class OfferTable {
+public:
+    explicit OfferTable(LocalStore& store) : store_(store) {}
+
+    // Replaces every offer of the account by offers (no planned time yet), in one transaction:
+    // after an error the previous offers are all still there.
+    void replaceAccountOffers(std::string_view userName, const std::vector<OfferRecord>& offers);
+    // Deletes every offer of the account.
+    void deleteAccountOffers(std::string_view userName);
+
+    // Stores every planned time of plan in one transaction: all of them, or none after an error.
+    void setPlannedTimes(const Plan& plan);
+    void markReposted(std::string_view gid, std::string_view userName);
+    // Clears the reposted mark of every offer.
+    void clearRepostedMarks();
+
+    // The account's offers in the order they were stored.
+    std::vector<OfferRecord> accountOffers(std::string_view userName);
+    // The account's planned offers, earliest planned time first.
+    std::vector<OfferRecord> plannedOffers(std::string_view userName);
+    // The distinct categories of the account's offers.
+    std::vector<std::string> categories(std::string_view userName);
+    // The offers that pass filter, in the order they were stored: the offer list's search. The
+    // title tests match the texts literally: a "%" or "_" in them is no wildcard.
+    std::vector<OfferRecord> find(const OfferFilter& filter);
+    // The offers of one category (of one user when userName is set), in the order they were
+    // stored, as the category chooser lists them.
+    std::vector<OfferRecord> categoryOffers(std::string_view category,
+                                            const std::optional<std::string>& userName);
+
+private:
+    std::vector<OfferRecord> select(std::string_view where, const SqlParams& params);
+
+    LocalStore& store_;
+};
+
+// text with "\", "%" and "_" escaped by "\", for a LIKE pattern with ESCAPE '\'.
+std::string EscapeLikePattern(std::string_view text);
+
+} // namespace vemto

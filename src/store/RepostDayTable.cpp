@@ -1,0 +1,40 @@
+#include "store/RepostDayTable.h"
+
+#include "store/OfferTable.h"
+
+namespace vemto {
+
+namespace {
+constexpr std::size_t kDateLength = 10; // "%Y-%m-%d"
+} // namespace
+
+void RepostDayTable::remember(const std::string& nowText, bool hadRow) {
+    if (hadRow) {
+        store_.execute("UPDATE tbl_ltime SET ltime = ?", {nowText});
+    } else {
+        store_.execute("INSERT INTO tbl_ltime (ltime) VALUES (?)", {nowText});
+    }
+}
+
+bool RepostDayTable::lookAtDate(const std::string& nowText) {
+    bool newDay = false;
+    store_.transaction([&] {
+        const auto rows = store_.query("SELECT ltime FROM tbl_ltime");
+        remember(nowText, !rows.empty());
+        const std::string before = rows.empty() ? nowText : rows[0].text("ltime");
+        newDay = before.substr(0, kDateLength) != nowText.substr(0, kDateLength);
+        if (newDay) {
+            OfferTable(store_).clearRepostedMarks();
+        }
+    });
+    return newDay;
+}
+
+void RepostDayTable::startNewDay(const std::string& nowText) {
+    store_.transaction([&] {
+        OfferTable(store_).clearRepostedMarks();
+        remember(nowText, !store_.query("SELECT ltime FROM tbl_ltime").empty());
+    });
+}
+
+} // namespace vemto
