@@ -64,11 +64,6 @@ void SetItems(QComboBox& combo, const QStringList& texts) {
     combo.setCurrentIndex(-1);
 }
 
-void ClearItems(QComboBox& combo) {
-    const QSignalBlocker blocker(&combo);
-    combo.clear();
-}
-
 void ClearSelection(QComboBox& combo) {
     const QSignalBlocker blocker(&combo);
     combo.setCurrentIndex(-1);

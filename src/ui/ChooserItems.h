@@ -18,8 +18,7 @@ bool RemoveFirst(QComboBox& combo, const QString& text);
 bool SelectFirst(QComboBox& combo, const QString& text);
 // Replaces the items by texts, in order, with nothing selected.
 void SetItems(QComboBox& combo, const QStringList& texts);
-// Empties the list, or only clears its selection.
-void ClearItems(QComboBox& combo);
+// Clears the list's selection.
 void ClearSelection(QComboBox& combo);
 
 } // namespace vemto
