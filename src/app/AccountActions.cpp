@@ -4,6 +4,8 @@
 #include "store/OfferTable.h"
 #include "store/UserTable.h"
 
+#include <algorithm>
+
 namespace vemto {
 
 namespace {
@@ -49,6 +51,16 @@ bool AddAccount(const AccountParts& parts, const std::string& userName, const st
     }
     if (!parts.store) {
         return refuse(DatabaseMissingMessage());
+    }
+    // One account, one worker: the same name twice would repost every offer twice.
+    try {
+        const std::vector<std::string> stored = UserTable(*parts.store).names();
+        if (std::find(stored.begin(), stored.end(), userName) != stored.end() ||
+            parts.accounts.find(userName)) {
+            return refuse(kDuplicateAccountMessage);
+        }
+    } catch (const StoreError& error) {
+        return refuse(error.what());
     }
     const SignInResult signedIn = parts.marketplace.signIn(userName, password, stop);
     if (stop.stop_requested()) {

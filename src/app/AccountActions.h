@@ -14,6 +14,8 @@ namespace vemto {
 
 // The longest user name or password the add dialog takes, in characters.
 inline constexpr std::size_t kAccountFieldLimit = 64;
+// The refusal of a user name that is stored already.
+inline constexpr const char* kDuplicateAccountMessage = "该用户已经添加，不能重复添加";
 
 // What the account actions work on; store is null when the database could not be opened.
 struct AccountParts {

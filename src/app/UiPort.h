@@ -18,7 +18,7 @@ class UiPort : public Messenger, public RunEvents, public ImmediateRepostEvents,
 public:
     // The start-up waits for the network before it gives up on a stored account; shown in
     // the window as a status, not as a box. waiting is false once the wait is over.
-    virtual void networkWaitChanged(const std::string& userName, bool waiting) = 0;
+    void networkWaitChanged(const std::string& userName, bool waiting) override = 0;
     // An immediate repost has worked through its selection (or was stopped); a new one may
     // start. Called on the repost's thread after immediateRepostRunning() turned false.
     virtual void immediateRepostFinished() {}

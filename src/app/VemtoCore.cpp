@@ -47,8 +47,8 @@ std::string TimeWindowRowsMessage() {
 }
 
 VemtoCore::VemtoCore(UiPort& ui, Platform platform, Files files)
-    : ui_(ui), platform_(platform), files_(std::move(files)), vault_(files_.keyFile), marketplace_(ui),
-      serverTimeSource_([this](std::stop_token stop) {
+    : ui_(ui), notices_(ui), platform_(platform), files_(std::move(files)), vault_(files_.keyFile),
+      marketplace_(ui), serverTimeSource_([this](std::stop_token stop) {
           return ServerTimeTextFromHttpDate(FetchServerDate(marketplace_.sessionOptions(), stop));
       }) {}
 
@@ -82,9 +82,7 @@ VemtoCore::StartupOutcome VemtoCore::loadAtStartup(std::stop_token stop) {
         if (!openStore()) {
             return StartupOutcome::Ready;
         }
-        if (loadAccounts(stop) == StartupOutcome::NetworkFailure) {
-            return StartupOutcome::NetworkFailure;
-        }
+        loadAccounts();
         readTimeWindowText();
         readPublishRules();
         loadOptions(stop);
@@ -111,59 +109,22 @@ bool VemtoCore::openStore() {
         return false;
     }
     run_ = std::make_unique<RepostRun>(
-        RunServices{accounts_, *store_, marketplace_, platform_.clock, ui_, ui_, platform_.power});
+        RunServices{accounts_, *store_, marketplace_, platform_.clock, ui_, notices_, platform_.power});
     return true;
 }
 
-VemtoCore::StartupOutcome VemtoCore::loadAccounts(std::stop_token stop) {
+void VemtoCore::loadAccounts() {
+    // No account is signed in here: each run's worker signs its account in, waiting for the
+    // network as long as it takes, and tells of a refusal without deleting anything.
     for (const StoredUser& user : UserTable(*store_).all(vault_)) {
         if (!user.password) {
-            // The key to open the stored password is gone: never sign in with a wrong one, and
-            // never take that for a refusal that would delete the account.
-            ui_.showMessage(PasswordUnavailableMessage(user.userName));
+            // The key to open the stored password is gone: never sign in with a wrong one.
+            notices_.notify(PasswordUnavailableMessage(user.userName));
             continue;
         }
-        switch (signInWaitingForNetwork(user.userName, *user.password, stop)) {
-        case SignInResult::NetworkFailure:
-            if (!stop.stop_requested()) { // a stop is no network failure
-                ui_.showMessage(kNetworkFailureMessage);
-            }
-            return StartupOutcome::NetworkFailure;
-        case SignInResult::Rejected:
-            UserTable(*store_).remove(user.userName);
-            OfferTable(*store_).deleteAccountOffers(user.userName);
-            break;
-        case SignInResult::SignedIn: {
-            const std::size_t position = accounts_.append(Account{user.userName, *user.password, {}, {}});
-            LoadAccountOffers(*store_, accounts_, position, ui_);
-            break;
-        }
-        }
+        const std::size_t position = accounts_.append(Account{user.userName, *user.password, {}, {}});
+        LoadAccountOffers(*store_, accounts_, position, ui_);
     }
-    return StartupOutcome::Ready;
-}
-
-SignInResult VemtoCore::signInWaitingForNetwork(const std::string& userName, const std::string& password,
-                                                std::stop_token stop) {
-    // A program started at log-on often runs before the network is up: wait for it a while
-    // (showing so in the window) before giving up.
-    SignInResult result = marketplace_.signIn(userName, password, stop);
-    const TimePoint giveUp = platform_.clock.now() + networkWaitTotal_;
-    bool waiting = false;
-    while (result == SignInResult::NetworkFailure && platform_.clock.now() < giveUp) {
-        if (!waiting) {
-            ui_.networkWaitChanged(userName, true);
-            waiting = true;
-        }
-        if (!platform_.clock.waitFor(networkWaitInterval_, stop)) {
-            break;
-        }
-        result = marketplace_.signIn(userName, password, stop);
-    }
-    if (waiting) {
-        ui_.networkWaitChanged(userName, false);
-    }
-    return result;
 }
 
 const std::string& VemtoCore::readTimeWindowText() {
@@ -210,7 +171,7 @@ bool VemtoCore::startBackgroundWork() {
     ready_ = true;
     if (store_) {
         watcher_ = std::make_unique<DailyResetWatcher>(
-            DailyResetWatcher::Services{*store_, accounts_, platform_.clock, ui_, ui_},
+            DailyResetWatcher::Services{*store_, accounts_, platform_.clock, ui_, notices_},
             [this](std::stop_token stop) { run_->StartRun(stop); });
         try {
             watcher_->start();
@@ -239,14 +200,25 @@ void VemtoCore::launchStarter(bool waitForFirstReset) {
         starter_.request_stop();
         starter_.join();
     }
+    // The starter counts toward the run from now on, so nobody takes the run for over (or
+    // moves a test's clock past it) while it waits for the watcher's first look.
+    ++startersPending_;
     starter_ = std::jthread([this, waitForFirstReset](std::stop_token stop) {
+        bool counted = false;
+        const auto countedByTheRun = [&] {
+            counted = true;
+            --startersPending_;
+        };
         if (waitForFirstReset && watcher_) {
             // The run reads its rows only after the first look at the date has cleared the
             // marks of a past day.
             watcher_->waitForFirstPass(stop);
         }
         if (!stop.stop_requested()) {
-            run_->StartRun(stop);
+            run_->StartRun(stop, countedByTheRun);
+        }
+        if (!counted) {
+            --startersPending_;
         }
     });
 }

@@ -48,7 +48,6 @@ public:
     enum class StartupOutcome {
         Ready,           // go on with the view and startBackgroundWork()
         DatabaseMissing, // the message has been shown; the program ends
-        NetworkFailure,  // the message has been shown; the program ends
     };
 
     VemtoCore(UiPort& ui, Platform platform, Files files);
@@ -64,8 +63,9 @@ public:
     // program holds it (the message has been shown); true when the database is missing, which the
     // start-up reports itself. Held until shutDown().
     bool claimDailyWork();
-    // Opens the store and loads the accounts (signing each in; a refused one is deleted),
-    // the time windows, the publish rules and the options, and corrects the clock when asked.
+    // Opens the store and loads the stored accounts with their offers (without signing them in:
+    // each run signs its accounts in), the time windows, the publish rules and the options, and
+    // corrects the clock when asked.
     StartupOutcome loadAtStartup(std::stop_token stop = {});
     // Opens the store alone: no account is signed in or loaded and no setting is read. For the
     // command line's commands that work on the stored data. False when the database is missing
@@ -174,7 +174,7 @@ public:
     void stopRun();
     bool isRunning() const;
     // Workers (and starters) of the runs that count toward the end of the run.
-    int liveRunParticipants() const { return run_ ? run_->liveCount() : 0; }
+    int liveRunParticipants() const { return startersPending_ + (run_ ? run_->liveCount() : 0); }
     // Reposts the selection now on a background thread; false when one is still going.
     bool startImmediateRepost(std::vector<SelectedOffer> selection);
     // Reposts the selection on the calling thread, for the command line; events hear of each
@@ -186,15 +186,14 @@ private:
     bool openStore();
     AccountParts accountParts();
     void applyPlan(const Plan& plan, bool relistEveryOffer);
-    StartupOutcome loadAccounts(std::stop_token stop);
-    SignInResult signInWaitingForNetwork(const std::string& userName, const std::string& password,
-                                         std::stop_token stop);
+    void loadAccounts();
     void loadOptions(std::stop_token stop);
     void saveOptions(const SystemOptions& chosen);
     void launchStarter(bool waitForFirstReset);
     void stopBackgroundWork();
 
     UiPort& ui_;
+    NoticeMessenger notices_; // what background work says, without waiting for a click
     Platform platform_;
     Files files_;
     PasswordVault vault_;
@@ -208,6 +207,7 @@ private:
     std::jthread download_;
     std::atomic<bool> downloadRunning_{false};
     std::atomic<bool> immediateRepostRunning_{false};
+    std::atomic<int> startersPending_{0};      // launched starters not yet counted by their run
     std::optional<DatabaseLock> databaseLock_; // held from claimDailyWork() to shutDown()
 
     std::string timeWindowText_;
@@ -215,9 +215,6 @@ private:
     SystemOptions options_;
     bool ready_ = false;
     ServerTimeSource serverTimeSource_;
-    // How long a stored account's sign-in is retried at start-up while the network is down, and how often.
-    std::chrono::milliseconds networkWaitTotal_{std::chrono::minutes(2)};
-    std::chrono::milliseconds networkWaitInterval_{std::chrono::seconds(10)};
 };
 
 // Texts the start-up shows.

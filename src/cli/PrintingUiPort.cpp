@@ -74,6 +74,10 @@ void PrintingUiPort::offerRepostedNow(int /*row*/, const std::string& /*gid*/, b
     // The repost command prints its own outcome per offer.
 }
 
+void PrintingUiPort::notify(const std::string& text) {
+    event("notice\t" + OutputField(text));
+}
+
 void PrintingUiPort::networkWaitChanged(const std::string& userName, bool waiting) {
     if (waiting) {
         event("waiting-for-network\t" + OutputField(userName));

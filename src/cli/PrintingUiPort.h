@@ -22,6 +22,7 @@ namespace vemto {
 //   2024-06-10 23:59:59<TAB>daily-reset
 //   2024-06-10 08:00:00<TAB>run-started / run-ended
 //   2024-06-10 08:00:00<TAB>waiting-for-network<TAB>USER
+//   2024-06-10 08:00:00<TAB>notice<TAB>TEXT   (what background work reports without asking)
 // No password, cookie or sign-in address ever reaches it.
 class PrintingUiPort : public UiPort {
 public:
@@ -30,6 +31,7 @@ public:
     void showMessage(const std::string& text, const std::string& caption = {},
                      std::stop_token stop = {}) override;
     bool askOkCancel(const std::string& text, const std::string& caption, std::stop_token stop) override;
+    void notify(const std::string& text) override;
 
     void offerReposted(const std::string& gid, const std::string& userName) override;
     void repostedMarksCleared() override;

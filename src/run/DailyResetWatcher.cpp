@@ -79,7 +79,9 @@ bool DailyResetWatcher::pass(std::stop_token stop) {
     lastReset_ = deadline;
     try {
         ResetRepostedMarks(services_.accounts, services_.events);
-        RepostDayTable(services_.store).startNewDay(FormatLocalTimestamp(services_.clock.now()));
+        // The date written is that of the day the reset begins: the look after midnight then
+        // finds no new day and keeps the marks that the new day's run has set meanwhile.
+        RepostDayTable(services_.store).startNewDay(FormatLocalTimestamp(deadline + std::chrono::seconds(1)));
         services_.events.dailyReset();
     } catch (const StoreError& error) {
         services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);

@@ -5,18 +5,37 @@
 namespace vemto {
 
 bool OfferRepost::send(const std::string& userName, const std::string& repostUrl, std::stop_token stop) {
-    for (int attempt = 1; attempt <= pauses_.attempts; ++attempt) {
-        if (stop.stop_requested()) {
-            return false;
-        }
-        if (services_.marketplace.repost(userName, repostUrl, stop) == RepostResult::RepostSent) {
+    bool renewed = false;
+    int attempt = 1;
+    while (!stop.stop_requested()) {
+        const RepostResult result =
+            services_.marketplace.repost(userName, repostUrl, stop, services_.messenger);
+        if (result == RepostResult::RepostSent) {
             return true;
         }
-        if (attempt < pauses_.attempts && !services_.clock.waitFor(pauses_.betweenAttempts, stop)) {
+        // An expired session is no failed attempt: sign in again once, then ask again.
+        if (result == RepostResult::SignInNeeded && !renewed) {
+            renewed = true;
+            if (renewSession(userName, stop)) {
+                continue;
+            }
+        }
+        if (attempt++ >= pauses_.attempts || !services_.clock.waitFor(pauses_.betweenAttempts, stop)) {
             return false;
         }
     }
     return false;
+}
+
+bool OfferRepost::renewSession(const std::string& userName, std::stop_token stop) {
+    const std::optional<std::size_t> position = services_.accounts.find(userName);
+    if (!position) {
+        return false;
+    }
+    const std::string password =
+        services_.accounts.with(*position, [](const Account& a) { return a.password; });
+    return !password.empty() && services_.marketplace.signIn(userName, password, stop, services_.messenger) ==
+                                    SignInResult::SignedIn;
 }
 
 bool OfferRepost::markReposted(const std::string& gid, const std::string& userName, std::stop_token stop) {

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <stop_token>
 #include <string>
+#include <vector>
 
 namespace vemto {
 
@@ -19,6 +20,13 @@ struct RunPauses {
     std::chrono::milliseconds afterReadingRows{1000};
     std::chrono::milliseconds betweenAttempts{1000};
     int attempts = 6;
+    // A sign-in that finds no network is tried again after these pauses, the last one for ever.
+    std::vector<std::chrono::milliseconds> signInRetries{std::chrono::seconds(10), std::chrono::seconds(30),
+                                                         std::chrono::minutes(1), std::chrono::minutes(2),
+                                                         std::chrono::minutes(5)};
+    // An offer whose every attempt failed is tried again these long after, the same day.
+    std::vector<std::chrono::milliseconds> laterTries{std::chrono::minutes(5), std::chrono::minutes(15),
+                                                      std::chrono::minutes(60)};
 };
 
 // The one way an offer is reposted, for the daily run and the immediate repost alike: the
@@ -37,13 +45,16 @@ public:
     OfferRepost(Services services, const RunPauses& pauses) : services_(services), pauses_(pauses) {}
 
     // Sends the repost request with the account's own session, up to pauses.attempts times with
-    // pauses.betweenAttempts between them. False when every attempt failed or stop came first.
+    // pauses.betweenAttempts between them. When the marketplace answers with its sign-in page
+    // (the session has expired), the account is signed in again once and the request repeated.
+    // False when every attempt failed or stop came first.
     bool send(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
     // Marks the offer reposted in the store and in memory; a store error is shown and the offer
     // stays marked in memory. Returns whether memory holds the offer.
     bool markReposted(const std::string& gid, const std::string& userName, std::stop_token stop = {});
 
 private:
+    bool renewSession(const std::string& userName, std::stop_token stop);
     bool markInMemory(const std::string& gid, const std::string& userName);
 
     Services services_;

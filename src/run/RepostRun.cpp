@@ -25,18 +25,23 @@ RepostRun::~RepostRun() {
     }
 }
 
+bool RepostRun::superseded(const Run& run) const {
+    return run.number != runsBegun_;
+}
+
 int RepostRun::liveCount() const {
     std::lock_guard lock(mutex_);
     return live_;
 }
 
-void RepostRun::StartRun(std::stop_token caller) {
+void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& counted) {
     const std::size_t accountCount = services_.accounts.size();
     if (accountCount < 1) {
         return;
     }
     joinFinishedRuns();
     auto run = std::make_shared<Run>();
+    run->number = ++runsBegun_;
     {
         std::lock_guard transition(transitionMutex_);
         {
@@ -48,6 +53,9 @@ void RepostRun::StartRun(std::stop_token caller) {
             ++run->live;
             ++live_;
             running_ = true;
+            if (counted) {
+                counted();
+            }
         }
         services_.events.runLockChanged(true);
     }

@@ -10,6 +10,7 @@
 #include "web/MarketplaceClient.h"
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -44,8 +45,9 @@ public:
     RepostRun& operator=(const RepostRun&) = delete;
 
     // Starts one worker per account, pausing between them on the calling thread. A stop
-    // request on caller (or StopRun) cuts the pauses short and stops the new run.
-    void StartRun(std::stop_token caller = {});
+    // request on caller (or StopRun) cuts the pauses short and stops the new run. counted is
+    // called once the calling thread counts toward the live count, under the run's lock.
+    void StartRun(std::stop_token caller = {}, const std::function<void()>& counted = {});
     // Stops every run at once: every wait of every worker ends and no further repost starts.
     void StopRun();
 
@@ -54,12 +56,16 @@ public:
     bool shutdownAfterRun() const { return shutdownAfterRun_; }
     // Workers (and starters) that count toward the end of the run.
     int liveCount() const;
+    // Whether a run that began after run has taken over the day's work.
+    struct Run;
+    bool superseded(const Run& run) const;
 
     const RunServices& services() const { return services_; }
     const RunPauses& pauses() const { return pauses_; }
 
     // One run: its stop signal and its threads.
     struct Run {
+        int number = 0; // runs are numbered as they begin
         std::stop_source stop;
         std::vector<std::jthread> workers;
         bool stopped = false;            // guarded by the run's lock; set when it is stopped
@@ -83,6 +89,7 @@ private:
     RunPauses pauses_;
     std::atomic<bool> running_{false};
     std::atomic<bool> shutdownAfterRun_{false};
+    std::atomic<int> runsBegun_{0};
 
     // Orders the beginnings and ends of runs with their lock events and the power-off; taken
     // before mutex_, never while a worker waits.

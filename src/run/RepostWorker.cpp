@@ -1,9 +1,29 @@
 #include "run/RepostWorker.h"
 
+#include "run/LocalCalendar.h"
 #include "run/PlannedSecond.h"
 #include "store/OfferTable.h"
 
+#include <algorithm>
+#include <queue>
+
 namespace vemto {
+
+namespace {
+
+constexpr int kLastSecondOfDay = 23 * 3600 + 59 * 60 + 59;
+
+struct LaterFirst {
+    template <typename D> bool operator()(const D& a, const D& b) const {
+        return a.at != b.at ? a.at > b.at : a.order > b.order;
+    }
+};
+
+std::string Minutes(std::chrono::milliseconds pause) {
+    return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(pause).count());
+}
+
+} // namespace
 
 RepostWorker::RepostWorker(RepostRun& owner, std::shared_ptr<RepostRun::Run> run, std::size_t account)
     : owner_(owner), services_(owner.services()), run_(std::move(run)), stop_(run_->stop.get_token()),
@@ -11,6 +31,10 @@ RepostWorker::RepostWorker(RepostRun& owner, std::shared_ptr<RepostRun::Run> run
 
 bool RepostWorker::stopped() const {
     return stop_.stop_requested();
+}
+
+bool RepostWorker::takenOver() const {
+    return owner_.superseded(*run_);
 }
 
 bool RepostWorker::pause(std::chrono::milliseconds length) {
@@ -28,14 +52,13 @@ bool RepostWorker::repostPlannedRows() {
         return Account{a.userName, a.password, {}, {}};
     });
     userName_ = account.userName;
-    const bool signedIn =
-        services_.marketplace.signIn(account.userName, account.password, stop_) == SignInResult::SignedIn;
-    services_.events.accountSignedIn(userName_, signedIn);
-    if (stopped()) {
+    switch (signInWaitingForNetwork(account.password)) {
+    case SignIn::Stopped:
         return false;
-    }
-    if (!signedIn) {
+    case SignIn::GaveUp:
         return true;
+    case SignIn::SignedIn:
+        break;
     }
     if (!pause(owner_.pauses().afterSignIn)) {
         return false;
@@ -47,26 +70,37 @@ bool RepostWorker::repostPlannedRows() {
     if (!pause(owner_.pauses().afterReadingRows)) {
         return false;
     }
+    return workThrough(*rows);
+}
 
-    for (OfferRecord& row : *rows) {
-        const TimePoint now = services_.clock.now();
-        const TimePoint planned = LocalTimeOnDateOf(now, PlannedSecondOfDay(row.sendTime));
-        if (!owner_.isRunning() || stopped()) {
-            break;
+RepostWorker::SignIn RepostWorker::signInWaitingForNetwork(const std::string& password) {
+    const auto& retries = owner_.pauses().signInRetries;
+    bool waiting = false;
+    for (std::size_t retry = 0;; ++retry) {
+        const SignInResult result =
+            services_.marketplace.signIn(userName_, password, stop_, services_.messenger);
+        if (stopped()) {
+            return SignIn::Stopped;
         }
-        // A time that has passed today is caught up at once; a later one is waited for to
-        // the planned instant itself.
-        if (!services_.clock.waitUntil(planned, stop_)) {
-            return false;
+        if (result != SignInResult::NetworkFailure || retries.empty() || takenOver()) {
+            if (waiting) {
+                services_.events.networkWaitChanged(userName_, false);
+            }
+            services_.events.accountSignedIn(userName_, result == SignInResult::SignedIn);
+            if (result == SignInResult::Rejected) {
+                services_.messenger.notify("用户名密码验证失败：" + userName_ + "，今天不重发该用户的信息");
+            }
+            return result == SignInResult::SignedIn ? SignIn::SignedIn : SignIn::GaveUp;
         }
-        if (row.reposted) {
-            continue;
+        // No network: wait and try again, for as long as this run has the day.
+        if (!waiting) {
+            waiting = true;
+            services_.events.networkWaitChanged(userName_, true);
         }
-        if (!repostAndMark(row, planned)) {
-            return false;
+        if (!pause(retries[std::min(retry, retries.size() - 1)])) {
+            return SignIn::Stopped;
         }
     }
-    return !stopped();
 }
 
 std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
@@ -78,25 +112,67 @@ std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
     }
 }
 
+bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
+    const TimePoint day = services_.clock.now();
+    const TimePoint dayEnd = LocalTimeOnDateOf(day, kLastSecondOfDay);
+    std::priority_queue<Due, std::vector<Due>, LaterFirst> due;
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        due.push({LocalTimeOnDateOf(day, PlannedSecondOfDay(rows[row].sendTime)), row, 0, row});
+    }
+    std::size_t order = rows.size();
+    const auto& laterTries = owner_.pauses().laterTries;
+    while (!due.empty()) {
+        const Due next = due.top();
+        due.pop();
+        if (!owner_.isRunning() || stopped() || takenOver()) {
+            break;
+        }
+        // A time that has passed today is caught up at once; a later one is waited for to
+        // the planned instant itself.
+        if (!services_.clock.waitUntil(next.at, stop_)) {
+            return false;
+        }
+        OfferRecord& row = rows[next.row];
+        if (row.reposted || takenOver()) {
+            continue;
+        }
+        if (repostAndMark(row, next.at)) {
+            continue;
+        }
+        if (stopped()) {
+            return false;
+        }
+        // Every attempt failed: the offer stays unmarked and is tried again later today.
+        const TimePoint later = next.laterTries < laterTries.size()
+                                    ? services_.clock.now() + laterTries[next.laterTries]
+                                    : TimePoint::max();
+        if (later <= dayEnd) {
+            due.push({later, next.row, next.laterTries + 1, order++});
+            services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）重发失败，" +
+                                       Minutes(laterTries[next.laterTries]) + "分钟后再试");
+        } else {
+            services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）今天重发失败");
+        }
+    }
+    return !stopped();
+}
+
 bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned) {
     OfferRepost repost(
         {services_.accounts, services_.store, services_.marketplace, services_.clock, services_.messenger},
         owner_.pauses());
-    if (repost.send(userName_, row.repostUrl, stop_)) {
-        const std::chrono::duration<double> late = services_.clock.now() - planned;
-        row.reposted = true;
-        services_.events.offerReposted(row.gid, row.uname);
-        repost.markReposted(row.gid, row.uname);
-        services_.events.repostSent(row.gid, row.uname, late.count());
-        return true;
-    }
-    if (stopped()) {
+    if (!repost.send(userName_, row.repostUrl, stop_)) {
+        if (!stopped()) {
+            services_.events.repostAttemptsFailed(row.gid, row.uname);
+        }
         return false;
     }
-    // Every attempt failed: the offer stays unmarked so that it can be reposted later.
-    services_.events.repostAttemptsFailed(row.gid, row.uname);
-    services_.messenger.showMessage("网络错误", {}, stop_);
-    return !stopped();
+    const std::chrono::duration<double> late = services_.clock.now() - planned;
+    row.reposted = true;
+    services_.events.offerReposted(row.gid, row.uname);
+    repost.markReposted(row.gid, row.uname);
+    services_.events.repostSent(row.gid, row.uname, late.count());
+    return true;
 }
 
 } // namespace vemto

@@ -8,9 +8,11 @@
 
 namespace vemto {
 
-// The work of one account in one run: sign in, read the account's planned offers in time
-// order, wait for each planned time and repost the offer, catching up at once on times
-// that have passed.
+// The work of one account in one run: sign in (waiting for the network as long as it takes),
+// read the account's planned offers in time order, wait for each planned time and repost the
+// offer, catching up at once on times that have passed. An offer whose every attempt failed is
+// tried again later the same day. Nothing here waits for a click: what goes wrong is told as a
+// notice.
 class RepostWorker {
 public:
     RepostWorker(RepostRun& owner, std::shared_ptr<RepostRun::Run> run, std::size_t account);
@@ -19,13 +21,25 @@ public:
     void work();
 
 private:
+    enum class SignIn { SignedIn, GaveUp, Stopped };
+    // One offer due at a time: its planned time, or a later try after failed attempts.
+    struct Due {
+        TimePoint at;
+        std::size_t row;
+        std::size_t laterTries; // later tries used so far
+        std::size_t order;      // ties keep the rows' order
+    };
+
     // Runs the account's rows; false when the run was stopped.
     bool repostPlannedRows();
+    SignIn signInWaitingForNetwork(const std::string& password);
     std::optional<std::vector<OfferRecord>> readPlannedRows();
-    // Sends the repost request with its retries; false when stopped.
+    bool workThrough(std::vector<OfferRecord>& rows);
+    // Sends the repost request with its retries and marks the offer; false when it failed.
     bool repostAndMark(OfferRecord& row, TimePoint planned);
     bool pause(std::chrono::milliseconds length);
     bool stopped() const;
+    bool takenOver() const;
 
     RepostRun& owner_;
     const RunServices& services_;

@@ -26,6 +26,9 @@ public:
     virtual void repostSent(const std::string& /*gid*/, const std::string& /*userName*/,
                             double /*secondsLate*/) {}
     virtual void dailyReset() {}
+    // A sign-in waits for the network and is tried again later; waiting is false once it signed in
+    // (or the wait ended otherwise). The window shows it as a status, not as a box.
+    virtual void networkWaitChanged(const std::string& /*userName*/, bool /*waiting*/) {}
 };
 
 } // namespace vemto

@@ -2,6 +2,8 @@
 
 #include "store/RepostUrl.h"
 
+#include <unordered_map>
+
 namespace vemto {
 
 namespace {
@@ -45,14 +47,28 @@ std::string EscapeLikePattern(std::string_view text) {
     return escaped;
 }
 
-void OfferTable::replaceAccountOffers(std::string_view userName, const std::vector<OfferRecord>& offers) {
+void OfferTable::replaceAccountOffers(std::string_view userName, std::vector<OfferRecord>& offers) {
+    std::unordered_map<std::string, std::string> plannedTimes;
     store_.transaction([&] {
+        for (const auto row :
+             store_.query("SELECT GID, GSENDTIME FROM tbl_goods WHERE UNAME = ? AND GSENDTIME IS NOT NULL",
+                          {userName})) {
+            plannedTimes.emplace(row.text("GID"), row.text("GSENDTIME"));
+        }
         store_.execute("DELETE FROM tbl_goods WHERE UNAME = ?", {userName});
         for (const OfferRecord& offer : offers) {
-            store_.execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDED, UNAME) VALUES (?, ?, ?, ?, ?)",
-                           {offer.gid, offer.gname, offer.gtype, offer.reposted ? 1 : 0, userName});
+            const auto planned = plannedTimes.find(offer.gid);
+            store_.execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME) VALUES (?, "
+                           "?, ?, ?, ?, ?)",
+                           {offer.gid, offer.gname, offer.gtype,
+                            planned == plannedTimes.end() ? SqlValue() : SqlValue(planned->second),
+                            offer.reposted ? 1 : 0, userName});
         }
     });
+    for (OfferRecord& offer : offers) {
+        const auto planned = plannedTimes.find(offer.gid);
+        offer.sendTime = planned == plannedTimes.end() ? std::string() : planned->second;
+    }
 }
 
 void OfferTable::deleteAccountOffers(std::string_view userName) {

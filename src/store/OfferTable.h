@@ -20,9 +20,10 @@ class OfferTable {
 public:
     explicit OfferTable(LocalStore& store) : store_(store) {}
 
-    // Replaces every offer of the account by offers (no planned time yet), in one transaction:
-    // after an error the previous offers are all still there.
-    void replaceAccountOffers(std::string_view userName, const std::vector<OfferRecord>& offers);
+    // Replaces every offer of the account by offers, in one transaction: after an error the
+    // previous offers are all still there. An offer still listed keeps its planned time, which
+    // its record in offers then holds too; a new offer has none.
+    void replaceAccountOffers(std::string_view userName, std::vector<OfferRecord>& offers);
     // Deletes every offer of the account.
     void deleteAccountOffers(std::string_view userName);
 

@@ -20,9 +20,12 @@ bool RepostDayTable::lookAtDate(const std::string& nowText) {
     bool newDay = false;
     store_.transaction([&] {
         const auto rows = store_.query("SELECT ltime FROM tbl_ltime");
-        remember(nowText, !rows.empty());
         const std::string before = rows.empty() ? nowText : rows[0].text("ltime");
-        newDay = before.substr(0, kDateLength) != nowText.substr(0, kDateLength);
+        if (before > nowText) {
+            return; // the daily reset has begun the next day already
+        }
+        remember(nowText, !rows.empty());
+        newDay = before.substr(0, kDateLength) < nowText.substr(0, kDateLength);
         if (newDay) {
             OfferTable(store_).clearRepostedMarks();
         }
@@ -30,10 +33,10 @@ bool RepostDayTable::lookAtDate(const std::string& nowText) {
     return newDay;
 }
 
-void RepostDayTable::startNewDay(const std::string& nowText) {
+void RepostDayTable::startNewDay(const std::string& dayText) {
     store_.transaction([&] {
         OfferTable(store_).clearRepostedMarks();
-        remember(nowText, !store_.query("SELECT ltime FROM tbl_ltime").empty());
+        remember(dayText, !store_.query("SELECT ltime FROM tbl_ltime").empty());
     });
 }
 

@@ -13,11 +13,13 @@ class RepostDayTable {
 public:
     explicit RepostDayTable(LocalStore& store) : store_(store) {}
 
-    // Remembers nowText as the last look. When the look before was on another date (or there was
-    // none), a new day has begun since: clears every reposted mark and returns true.
+    // Remembers nowText as the last look. When the look before was on an earlier date, a new day
+    // has begun since: clears every reposted mark and returns true. A look remembered for a later
+    // date (the daily reset writes the date of the day it begins) stays as it is.
     bool lookAtDate(const std::string& nowText);
-    // The daily reset: clears every reposted mark and remembers nowText as the last look.
-    void startNewDay(const std::string& nowText);
+    // The daily reset: clears every reposted mark and remembers dayText, a time of the day that
+    // begins, as the last look, so a later look on that day keeps the marks its run sets.
+    void startNewDay(const std::string& dayText);
 
 private:
     void remember(const std::string& nowText, bool hadRow);

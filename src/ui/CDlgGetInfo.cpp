@@ -76,6 +76,8 @@ void CDlgGetInfo::onDownloadFinished(int outcome) {
     updateButtons();
     if (static_cast<DownloadOutcome>(outcome) == DownloadOutcome::Completed && position_) {
         completeDownload(*position_);
+    } else if (static_cast<DownloadOutcome>(outcome) == DownloadOutcome::Incomplete) {
+        MessageBoxService::showMessage(&main_, QString::fromUtf8(kDownloadIncompleteMessage));
     }
     position_.reset();
 }

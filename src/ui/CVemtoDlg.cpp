@@ -89,6 +89,7 @@ void CVemtoDlg::setUpTray() {
 
 void CVemtoDlg::connectPort() {
     connect(&port_, &QtUiPort::runLockChangedInView, this, &CVemtoDlg::setRunLocked, Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::noticeInView, this, &CVemtoDlg::showNotice, Qt::QueuedConnection);
     connect(&port_, &QtUiPort::networkWaitChangedInView, this, &CVemtoDlg::showNetworkWait,
             Qt::QueuedConnection);
 }
@@ -184,6 +185,15 @@ void CVemtoDlg::showNetworkWait(const QString& userName, bool waiting) {
     ui_->networkStatusLabel->setText(
         waiting ? QStringLiteral("正在等待网络连接，稍后重试登录用户：") + userName : QString());
     ui_->networkStatusLabel->setVisible(waiting);
+}
+
+void CVemtoDlg::showNotice(const QString& text) {
+    // Background work reports here and in the tray, and never waits for a click.
+    ui_->networkStatusLabel->setText(text);
+    ui_->networkStatusLabel->setVisible(true);
+    if (tray_->isVisible()) {
+        tray_->showMessage(QStringLiteral("维莫助手Vemto"), text, QSystemTrayIcon::Warning);
+    }
 }
 
 void CVemtoDlg::openAboutBox() {

@@ -84,6 +84,7 @@ private:
     void shutDown(int exitCode);
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void setRunLocked(bool locked);
+    void showNotice(const QString& text);
     void showNetworkWait(const QString& userName, bool waiting);
 
     std::unique_ptr<Ui::CVemtoDlg> ui_;

@@ -169,6 +169,10 @@ void QtUiPort::plannedTimesApplied(const Plan& plan, bool relistEveryOffer) {
         Qt::QueuedConnection);
 }
 
+void QtUiPort::notify(const std::string& text) {
+    Q_EMIT noticeInView(QString::fromStdString(text));
+}
+
 void QtUiPort::networkWaitChanged(const std::string& userName, bool waiting) {
     Q_EMIT networkWaitChangedInView(QString::fromStdString(userName), waiting);
 }

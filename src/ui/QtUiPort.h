@@ -39,6 +39,7 @@ public:
     void progressStep() override;
     void finished(DownloadOutcome outcome) override;
     void networkWaitChanged(const std::string& userName, bool waiting) override;
+    void notify(const std::string& text) override;
     void plannedTimesApplied(const Plan& plan, bool relistEveryOffer) override;
 
     // The window is closing: every background thread waiting for a box is let go (a question
@@ -56,6 +57,7 @@ Q_SIGNALS:
     void downloadStepInView();
     void downloadFinishedInView(int outcome);
     void networkWaitChangedInView(const QString& userName, bool waiting);
+    void noticeInView(const QString& text);
     // Emitted on the window's thread, where plans are applied.
     void plannedTimesAppliedInView(const vemto::Plan& plan, bool relistEveryOffer);
 

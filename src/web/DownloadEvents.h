@@ -3,6 +3,10 @@
 namespace vemto {
 
 // How an offer download ended.
+// What the window says when a download fell short of the published count.
+inline constexpr const char* kDownloadIncompleteMessage =
+    "下载的信息少于已发布的数量，本地信息保持不变，请稍后再试";
+
 enum class DownloadOutcome {
     Completed,       // every offer read and stored; the account's offers and categories are new
     SignInFailed,    // the account was not signed in

@@ -29,7 +29,12 @@ SignInResult MarketplaceClient::signIn(const std::string& userName, const std::s
 
 SignInResult MarketplaceClient::signIn(const std::string& userName, const std::string& password,
                                        std::stop_token stop) {
-    return MarketplaceLogin(*fetcher_, messenger_, cookiesOf(userName), userName, password, stop);
+    return signIn(userName, password, std::move(stop), messenger_);
+}
+
+SignInResult MarketplaceClient::signIn(const std::string& userName, const std::string& password,
+                                       std::stop_token stop, Messenger& messenger) {
+    return MarketplaceLogin(*fetcher_, messenger, cookiesOf(userName), userName, password, stop);
 }
 
 RepostResult MarketplaceClient::repost(const std::string& userName, const std::string& repostUrl) {
@@ -38,7 +43,12 @@ RepostResult MarketplaceClient::repost(const std::string& userName, const std::s
 
 RepostResult MarketplaceClient::repost(const std::string& userName, const std::string& repostUrl,
                                        std::stop_token stop) {
-    return RepostRequest(repostUrl, cookiesOf(userName), messenger_, fetcher_->options(), stop);
+    return repost(userName, repostUrl, std::move(stop), messenger_);
+}
+
+RepostResult MarketplaceClient::repost(const std::string& userName, const std::string& repostUrl,
+                                       std::stop_token stop, Messenger& messenger) {
+    return RepostRequest(repostUrl, cookiesOf(userName), messenger, fetcher_->options(), stop);
 }
 
 void MarketplaceClient::setSessionOptions(const SessionOptions& options) {

@@ -15,7 +15,11 @@ class CookieJar;
 // Result of signing an account in.
 enum class SignInResult : int { SignedIn = 1, Rejected = 0, NetworkFailure = -9999 };
 // Result of one repost request.
-enum class RepostResult : int { RepostSent = 0, RepostFailed = -1 };
+enum class RepostResult : int {
+    RepostSent = 0,    // the marketplace took it
+    RepostFailed = -1, // no answer, or an error status
+    SignInNeeded = -2, // the answer was the sign-in page: the session has expired, nothing was reposted
+};
 
 // The program's one way to speak to the marketplace. It owns the page fetcher (one fetch
 // at a time) and one cookie store per account: every request made for an account carries
@@ -28,9 +32,14 @@ public:
     // Signs the account in; the account's cookie store then holds its session.
     SignInResult signIn(const std::string& userName, const std::string& password);
     SignInResult signIn(const std::string& userName, const std::string& password, std::stop_token stop);
+    // The same, with what goes wrong told to messenger instead of the client's own.
+    SignInResult signIn(const std::string& userName, const std::string& password, std::stop_token stop,
+                        Messenger& messenger);
     // One repost request of a repost address, made with the account's own session.
     RepostResult repost(const std::string& userName, const std::string& repostUrl);
     RepostResult repost(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
+    RepostResult repost(const std::string& userName, const std::string& repostUrl, std::stop_token stop,
+                        Messenger& messenger);
 
     // Time-outs and connect attempts of every later request (the defaults are the marketplace's).
     void setSessionOptions(const SessionOptions& options);

@@ -12,6 +12,16 @@ std::string SignInUrl(std::string_view userName, std::string_view password) {
            PercentEncode(Utf8ToGbk(userName)) + "&Password=" + PercentEncode(Utf8ToGbk(password));
 }
 
+bool IsSignInAddress(std::string_view url) {
+    const std::size_t scheme = url.find("://");
+    const std::size_t pathStart = scheme == std::string_view::npos ? 0 : url.find('/', scheme + 3);
+    if (pathStart == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view path = url.substr(pathStart, url.find_first_of("?#", pathStart) - pathStart);
+    return path == "/member/signin.htm";
+}
+
 std::string OfferCountPageUrl() {
     return OfferManagementUrl();
 }

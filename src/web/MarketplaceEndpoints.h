@@ -12,6 +12,10 @@ inline constexpr int kOfferPageSize = 500;
 // GBK bytes, so "&", "#" or "%" in them cannot change the address. The result is a secret.
 std::string SignInUrl(std::string_view userName, std::string_view password);
 
+// Whether an address (absolute, as a redirect is resolved) is the marketplace's sign-in page:
+// where the marketplace sends a request whose session has expired.
+bool IsSignInAddress(std::string_view url);
+
 // The offer-management start page, which states the published offer count.
 std::string OfferCountPageUrl();
 

@@ -30,6 +30,11 @@ bool OpenSignInUrl(const SessionOptions& options, CookieJar& cookies, const std:
 
 } // namespace
 
+bool IsSignInPage(std::string_view gbkPage) {
+    GbkMarkerFinder finder(gbkPage);
+    return finder.contains(RejectionTextGbk(), 0);
+}
+
 SignInResult MarketplaceLogin(PageFetcher& fetcher, Messenger& messenger, CookieJar& cookies,
                               const std::string& userName, const std::string& password,
                               std::stop_token stop) {
@@ -41,8 +46,7 @@ SignInResult MarketplaceLogin(PageFetcher& fetcher, Messenger& messenger, Cookie
     if (!FetchPage(fetcher, messenger, url, checkPage, &cookies, stop)) {
         return SignInResult::NetworkFailure;
     }
-    GbkMarkerFinder finder(checkPage);
-    return finder.contains(RejectionTextGbk(), 0) ? SignInResult::Rejected : SignInResult::SignedIn;
+    return IsSignInPage(checkPage) ? SignInResult::Rejected : SignInResult::SignedIn;
 }
 
 } // namespace vemto

@@ -7,6 +7,7 @@
 
 #include <stop_token>
 #include <string>
+#include <string_view>
 
 namespace vemto {
 
@@ -15,6 +16,10 @@ namespace vemto {
 // cookies); a second fetches it again as a page (FetchPage, which shows a failure) and looks
 // for the marketplace's rejection text. SignedIn only when both requests were answered and
 // the page holds no rejection.
+// Whether a GBK page is the marketplace's answer to a request that needs a signed-in session: the
+// page a refused sign-in gets, and any request once the session has expired.
+bool IsSignInPage(std::string_view gbkPage);
+
 SignInResult MarketplaceLogin(PageFetcher& fetcher, Messenger& messenger, CookieJar& cookies,
                               const std::string& userName, const std::string& password,
                               std::stop_token stop = {});

@@ -4,6 +4,7 @@
 #include "store/Settings.h"
 #include "web/FetchPage.h"
 #include "web/MarketplaceEndpoints.h"
+#include "web/MarketplaceLogin.h"
 #include "web/OfferPageParser.h"
 #include "web/StoreAccountOffers.h"
 
@@ -22,18 +23,19 @@ DownloadOutcome OfferDownload::run(std::size_t position, std::stop_token stop) {
     offers_.clear();
     const DownloadOutcome outcome = download(position);
     offers_ = {};
+    password_.clear();
     events_.finished(outcome);
     return outcome;
 }
 
 DownloadOutcome OfferDownload::download(std::size_t position) {
-    std::string password;
     accounts_.with(position, [&](const Account& account) {
         userName_ = account.userName;
-        password = account.password;
+        password_ = account.password;
     });
+    sessionRenewed_ = false;
     Messenger& messenger = client_.messenger();
-    if (client_.signIn(userName_, password, stop_) != SignInResult::SignedIn) {
+    if (client_.signIn(userName_, password_, stop_) != SignInResult::SignedIn) {
         if (stop_.stop_requested()) {
             return DownloadOutcome::Stopped;
         }
@@ -42,8 +44,7 @@ DownloadOutcome OfferDownload::download(std::size_t position) {
     }
 
     std::string countPage;
-    FetchPage(client_.fetcher(), messenger, OfferCountPageUrl(), countPage, &client_.cookiesOf(userName_),
-              stop_);
+    fetchSignedIn(OfferCountPageUrl(), countPage);
     if (stop_.stop_requested()) {
         return DownloadOutcome::Stopped;
     }
@@ -76,10 +77,25 @@ DownloadOutcome OfferDownload::download(std::size_t position) {
 
 std::size_t OfferDownload::FetchOfferListPage(int pageNumber, bool& fetched) {
     std::string page;
-    fetched = FetchPage(client_.fetcher(), client_.messenger(), OfferListPageUrl(pageNumber), page,
-                        &client_.cookiesOf(userName_), stop_);
+    fetched = fetchSignedIn(OfferListPageUrl(pageNumber), page);
     return ParseOfferPage(offers_, page, userName_, static_cast<std::size_t>(published_), running_,
                           [this] { events_.progressStep(); });
+}
+
+bool OfferDownload::fetchSignedIn(const std::string& url, std::string& page) {
+    const auto fetch = [&] {
+        return FetchPage(client_.fetcher(), client_.messenger(), url, page, &client_.cookiesOf(userName_),
+                         stop_);
+    };
+    const bool fetched = fetch();
+    if (!fetched || sessionRenewed_ || !IsSignInPage(page)) {
+        return fetched;
+    }
+    sessionRenewed_ = true;
+    if (client_.signIn(userName_, password_, stop_) != SignInResult::SignedIn) {
+        return fetched; // the sign-in page lists nothing: the download falls short
+    }
+    return fetch();
 }
 
 DownloadOutcome OfferDownload::complete(std::size_t position) {

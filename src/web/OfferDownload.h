@@ -32,6 +32,9 @@ private:
     // Reads list page pageNumber into the offers; returns the new running number. fetched
     // tells whether the page came whole.
     std::size_t FetchOfferListPage(int pageNumber, bool& fetched);
+    // Fetches a page of the signed-in account; a session that expired meanwhile (the answer is
+    // the sign-in page) is renewed once per download and the page fetched again.
+    bool fetchSignedIn(const std::string& url, std::string& page);
     DownloadOutcome complete(std::size_t position);
 
     MarketplaceClient& client_;
@@ -41,6 +44,8 @@ private:
 
     // The download under way.
     std::string userName_;
+    std::string password_;
+    bool sessionRenewed_ = false;
     int published_ = 0;
     std::size_t running_ = 0; // index of the next offer to fill
     std::vector<OfferRecord> offers_;

@@ -1,19 +1,32 @@
 #include "web/RepostRequest.h"
 
 #include "web/HttpSession.h"
+#include "web/MarketplaceEndpoints.h"
+#include "web/MarketplaceLogin.h"
 #include "web/Redirects.h"
+
+#include <algorithm>
 
 namespace vemto {
 
 namespace {
+
+// Enough of a page to tell the sign-in page from any other.
+constexpr std::size_t kPageLookLimit = 64 * 1024;
+
 bool IsRedirect(long status) {
     return status >= 300 && status <= 308;
+}
+
+bool IsErrorStatus(long status) {
+    return status >= 400;
 }
 
 // A step that fails after a redirect: the marketplace has answered the repost already.
 RepostResult Failure(int redirects) {
     return redirects == 0 ? RepostResult::RepostFailed : RepostResult::RepostSent;
 }
+
 } // namespace
 
 RepostResult RepostRequest(const std::string& repostUrl, CookieJar& cookies, Messenger& messenger,
@@ -28,22 +41,37 @@ RepostResult RepostRequest(const std::string& repostUrl, CookieJar& cookies, Mes
             messenger.showMessage("init session failed", {}, stop);
             return Failure(redirects);
         }
-        const HttpAnswer answer = session.get(url, {}, stop);
-        if (answer.failed() || answer.status == 0) {
+        std::string page;
+        const HttpAnswer answer = session.get(
+            url,
+            [&page](std::string_view piece) {
+                page.append(piece.substr(0, kPageLookLimit - std::min(page.size(), kPageLookLimit)));
+                return page.size() < kPageLookLimit && !IsSignInPage(page);
+            },
+            stop);
+        if (answer.status == 0) {
             return Failure(redirects);
         }
+        // From here the marketplace has answered; a page that broke off after its headers counts
+        // by what arrived of it.
+        if (IsErrorStatus(answer.status)) {
+            return RepostResult::RepostFailed;
+        }
         if (!IsRedirect(answer.status)) {
-            return RepostResult::RepostSent;
+            return IsSignInPage(page) ? RepostResult::SignInNeeded : RepostResult::RepostSent;
         }
         const auto location = FindLocationHeader(answer.headers);
         if (!location) {
             messenger.showMessage("Error: Site redirects with no new location", {}, stop);
             return Failure(redirects);
         }
+        url = RedirectTarget(url, *location);
+        if (IsSignInAddress(url)) {
+            return RepostResult::SignInNeeded;
+        }
         if (redirects == kRedirectLimit) {
             return RepostResult::RepostSent; // answered, only ever with another redirect
         }
-        url = RedirectTarget(url, *location);
     }
 }
 

@@ -4,7 +4,7 @@
 
 namespace vemto {
 
-bool StoreAccountOffers(LocalStore& store, std::string_view userName, const std::vector<OfferRecord>& offers,
+bool StoreAccountOffers(LocalStore& store, std::string_view userName, std::vector<OfferRecord>& offers,
                         Messenger& messenger, std::stop_token stop) {
     try {
         OfferTable(store).replaceAccountOffers(userName, offers);

@@ -42,7 +42,7 @@ TEST_F(StartupTest, WithoutAccountsAsksForOneAndStartsNoRun) {
     EXPECT_EQ(f.ui.count("lock on"), 0u);
 }
 
-TEST_F(StartupTest, SignsStoredAccountsInAndDeletesARefusedOne) {
+TEST_F(StartupTest, LoadsEveryStoredAccountWithoutSigningInAndDeletesNothing) {
     f.storeUser("seller01", "p&ss#1");
     f.storeUser("ghost", "wrong password");
     f.db.store().execute(
@@ -53,15 +53,16 @@ TEST_F(StartupTest, SignsStoredAccountsInAndDeletesARefusedOne) {
 
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
-    ASSERT_EQ(core.accountCount(), 2u);
+    ASSERT_EQ(core.accountCount(), 3u);
     const Account first = core.accountAt(0);
     EXPECT_EQ(first.userName, "seller01");
     EXPECT_EQ(first.offers.size(), 2u);
     EXPECT_EQ(first.categories.size(), 2u);
-    EXPECT_EQ(core.accountAt(1).userName, "seller02");
-    EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01", "seller02"}));
-    EXPECT_EQ(countRows("SELECT COUNT(*) AS n FROM tbl_goods WHERE UNAME = 'ghost'"), 0);
-    EXPECT_TRUE(f.ui.messenger.messages().empty()) << "a refused account goes without a message";
+    EXPECT_EQ(core.accountAt(1).userName, "ghost");
+    EXPECT_EQ(core.accountAt(2).userName, "seller02");
+    EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01", "ghost", "seller02"}));
+    EXPECT_EQ(countRows("SELECT COUNT(*) AS n FROM tbl_goods WHERE UNAME = 'ghost'"), 1);
+    EXPECT_TRUE(f.ui.messenger.messages().empty());
 }
 
 TEST_F(StartupTest, LostPasswordKeyKeepsTheAccountStoredAndSaysWhich) {
@@ -70,7 +71,8 @@ TEST_F(StartupTest, LostPasswordKeyKeepsTheAccountStoredAndSaysWhich) {
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
     EXPECT_EQ(core.accountCount(), 0u);
-    EXPECT_EQ(f.ui.messenger.texts(), (std::vector<std::string>{PasswordUnavailableMessage("seller01")}));
+    EXPECT_TRUE(f.ui.messenger.messages().empty()) << "no box holds the start-up up";
+    EXPECT_EQ(f.ui.messenger.notices(), (std::vector<std::string>{PasswordUnavailableMessage("seller01")}));
     EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01"}));
 }
 
@@ -149,43 +151,21 @@ TEST_F(StartupTest, RunOfANewDayStartsAfterTheMarksOfThePastDayAreCleared) {
     EXPECT_TRUE(f.ui.waitFor("reposted 1002"));
 }
 
-TEST_F(StartupTest, WaitsForTheNetworkBeforeGivingUp) {
+TEST_F(StartupTest, WithoutNetworkTheRunWaitsAndRepostsOnceItIsBack) {
     f.storeUser("seller01", "p&ss#1");
-    setenv("VEMTO_MARKETPLACE_HOST", "127.0.0.1:1", 1); // nothing listens there
+    f.db.addOffer("1001", "不锈钢保温杯  一口价", "杯子", "seller01", "07:00:00");
+    // The marketplace answers nothing useful for three sign-ins of two requests each (then 10 s,
+    // 30 s and 60 s of waiting).
+    f.market.setFault(R"({"path":"/member/signin.htm","status":503,"times":6})");
     VemtoCore& core = f.makeCore();
-    core.setSessionOptions({.connectAttempts = 1});
-    Outcome outcome = Outcome::Ready;
-    std::atomic<bool> done{false};
-    std::jthread startup([&] {
-        outcome = core.loadAtStartup();
-        done = true;
-    });
-    ASSERT_TRUE(f.driveStartUpUntil([&] { return done.load(); }));
-    startup.join();
-    EXPECT_EQ(outcome, Outcome::NetworkFailure);
-    EXPECT_EQ(f.clock.now(), test::LocalTime(2026, 12, 16, 8, 2, 0)) << "two minutes of waiting";
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    EXPECT_FALSE(core.startBackgroundWork());
+    ASSERT_TRUE(f.driveUntil([&] { return f.market.reposts().size() == 1; }));
+    EXPECT_TRUE(f.ui.waitFor("reposted 1001"));
     EXPECT_EQ(f.ui.count("network wait seller01"), 1u);
     EXPECT_EQ(f.ui.count("network back seller01"), 1u);
-    EXPECT_EQ(f.ui.messenger.texts().back(), kNetworkFailureMessage);
-    EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01"})) << "never taken for a refusal";
-}
-
-TEST_F(StartupTest, SignsInOnceTheNetworkIsBack) {
-    f.storeUser("seller01", "p&ss#1");
-    f.market.setFault(R"({"path":"/member/signin.htm","delay_ms":3000,"times":1})");
-    VemtoCore& core = f.makeCore();
-    core.setSessionOptions({.receiveTimeout = std::chrono::seconds(1)});
-    Outcome outcome = Outcome::NetworkFailure;
-    std::atomic<bool> done{false};
-    std::jthread startup([&] {
-        outcome = core.loadAtStartup();
-        done = true;
-    });
-    ASSERT_TRUE(f.driveStartUpUntil([&] { return done.load(); }));
-    startup.join();
-    EXPECT_EQ(outcome, Outcome::Ready);
-    EXPECT_EQ(core.accountCount(), 1u);
-    EXPECT_EQ(f.ui.count("network back seller01"), 1u);
+    EXPECT_GE(f.clock.now(), test::LocalTime(2026, 12, 16, 8, 1, 40)) << "10 s + 30 s + 60 s of waiting";
+    EXPECT_TRUE(f.ui.messenger.messages().empty()) << "nothing waited for a click";
 }
 
 TEST_F(StartupTest, ShutDownSavesTheChosenOptionsAndTheLogOnEntry) {

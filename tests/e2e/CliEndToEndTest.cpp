@@ -1,4 +1,5 @@
 #include "InstalledVemto.h"
+#include "store/LocalStore.h"
 #include "support/TestFiles.h"
 
 #include <algorithm>
@@ -140,11 +141,12 @@ TEST_F(CliEndToEnd, AccountsOffersPlansAndAnUnattendedRunAgainstTheMarketplace) 
     }
     EXPECT_EQ(categoriesSeen.size(), 6u);
 
-    // A new download replaces shop01's offers, planned times included.
+    // A new download replaces shop01's offers; the offers still listed keep their planned times.
+    const auto plannedBefore = OfferRows(ok({"offers", "--user", "shop01"}));
     ok({"fetch", "shop01"});
-    for (const auto& row : OfferRows(ok({"offers", "--user", "shop01"}))) {
-        ASSERT_EQ(row[2], "");
-    }
+    EXPECT_EQ(OfferRows(ok({"offers", "--user", "shop01"})), plannedBefore);
+    // The run below is to repost a handful only: forget the other plans.
+    LocalStore::open(vemto.database())->execute("UPDATE tbl_goods SET GSENDTIME = NULL");
 
     // A handful of offers planned a few seconds ahead, two seconds apart, in list order.
     const std::vector<std::string> handful = {"200003", "100700", "200001", "100007", "200002"};

@@ -86,23 +86,28 @@ TEST_F(DailyResetWatcherTest, SameDayKeepsMarks) {
     EXPECT_EQ(events.count("cleared"), 0u);
 }
 
-TEST_F(DailyResetWatcherTest, ClearsAndStartsRunAtDayEndThenClearsAgainAfterMidnight) {
+TEST_F(DailyResetWatcherTest, ClearsAndStartsRunAtDayEndAndKeepsTheNewRunsMarksAfterMidnight) {
     storeLastLook("2026-12-16 07:00:00");
     std::atomic<int> runs{0};
     auto watcher = makeWatcher([&](std::stop_token) {
         ++runs;
         EXPECT_EQ(storedMarks(), 0) << "the new run reads cleared rows";
         clock.advanceBy(2s); // starting the workers takes 2 s per account
+        // An offer planned at 00:00:00 is reposted by the new day's run meanwhile.
+        db.store().execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = 1");
+        accounts.with(position, [](Account& a) { a.offers[0].reposted = true; });
     });
     watcher->start();
     watcher->waitForFirstPass();
 
     clock.advanceToNextDeadline(); // 23:59:59
-    // After midnight the date written at 23:59:59 is a day old, so the marks are cleared again,
-    // and the watcher then waits for the next day's end.
+    // The look after midnight finds the date the reset wrote: the same day, so the new run's
+    // mark stays; the watcher then waits for the next day's end.
     ASSERT_TRUE(clock.waitForWaiters(1));
     EXPECT_EQ(runs, 1);
-    EXPECT_EQ(events.count("cleared"), 2u);
+    EXPECT_EQ(events.count("cleared"), 1u);
+    EXPECT_EQ(storedMarks(), 1);
+    EXPECT_TRUE(memoryMark());
     EXPECT_EQ(clock.earliestDeadline(), test::LocalTime(2026, 12, 17, 23, 59, 59));
     EXPECT_EQ(storedLooks(), (std::vector<std::string>{"2026-12-17 00:00:01"}));
 }

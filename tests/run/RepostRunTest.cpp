@@ -1,5 +1,6 @@
 #include "RunFixture.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -123,35 +124,49 @@ TEST_F(RepostRunTest, ARunStoppedByItsCallerEndsAsStoppedAndTheNextRunEndsNormal
     EXPECT_EQ(f.power.requests, 1);
 }
 
-TEST_F(RepostRunTest, SixFailedAttemptsShowNetworkErrorAndLeaveTheOfferUnmarked) {
-    f.market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"offerId=1001","status":302})");
+TEST_F(RepostRunTest, AFailedOfferIsTriedAgainLaterThatDayWithoutABoxThenLeftUnmarked) {
+    f.market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"offerId=1001","status":500})");
     f.plan("1001", "09:00:00");
     f.plan("1003", "09:00:10");
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
 
-    std::vector<std::string> expected(6, "Error: Site redirects with no new location");
-    expected.push_back("网络错误");
-    EXPECT_EQ(f.messenger.texts(), expected);
+    EXPECT_TRUE(f.messenger.messages().empty()) << "nothing waits for a click";
+    EXPECT_EQ(f.messenger.notices(),
+              (std::vector<std::string>{"网络错误：1001（seller01）重发失败，5分钟后再试",
+                                        "网络错误：1001（seller01）重发失败，15分钟后再试",
+                                        "网络错误：1001（seller01）重发失败，60分钟后再试",
+                                        "网络错误：1001（seller01）今天重发失败"}));
     EXPECT_EQ(f.storedMark("1001"), 0);
     EXPECT_FALSE(f.memoryMark("1001"));
     EXPECT_EQ(f.events.count("reposted 1001"), 0u);
-    // The five pauses between the six attempts come from the clock: 09:00:00 to 09:00:05.
+    // The worker went on with its next offer at its planned time.
     EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1003@09:00:10"}));
 }
 
-TEST_F(RepostRunTest, AnyAnswerOfTheMarketplaceCountsAndASilentOneIsTriedAgain) {
+TEST_F(RepostRunTest, AnOfferThatFailsAtItsTimeIsRepostedAtALaterTry) {
+    // Six failed attempts (five pauses from 09:00:00), then the marketplace takes it.
+    f.market.setFault(
+        R"({"path":"/offer/deal_my_offer.htm","query_contains":"offerId=1001","status":503,"times":6})");
+    f.plan("1001", "09:00:00");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1001@09:05:05"}));
+    EXPECT_EQ(f.storedMark("1001"), 1);
+}
+
+TEST_F(RepostRunTest, AnswersCountByWhatTheySay) {
     SessionOptions quick;
     quick.connectBackoff = 10ms;
     quick.receiveTimeout = 1s;
     f.client.setSessionOptions(quick);
     // One fault for each offer's repost address (both address forms hold "=GID&").
     const std::vector<std::pair<std::string, std::string>> faults = {
-        {"1001", R"("status":500)"},
-        {"1002", R"("rejection":true)"}, // the session has expired
-        {"1003", R"("redirect_loop":true)"},
-        {"1004", R"("delay_ms":2500,"times":2)"}, // no answer twice, then one
-        {"2001", R"("status":404)"},
+        {"1001", R"("status":500,"times":1)"},     // an error: tried again a second later
+        {"1002", R"("rejection":true,"times":1)"}, // the session has expired: renewed, asked again at once
+        {"1003", R"("redirect_loop":true)"},       // answered, only ever with redirects
+        {"1004", R"("delay_ms":2500,"times":2)"},  // no answer twice, then one
+        {"2001", R"("status":404,"times":1)"},
     };
     int second = 0;
     for (const auto& [gid, fault] : faults) {
@@ -162,15 +177,16 @@ TEST_F(RepostRunTest, AnyAnswerOfTheMarketplaceCountsAndASilentOneIsTriedAgain) 
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
 
-    // The silent one took three attempts, one second apart.
-    EXPECT_EQ(f.events.repostTimes(),
-              (std::vector<std::string>{"1001@09:00:00", "1002@09:00:01", "1003@09:00:02", "2001@09:00:04",
-                                        "1004@09:00:05"}));
+    std::vector<std::string> times = f.events.repostTimes();
+    std::sort(times.begin(), times.end());
+    EXPECT_EQ(times, (std::vector<std::string>{"1001@09:00:01", "1002@09:00:01", "1003@09:00:02",
+                                               "1004@09:00:05", "2001@09:00:05"}));
     for (const auto& [gid, fault] : faults) {
         EXPECT_EQ(f.storedMark(gid), 1) << gid;
         EXPECT_TRUE(f.memoryMark(gid)) << gid;
     }
     EXPECT_TRUE(f.messenger.messages().empty());
+    EXPECT_TRUE(f.messenger.notices().empty());
 }
 
 struct EndCase {
@@ -201,7 +217,7 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunEndTest,
                                          EndCase{"NoAccountSignsIn", false}),
                          [](const auto& info) { return info.param.name; });
 
-TEST_F(RepostRunTest, OverlappingRunsEndOnceWhenTheLastWorkerEnds) {
+TEST_F(RepostRunTest, OverlappingRunsRepostOnceAndEndOnceWhenTheLastWorkerEnds) {
     f.run->setShutdownAfterRun(true);
     f.plan("1001", "09:00:00");
     startRun();
@@ -212,7 +228,8 @@ TEST_F(RepostRunTest, OverlappingRunsEndOnceWhenTheLastWorkerEnds) {
     EXPECT_EQ(f.clock.earliestDeadline(), LocalTime(2026, 12, 16, 9, 0, 0));
 
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
-    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1001", "1001"})); // one per run
+    // The newer run has taken the day over: the offer is reposted once.
+    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1001"}));
     EXPECT_EQ(f.power.requests, 1);
     EXPECT_EQ(f.events.count("lock off"), 1u);
 }

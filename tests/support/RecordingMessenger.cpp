@@ -7,6 +7,16 @@ void RecordingMessenger::showMessage(const std::string& text, const std::string&
     messages_.push_back({text, caption});
 }
 
+void RecordingMessenger::notify(const std::string& text) {
+    std::lock_guard lock(mutex_);
+    notices_.push_back(text);
+}
+
+std::vector<std::string> RecordingMessenger::notices() const {
+    std::lock_guard lock(mutex_);
+    return notices_;
+}
+
 bool RecordingMessenger::askOkCancel(const std::string& text, const std::string& caption, std::stop_token) {
     std::lock_guard lock(mutex_);
     questions_.push_back({text, caption});

@@ -37,6 +37,11 @@ void RecordingUiPort::showMessage(const std::string& text, const std::string& ca
     add("message " + text);
 }
 
+void RecordingUiPort::notify(const std::string& text) {
+    messenger.notify(text);
+    add("notice " + text);
+}
+
 bool RecordingUiPort::askOkCancel(const std::string& text, const std::string& caption, std::stop_token stop) {
     add("question " + text);
     return messenger.askOkCancel(text, caption, stop);

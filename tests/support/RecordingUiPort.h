@@ -18,6 +18,7 @@ class RecordingUiPort : public UiPort {
 public:
     void showMessage(const std::string& text, const std::string& caption, std::stop_token stop) override;
     bool askOkCancel(const std::string& text, const std::string& caption, std::stop_token stop) override;
+    void notify(const std::string& text) override;
     void offerReposted(const std::string& gid, const std::string& userName) override;
     void repostedMarksCleared() override;
     void runLockChanged(bool locked) override;

@@ -7,6 +7,7 @@
 #include "ui/MessageBoxService.h"
 #include "ui/OfferTableModel.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -40,7 +41,7 @@ private Q_SLOTS:
     void cleanup();
     void aRunRepostsThePlannedOffersAndMarksTheirRows();
     void stopEndsTheRunAtOnceAndRunStartsAgain();
-    void stopClosesTheBoxAWorkerWaitsFor();
+    void aFailingRepostIsANoticeAndStopEndsTheWorker();
     void immediateRepostMarksTheRowsOneByOne();
     void dailyResetShowsEveryRowNotReposted();
 
@@ -148,23 +149,24 @@ void RunTest::stopEndsTheRunAtOnceAndRunStartsAgain() {
     QCOMPARE(page().repostedCount(), std::size_t{4});
 }
 
-void RunTest::stopClosesTheBoxAWorkerWaitsFor() {
-    MessageBoxService::setDefaultAnswer(std::nullopt); // boxes are really shown
-    // The repost is answered with a redirect that names no address: the worker shows a box
-    // and waits for it.
-    f_->marketplace().setFault(R"({"path":"/offer/deal_my_offer.htm","status":302})");
-    QVERIFY(f_->advanceClockUntil([] { return OpenMessageBox() != nullptr; }, At(10, 1, 0)));
-    QCOMPARE(OpenMessageBox()->text(), QStringLiteral("Error: Site redirects with no new location"));
+void RunTest::aFailingRepostIsANoticeAndStopEndsTheWorker() {
+    MessageBoxService::setDefaultAnswer(std::nullopt); // a box would really be shown
+    f_->marketplace().setFault(R"({"path":"/offer/deal_my_offer.htm","status":500})");
+    auto* status = f_->window().findChild<QLabel*>(QStringLiteral("networkStatusLabel"));
+    // Six failed attempts: the offer is tried again later, and the window says so without a box.
+    QVERIFY(f_->advanceClockUntil([&] { return status->text().contains(QStringLiteral("5分钟后再试")); },
+                                  At(10, 1, 0)));
+    QVERIFY(status->isVisible());
+    QVERIFY(OpenMessageBox() == nullptr);
 
     button(page(), "stopButton")->click();
-    QTRY_VERIFY(OpenMessageBox() == nullptr);
     for (QPushButton* locked : lockedByARun()) {
         QTRY_VERIFY2(locked->isEnabled(), qPrintable(locked->objectName()));
     }
     QTRY_COMPARE(f_->window().core().liveRunParticipants(), 0);
     // The stopped worker sends nothing more, even once the marketplace answers again.
     f_->marketplace().clearFaults();
-    f_->clock().advanceTo(At(10, 5, 0));
+    f_->clock().advanceTo(At(10, 30, 0));
     QTest::qWait(50);
     QVERIFY(f_->marketplace().reposts().empty());
     QCOMPARE(ColumnOf(page(), OfferTableModel::Status).at(0), QStringLiteral("未重发"));

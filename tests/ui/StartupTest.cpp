@@ -57,8 +57,7 @@ private Q_SLOTS:
     void sessionEndWaitsForTheCodeOfAnOpenBox();
     void missingDatabaseEndsTheProgram();
     void aDatabaseInUseByAnotherProgramEndsTheProgram();
-    void networkWaitIsShownAndEndsTheProgramAtLast();
-    void networkWaitEndsWhenTheNetworkComesBack();
+    void networkWaitIsShownWhileTheWindowIsUsable();
     void minimiseHidesToTheTrayOnlyWhereThereIsOne_data();
     void minimiseHidesToTheTrayOnlyWhereThereIsOne();
     void maximiseChangesNothing();
@@ -84,10 +83,11 @@ void StartupTest::startupLoadsTheStoredAccounts_data() {
                                                  QStringLiteral("seller01:pass01")}
                                   << QStringList{QStringLiteral("seller02"), QStringLiteral("seller01")} << 1
                                   << QStringList{} << QStringList{} << true;
-    QTest::newRow("refused account deleted")
+    // A password changed on the marketplace deletes nothing: the run reports the refusal.
+    QTest::newRow("refused account kept")
         << QStringList{QStringLiteral("seller01:changed"), QStringLiteral("seller02:pass02")}
-        << QStringList{QStringLiteral("seller02")} << 1 << QStringList{QStringLiteral("2001")}
-        << QStringList{QStringLiteral("杯子")} << true;
+        << QStringList{QStringLiteral("seller01"), QStringLiteral("seller02")} << 1 << QStringList{}
+        << QStringList{} << true;
 }
 
 void StartupTest::startupLoadsTheStoredAccounts() {
@@ -346,45 +346,35 @@ void ConnectOnce(CVemtoDlg& window) {
     window.core().setSessionOptions(options);
 }
 
-void StartupTest::networkWaitIsShownAndEndsTheProgramAtLast() {
-    WindowFixture f(kMarketplace);
-    f.storeAccount("seller01", "pass01");
-    f.db().store().execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (0, 0, 0)");
-    PointAtNothing();
-    CVemtoDlg& window = f.launchWindow(ConnectOnce);
-    QSignalSpy ended(&window, &CVemtoDlg::ended);
-    auto* status = window.findChild<QLabel*>(QStringLiteral("networkStatusLabel"));
-    QTRY_VERIFY(status->isVisible());
-    QVERIFY(status->text().contains(QStringLiteral("seller01")));
-    QVERIFY(!window.tabSheet().isEnabled());
-    QVERIFY(ShownTexts().isEmpty()); // a status, not a box
-
-    // Two minutes of retries every 10 s on the test's clock.
-    const TimePoint giveUp = f.clock().now() + std::chrono::minutes(2);
-    QVERIFY(f.advanceClockUntil([&] { return ended.size() == 1; }, giveUp));
-    QVERIFY(f.clock().now() >= giveUp);
-    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("网络连接错误，请确认网络正常")});
-    QCOMPARE(ended.front().front().toInt(), 1);
-    // Nothing was deleted or saved.
-    QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
-             QStringList{QStringLiteral("seller01")});
-}
-
-void StartupTest::networkWaitEndsWhenTheNetworkComesBack() {
+void StartupTest::networkWaitIsShownWhileTheWindowIsUsable() {
     WindowFixture f(kMarketplace);
     f.storeAccount("seller01", "pass01");
     PointAtNothing();
     CVemtoDlg& window = f.launchWindow(ConnectOnce);
     QSignalSpy finished(&window, &CVemtoDlg::startupFinished);
-    auto* status = window.findChild<QLabel*>(QStringLiteral("networkStatusLabel"));
-    QTRY_VERIFY(status->isVisible());
-    QVERIFY(f.clock().waitForWaiters(1)); // the start-up waits for its next try
-    f.marketplace().useAsMarketplace();
-    f.clock().advanceBy(std::chrono::seconds(10));
     QVERIFY(finished.wait(10000));
     QVERIFY(finished.front().front().toBool());
-    QVERIFY(!status->isVisible());
-    QCOMPARE(ItemsOf(window.settingPage().userList()), QStringList{QStringLiteral("seller01")});
+    QVERIFY(window.tabSheet().isEnabled()); // the start-up waits for nothing
+    // The run's worker waits for the network, shown as a status, not as a box.
+    auto* status = window.findChild<QLabel*>(QStringLiteral("networkStatusLabel"));
+    QTRY_VERIFY(status->isVisible());
+    QVERIFY(status->text().contains(QStringLiteral("seller01")));
+    QVERIFY(ShownTexts().isEmpty());
+
+    // Hours without network end nothing and delete nothing.
+    const TimePoint start = f.clock().now();
+    QVERIFY(f.advanceClockUntil([&] { return f.clock().now() >= start + std::chrono::hours(2); },
+                                start + std::chrono::hours(3)));
+    QVERIFY(window.isVisible());
+    QVERIFY(status->isVisible());
+    QVERIFY(ShownTexts().isEmpty());
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
+             QStringList{QStringLiteral("seller01")});
+
+    // The network comes back: the next try signs in and the status goes.
+    f.marketplace().useAsMarketplace();
+    QVERIFY(
+        f.advanceClockUntil([&] { return !status->isVisible(); }, f.clock().now() + std::chrono::minutes(6)));
     QVERIFY(ShownTexts().isEmpty());
 }
 

@@ -4,6 +4,7 @@
 #include "store/RepostUrl.h"
 #include "support/FakeMarketplace.h"
 #include "support/RecordingMessenger.h"
+#include "web/Gbk.h"
 #include "web/MarketplaceClient.h"
 #include "web/PageFetcher.h"
 
@@ -29,7 +30,8 @@ SessionOptions QuickOptions() {
     return options;
 }
 
-TEST(RepostRequestTest, AnyAnswerCountsAsSent) {
+TEST(RepostRequestTest, AnswersCountByWhatTheySay) {
+    const std::string signInPage = Utf8ToGbk("<html>你目前进行的操作，需要“登录”后才能继续</html>");
     const std::string closedPort = std::to_string(RawHttpServer::FreePort());
     struct Case {
         std::string target;
@@ -39,18 +41,25 @@ TEST(RepostRequestTest, AnyAnswerCountsAsSent) {
     };
     const std::vector<Case> cases = {
         {"/ok", {HttpAnswerBytes(200, "", "done")}, RepostResult::RepostSent, {}},
-        {"/missing", {HttpAnswerBytes(404, "", "")}, RepostResult::RepostSent, {}},
-        {"/broken", {HttpAnswerBytes(500, "", "")}, RepostResult::RepostSent, {}},
-        // The body of an answer is never waited for.
+        // An error status is a failed attempt.
+        {"/missing", {HttpAnswerBytes(404, "", "")}, RepostResult::RepostFailed, {}},
+        {"/broken", {HttpAnswerBytes(500, "", "")}, RepostResult::RepostFailed, {}},
+        // The sign-in page, or a redirect to it: the session has expired, nothing was reposted.
+        {"/expired", {HttpAnswerBytes(200, "", signInPage)}, RepostResult::SignInNeeded, {}},
+        {"/expired-moved",
+         {HttpAnswerBytes(302, "Location: /member/signin.htm?Done=x\r\n", "")},
+         RepostResult::SignInNeeded,
+         {}},
+        // A page that stalls after its headers counts by what arrived of it.
         {"/endless",
          {"HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\npartial", 5000ms},
          RepostResult::RepostSent,
          {}},
-        // Headers alone are the answer: a body that breaks off or stalls changes nothing.
+        // A body that breaks off or stalls after the headers changes nothing.
         {"/cut", {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"}, RepostResult::RepostSent, {}},
         {"/cut-missing",
          {"HTTP/1.1 404 Not Found\r\nContent-Length: 100\r\n\r\n"},
-         RepostResult::RepostSent,
+         RepostResult::RepostFailed,
          {}},
         {"/stalled",
          {"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n", 5000ms},
