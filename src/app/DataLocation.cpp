@@ -53,7 +53,14 @@ void PrepareDatabase(const DatabaseLocation& location) {
     } else if (ec) {
         throw std::runtime_error("cannot create " + folder.string() + ": " + ec.message());
     }
-    CreateDatabaseFile(location.file);
+    try {
+        CreateDatabaseFile(location.file);
+    } catch (const std::runtime_error&) {
+        // The window and the service started at log-on may both come here first: one makes it.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(location.file, ec))) {
+            throw;
+        }
+    }
 }
 
 } // namespace vemto
