@@ -51,7 +51,7 @@ add_custom_command(OUTPUT ${generated}/changelog.gz
     DEPENDS ${generated}/changelog)
 add_custom_target(vemto-package-docs DEPENDS ${generated}/changelog.gz)
 add_dependencies(vemto-manpages vemto-package-docs)
-install(FILES ${packaging}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${packaging}/copyright ${generated}/changelog.gz DESTINATION ${CMAKE_INSTALL_DATADIR}/doc/vemto)
 
 # The systemd user unit, the README's, running the installed vemto-cli.
 install(FILES ${packaging}/vemto.service DESTINATION lib/systemd/user)
@@ -73,9 +73,9 @@ set(CPACK_PACKAGE_NAME vemto)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "${VEMTO_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "reposts 1688 marketplace offers once a day at planned times")
+# The summary is the synopsis line; this is the text below it.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "reposts 1688 marketplace offers once a day at planned times
-Vemto keeps several seller accounts of the Alibaba China (1688) marketplace,
+    "Vemto keeps several seller accounts of the Alibaba China (1688) marketplace,
 downloads the valid offers of each, plans a time of day for every offer and
 reposts each offer at its time, every day. The window is in Chinese;
 vemto-cli does the same work without a desktop, also as a systemd user
