@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/DataLocation.h"
 #include "app/Platform.h"
 #include "cli/Console.h"
 
@@ -14,9 +15,9 @@ namespace vemto {
 struct CliEnvironment {
     Console& console;
     Platform platform;
-    std::filesystem::path defaultDatabase; // Wsvemto.dll beside the program
-    std::filesystem::path keyFile;         // the password key file
-    std::filesystem::path program;         // this program's file
+    DatabaseLocation defaultDatabase; // used when --db names none; made when per user
+    std::filesystem::path keyFile;    // the password key file
+    std::filesystem::path program;    // this program's file
     std::stop_token stop;
 };
 

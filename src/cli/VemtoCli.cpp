@@ -132,7 +132,10 @@ int Dispatch(const Invocation& invocation, CliEnvironment& environment) {
         throw UsageError(HasSubcommands(invocation.command) ? invocation.command + " needs a subcommand"
                                                             : "unknown command " + invocation.command);
     }
-    CliContext context(environment, invocation.database.value_or(environment.defaultDatabase));
+    if (!invocation.database) {
+        PrepareDatabase(environment.defaultDatabase);
+    }
+    CliContext context(environment, invocation.database.value_or(environment.defaultDatabase.file));
     return found->second(context, invocation.arguments);
 }
 

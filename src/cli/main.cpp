@@ -6,7 +6,6 @@
 #include "run/SystemClock.h"
 #include "run/platform/SystemClockSetter.h"
 #include "run/platform/SystemPowerControl.h"
-#include "store/DatabaseFile.h"
 #include "store/PasswordVault.h"
 
 #include <atomic>
@@ -72,7 +71,7 @@ int main(int argc, char** argv) {
     vemto::SystemClockSetter clockSetter;
     vemto::CliEnvironment environment{console,
                                       vemto::Platform{clock, power, autorun, clockSetter},
-                                      vemto::DatabaseFileBesideProgram(),
+                                      vemto::DefaultDatabaseLocation(),
                                       vemto::PasswordVault::defaultKeyFile(),
                                       ProgramFile(),
                                       stop.get_token()};

@@ -41,7 +41,7 @@ void CDlgAddUser::finishAdding(bool added, const QString& userName) {
     adding_.join();
     setBusy(false);
     if (added) {
-        main_.addAccountToChoosers(userName);
+        main_.accountAdded(userName);
         accept();
     }
 }

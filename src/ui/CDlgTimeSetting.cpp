@@ -17,19 +17,9 @@ namespace vemto {
 
 namespace {
 
-constexpr const char* kNoPlannedTime = "00:00:00";
-
 std::size_t CountReposted(const std::vector<OfferRecord>& offers) {
     return static_cast<std::size_t>(
         std::count_if(offers.begin(), offers.end(), [](const OfferRecord& o) { return o.reposted; }));
-}
-
-void ShowUnplannedAsMidnight(std::vector<OfferRecord>& offers) {
-    for (OfferRecord& offer : offers) {
-        if (offer.sendTime.empty()) {
-            offer.sendTime = kNoPlannedTime;
-        }
-    }
 }
 
 std::optional<std::string> ChosenText(const QComboBox& combo) {
@@ -56,7 +46,9 @@ CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
     }
     table.setColumnHidden(OfferTableModel::OfferId, true);
     table.setColumnHidden(OfferTableModel::RepostUrl, true);
-    table.horizontalHeader()->setStretchLastSection(true);
+    // The titles are the longest texts: their column takes the width the others leave.
+    table.horizontalHeader()->setStretchLastSection(false);
+    table.horizontalHeader()->setSectionResizeMode(OfferTableModel::Title, QHeaderView::Stretch);
     ui_->offerCountEdit->setText(QStringLiteral("0"));
     ui_->repostedCountEdit->setText(QStringLiteral("0"));
 
@@ -106,7 +98,6 @@ QTableView& CDlgTimeSetting::offerTable() {
 }
 
 void CDlgTimeSetting::FillOfferList(std::vector<OfferRecord> offers) {
-    ShowUnplannedAsMidnight(offers);
     showRows(std::move(offers));
 }
 

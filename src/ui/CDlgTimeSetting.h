@@ -41,8 +41,8 @@ public:
     std::size_t shownCount() const { return shownCount_; }
     std::size_t repostedCount() const { return repostedCount_; }
 
-    // Replaces every row by offers, in order (an empty planned time shows "00:00:00"), and sets
-    // both counts.
+    // Replaces every row by offers, in order (an offer not planned yet shows an empty time), and
+    // sets both counts.
     void FillOfferList(std::vector<OfferRecord> offers);
     // Removes every row; the counts stay as they are.
     void clearRows();

@@ -1,13 +1,15 @@
 #include "ui/CVemtoApp.h"
 
+#include "app/DataLocation.h"
 #include "run/SystemClock.h"
 #include "run/platform/SystemClockSetter.h"
 #include "run/platform/SystemPowerControl.h"
 #include "run/platform/XdgAutostartEntry.h"
-#include "store/DatabaseFile.h"
 #include "store/PasswordVault.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/CVemtoDlg.h"
+#include "ui/MessageBoxService.h"
+#include "ui/QtTranslations.h"
 #include "ui/TerminationSignal.h"
 
 #include <QApplication>
@@ -18,6 +20,7 @@ namespace vemto {
 int CVemtoApp::run(int& argc, char** argv) {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Vemto"));
+    InstallQtTranslations(app);
     QApplication::setWindowIcon(ApplicationIcon());
     // The window may live in the tray alone, and boxes of background jobs come and go: only the
     // exit sequence ends the program.
@@ -27,8 +30,16 @@ int CVemtoApp::run(int& argc, char** argv) {
     SystemPowerControl power;
     XdgAutostartEntry autorun(XdgAutostartEntry::defaultDirectory());
     SystemClockSetter clockSetter;
-    const VemtoCore::Files files{DatabaseFileBesideProgram(),
-                                 QApplication::applicationFilePath().toStdString(),
+    const DatabaseLocation database = DefaultDatabaseLocation();
+    try {
+        PrepareDatabase(database);
+    } catch (const std::exception& error) {
+        MessageBoxService::showMessage(
+            nullptr, QStringLiteral("无法建立数据库文件：%1").arg(QString::fromUtf8(error.what())), {},
+            QMessageBox::Critical);
+        return 1;
+    }
+    const VemtoCore::Files files{database.file, QApplication::applicationFilePath().toStdString(),
                                  PasswordVault::defaultKeyFile()};
     CVemtoDlg window(Platform{clock, power, autorun, clockSetter}, files);
     // Queued: the window can end inside start() (the database is missing or taken), before the

@@ -170,6 +170,17 @@ void CVemtoDlg::addAccountToChoosers(const QString& userName) {
     InsertSorted(timeSetting_->userCombo(), userName);
 }
 
+void CVemtoDlg::accountAdded(const QString& userName) {
+    addAccountToChoosers(userName);
+    // The only account: nothing to choose between, so both pages take it, as at start-up.
+    if (getInfo_->userCombo().count() == 1) {
+        SelectFirst(getInfo_->userCombo(), userName);
+    }
+    if (timeSetting_->userCombo().count() == 1 && SelectFirst(timeSetting_->userCombo(), userName)) {
+        timeSetting_->chooseUser();
+    }
+}
+
 void CVemtoDlg::removeAccountFromChoosers(const QString& userName) {
     RemoveFirst(getInfo_->userCombo(), userName);
     RemoveFirst(timeSetting_->userCombo(), userName);

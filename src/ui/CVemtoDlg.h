@@ -58,6 +58,9 @@ public:
     // sorted user boxes of the fetch page and the offer list page.
     void addAccountToChoosers(const QString& userName);
     void removeAccountFromChoosers(const QString& userName);
+    // An account the add dialog added: into the choosers, and chosen on the fetch and offer list
+    // pages when it is the only one.
+    void accountAdded(const QString& userName);
 
     void openAboutBox();
     void openAddUserDialog();

@@ -1,6 +1,7 @@
 // vemto-screenshots --fixture FIXTURE.json --out DIR
 // Saves pictures of Vemto's window, signed in with the first account of a marketplace simulator
 // fixture; VEMTO_MARKETPLACE_HOST names the simulator.
+#include "ui/QtTranslations.h"
 #include "ui/ScreenshotTour.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    vemto::InstallQtTranslations(app);
     QCommandLineParser parser;
     parser.addHelpOption();
     const QCommandLineOption fixture(QStringLiteral("fixture"), QStringLiteral("simulator fixture"),

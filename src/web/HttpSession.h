@@ -14,7 +14,8 @@ namespace vemto {
 // What one GET brought back.
 struct HttpAnswer {
     CURLcode result = CURLE_OK;
-    std::string errorText; // libcurl's text for a failed exchange; it names host and port at most
+    std::string errorText; // libcurl's text for a failed exchange (names host and port at most):
+                           // a detail for logs; messages take NetworkErrorText(result)
     long status = 0;       // status of the last response; 0 when none arrived
     std::string headers;   // header lines of the last response, each ending in CR LF
     bool bodyCut = false;  // reading stopped on purpose: the rest could not change the answer

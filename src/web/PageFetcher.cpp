@@ -2,6 +2,7 @@
 
 #include "web/HttpSession.h"
 #include "web/LineReader.h"
+#include "web/NetworkErrorText.h"
 #include "web/Redirects.h"
 #include "web/StatusTable.h"
 
@@ -82,10 +83,8 @@ PageFetcher::Step PageFetcher::fetchOnce(std::string& url, std::string& body, Co
     }
     body.clear();
     if (answer.failed() || answer.status == 0) {
-        if (answer.result == CURLE_SEND_ERROR) {
-            setError("网络错误－无法发送请求报头");
-        } else if (answer.failed()) {
-            setError(CutText(answer.errorText, kErrorTextLimit));
+        if (answer.failed()) {
+            setError(NetworkErrorText(answer.result), CutText(answer.errorText, kErrorTextLimit));
         } else {
             setError("网络错误－无法查询反馈代码");
         }
@@ -109,8 +108,14 @@ std::string PageFetcher::LastError() const {
     return errorText_;
 }
 
-void PageFetcher::setError(std::string text) {
+std::string PageFetcher::LastErrorDetail() const {
+    std::lock_guard lock(mutex_);
+    return errorDetail_;
+}
+
+void PageFetcher::setError(std::string text, std::string detail) {
     errorText_ = std::move(text);
+    errorDetail_ = std::move(detail);
 }
 
 void PageFetcher::setOptions(const SessionOptions& options) {

@@ -21,8 +21,12 @@ public:
     // each redirect target followed. True when a page body was read to its end; on false,
     // body is empty, or holds the complete lines read before the body broke off.
     bool Fetch(std::string& url, std::string& body, CookieJar* cookies = nullptr, std::stop_token stop = {});
-    // The text of the last failure; a fetch that succeeds leaves it as it was.
+    // The text of the last failure, Chinese as every message; a fetch that succeeds leaves it as
+    // it was.
     std::string LastError() const;
+    // libcurl's own text for the last failure when the exchange broke down (it names host and
+    // port at most), empty for the others: for a log, never for a message.
+    std::string LastErrorDetail() const;
 
     // Keeps other threads from fetching while held, so that a Fetch and the LastError that
     // belongs to it are read together.
@@ -34,10 +38,11 @@ public:
 private:
     enum class Step { Done, Failed, Redirected };
     Step fetchOnce(std::string& url, std::string& body, CookieJar* cookies, std::stop_token stop);
-    void setError(std::string text);
+    void setError(std::string text, std::string detail = {});
 
     mutable std::recursive_mutex mutex_; // held for a whole fetch
     std::string errorText_;
+    std::string errorDetail_;
     mutable std::mutex optionsMutex_; // never held during a fetch: reposts read the options too
     SessionOptions options_;
 };

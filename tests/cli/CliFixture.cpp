@@ -26,7 +26,7 @@ CliResult CliFixture::run(const std::vector<std::string>& args, const std::strin
     };
     CliEnvironment environment{console,
                                Platform{clock, power, autorun, clockSetter},
-                               db.file(),
+                               {db.file()},
                                keyFile(),
                                "/opt/vemto/vemto-cli",
                                stop.get_token()};

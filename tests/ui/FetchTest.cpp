@@ -76,7 +76,7 @@ void FetchTest::downloadFillsTheOfferListAndShowsIt() {
     CDlgTimeSetting& offerList = f_->offerList();
     QCOMPARE(ColumnOf(offerList, OfferTableModel::OfferId),
              (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
-    QCOMPARE(ColumnOf(offerList, OfferTableModel::PlannedTime), QStringList(3, QStringLiteral("00:00:00")));
+    QCOMPARE(ColumnOf(offerList, OfferTableModel::PlannedTime), QStringList(3, QString())); // not planned
     QCOMPARE(ColumnOf(offerList, OfferTableModel::Status),
              (QStringList{QStringLiteral("未重发"), QStringLiteral("未重发"), QStringLiteral("已重发")}));
     QCOMPARE(offerList.model().index(0, OfferTableModel::RepostUrl).data().toString(),

@@ -63,8 +63,8 @@ void OfferListTest::choosingAUserListsItsOffersFromMemory() {
     choose(page().userCombo(), "alice");
     QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1002", "1003", "1004"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::Number), List({"1", "2", "3", "4"}));
-    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime),
-             List({"00:00:00", "09:00:00", "10:00:00", "11:00:00"}));
+    // Not planned yet is no time at all, not midnight.
+    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), List({"", "09:00:00", "10:00:00", "11:00:00"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::Status), List({"未重发", "已重发", "未重发", "未重发"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::User), QStringList(4, QStringLiteral("alice")));
     QCOMPARE(ColumnOf(page(), OfferTableModel::RepostUrl),
@@ -81,6 +81,14 @@ void OfferListTest::choosingAUserListsItsOffersFromMemory() {
     // The identifier and the address are there for the program, not for people.
     QVERIFY(page().offerTable().isColumnHidden(OfferTableModel::OfferId));
     QVERIFY(page().offerTable().isColumnHidden(OfferTableModel::RepostUrl));
+    // The titles take the width that the other columns leave.
+    const QTableView& table = page().offerTable();
+    QTRY_VERIFY(table.columnWidth(OfferTableModel::Title) > table.columnWidth(OfferTableModel::User));
+    int widths = 0;
+    for (int column = 0; column < OfferTableModel::ColumnCount; ++column) {
+        widths += table.isColumnHidden(column) ? 0 : table.columnWidth(column);
+    }
+    QCOMPARE(widths, table.viewport()->width());
 }
 
 void OfferListTest::choosingACategoryReadsTheStore() {
@@ -88,7 +96,7 @@ void OfferListTest::choosingACategoryReadsTheStore() {
     choose(page().userCombo(), "alice");
     choose(page().categoryCombo(), "杯子");
     QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1004", "1005"}));
-    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), List({"00:00:00", "11:00:00", "00:00:00"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), List({"", "11:00:00", ""}));
     QCOMPARE(page().shownCount(), std::size_t{3});
 
     // Without a chosen user the category's offers of every account are listed.
@@ -114,7 +122,7 @@ void OfferListTest::showAllNumbersOnAcrossAccounts() {
              List({"1001", "1002", "1003", "1004", "2001", "2002"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::User),
              List({"alice", "alice", "alice", "alice", "bob", "bob"}));
-    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime).at(4), QStringLiteral("00:00:00"));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime).at(4), QString());
     QCOMPARE(page().shownCount(), std::size_t{6});
     QCOMPARE(page().repostedCount(), std::size_t{2});
     QCOMPARE(page().userCombo().currentIndex(), -1);

@@ -266,8 +266,7 @@ void PlanningTest::onlyTheSelectedRows() {
                                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
     CDlgTimeSet* dialog = openTimeSet();
     Direct<QPushButton>(*dialog, "okButton")->click();
-    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime),
-             List({"00:00:00", "08:00:00", "00:00:00", "18:00:00"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), List({"", "08:00:00", "", "18:00:00"}));
     QCOMPARE(storedTimes(), List({"-", "08:00:00", "-", "18:00:00"}));
 }
 
@@ -310,7 +309,8 @@ void PlanningTest::simpleIntervalAcrossMidnight() {
     dialog->intervalEdit().clear();
     Direct<QPushButton>(*dialog, "okButton")->click();
     QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Please enter an integer.")});
-    const QStringList planned = List({"23:59:00", "00:00:00", "00:01:00", "00:00:00"});
+    // Midnight is a planned time; the offer never planned shows none.
+    const QStringList planned = List({"23:59:00", "00:00:00", "00:01:00", ""});
     QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), planned);
     QCOMPARE(storedTimes(), List({"23:59:00", "00:00:00", "00:01:00", "-"}));
     QCOMPARE(f_->window().core().accountAt(0).offers.at(1).sendTime, std::string("00:00:00"));

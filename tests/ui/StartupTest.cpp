@@ -10,12 +10,16 @@
 #include "ui/CTabSheet.h"
 #include "ui/MessageBoxService.h"
 #include "ui/OfferTableModel.h"
+#include "ui/QtTranslations.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -47,6 +51,9 @@ private Q_SLOTS:
     void startupLoadsTheStoredAccounts_data();
     void startupLoadsTheStoredAccounts();
     void noAccountQuestionOpensTheAddDialogOnOk();
+    void qtTextsFollowTheLocaleOrAreChinese_data();
+    void qtTextsFollowTheLocaleOrAreChinese();
+    void firstStartAsksInChineseAndChoosesTheFirstAccount();
     void twoTimeWindowRowsAreReportedOnceAndTheLastIsUsed();
     void aStartOnALaterDayClearsTheMarksBeforeTheRun();
     void optionsAreLoadedFromTheStore_data();
@@ -155,6 +162,57 @@ void StartupTest::noAccountQuestionOpensTheAddDialogOnOk() {
     QVERIFY(dialog != nullptr);
     QVERIFY(dialog->isVisible());
     QCOMPARE(dialog->windowTitle(), QStringLiteral("用户添加"));
+}
+
+void StartupTest::qtTextsFollowTheLocaleOrAreChinese_data() {
+    QTest::addColumn<QLocale>("locale");
+    QTest::addColumn<QString>("file");
+    const QString chinese = QStringLiteral("qtbase_zh_CN.qm");
+    QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China) << chinese;
+    QTest::newRow("zh_TW") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
+                           << QStringLiteral("qtbase_zh_TW.qm");
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("qtbase_de.qm");
+    QTest::newRow("en_US, Qt's own language") << QLocale(QLocale::English, QLocale::UnitedStates) << chinese;
+    QTest::newRow("C") << QLocale::c() << chinese;
+    QTest::newRow("sw_KE, no translation") << QLocale(QLocale::Swahili, QLocale::Kenya) << chinese;
+}
+
+void StartupTest::qtTextsFollowTheLocaleOrAreChinese() {
+    QFETCH(QLocale, locale);
+    QFETCH(QString, file);
+    QCOMPARE(QFileInfo(InstallQtTranslations(*qApp, locale)).fileName(), file);
+}
+
+// An empty database on a Chinese desktop: the first question has Qt's buttons in Chinese, and the
+// account added after it is chosen on both pages that choose one.
+void StartupTest::firstStartAsksInChineseAndChoosesTheFirstAccount() {
+    InstallQtTranslations(*qApp, QLocale(QLocale::Chinese, QLocale::China));
+    WindowFixture f(kMarketplace);
+    MessageBoxService::setDefaultAnswer(std::nullopt); // the question is really shown
+    QStringList buttons;
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        if (QMessageBox* box = OpenMessageBox()) {
+            answer.stop();
+            buttons =
+                QStringList{box->button(QMessageBox::Ok)->text(), box->button(QMessageBox::Cancel)->text()};
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    answer.start(20);
+    QVERIFY(f.startWindow());
+    QCOMPARE(buttons, List({"确定", "取消"}));
+
+    CDlgAddUser* dialog = f.window().findChild<CDlgAddUser*>();
+    QVERIFY(dialog != nullptr);
+    dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->setText(QStringLiteral("seller02"));
+    dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("pass02"));
+    Button(*dialog, "okButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f.window().findChild<CDlgAddUser*>() == nullptr, 20000);
+    QCOMPARE(f.window().getInfoPage().userCombo().currentText(), QStringLiteral("seller02"));
+    QCOMPARE(f.offerList().userCombo().currentText(), QStringLiteral("seller02"));
+    QCOMPARE(f.offerList().model().rowCount(), 0);
+    QVERIFY(MessageBoxService::shown().size() == 1);
 }
 
 void StartupTest::twoTimeWindowRowsAreReportedOnceAndTheLastIsUsed() {

@@ -207,7 +207,8 @@ TEST(PageFetcherTest, SilenceAfterConnectingEndsInTheReceiveTimeout) {
     std::string url = marketplace.url("/slow.htm");
     std::string body;
     EXPECT_FALSE(fetcher.Fetch(url, body));
-    EXPECT_THAT(fetcher.LastError(), HasSubstr("1 seconds"));
+    EXPECT_EQ(fetcher.LastError(), "网络错误：连接超时");
+    EXPECT_THAT(fetcher.LastErrorDetail(), HasSubstr("1 seconds"));
 }
 
 TEST(PageFetcherTest, UnusableAddressesFailWithoutAConnection) {
@@ -219,13 +220,19 @@ TEST(PageFetcherTest, UnusableAddressesFailWithoutAConnection) {
     }
 }
 
-TEST(PageFetcherTest, ARefusedConnectionGivesTheLibraryText) {
+TEST(PageFetcherTest, ARefusedConnectionHasAChineseTextAndTheLibraryTextAsItsDetail) {
     PageFetcher fetcher(QuickOptions());
     std::string url = "http://127.0.0.1:" + std::to_string(RawHttpServer::FreePort()) + "/x.htm";
     std::string body;
     EXPECT_FALSE(fetcher.Fetch(url, body));
-    EXPECT_THAT(fetcher.LastError(), HasSubstr("127.0.0.1"));
-    EXPECT_LE(fetcher.LastError().size(), 1023u);
+    EXPECT_EQ(fetcher.LastError(), "网络错误：无法连接到服务器");
+    EXPECT_THAT(fetcher.LastErrorDetail(), HasSubstr("127.0.0.1"));
+    EXPECT_LE(fetcher.LastErrorDetail().size(), 1023u);
+
+    // A later failure of another kind has no detail of the one before.
+    url = "ftp://127.0.0.1/file";
+    EXPECT_FALSE(fetcher.Fetch(url, body));
+    EXPECT_EQ(fetcher.LastErrorDetail(), "");
 }
 
 TEST(PageFetcherTest, ARefusedConnectIsTriedAgainAfterThePause) {

@@ -1,6 +1,9 @@
 #!/usr/bin/env python3
 """Draws Vemto's application icon (vemto.png): a blue rounded square with a white "V" and an
-orange arrow going round it, for "repost every day". Pure Python, no imaging library."""
+orange arrow going round it, for "repost every day". Pure Python, no imaging library.
+    make-icon.py [OUT.png [PIXELS]]      PIXELS: the picture's width and height, 256 by default
+The shapes are drawn on a 256-unit square and scaled (packaging/icons holds the sizes of the
+desktop's icon theme)."""
 import math
 import struct
 import sys
@@ -65,15 +68,16 @@ def colour_at(x, y):
     return (int(30 + 20 * t), int(110 - 40 * t), int(210 - 50 * t))
 
 
-def render():
+def render(pixels):
+    scale = SIZE / pixels
     rows = []
-    for py in range(SIZE):
+    for py in range(pixels):
         row = bytearray([0])
-        for px in range(SIZE):
+        for px in range(pixels):
             r = g = b = a = 0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    c = colour_at(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
+                    c = colour_at((px + (sx + 0.5) / SAMPLES) * scale, (py + (sy + 0.5) / SAMPLES) * scale)
                     if c:
                         r, g, b, a = r + c[0], g + c[1], b + c[2], a + 1
             if a:
@@ -84,15 +88,16 @@ def render():
     return b"".join(rows)
 
 
-def png(pixels):
+def png(data, pixels):
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
-    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(pixels, 9)) +
+    header = struct.pack(">IIBBBBB", pixels, pixels, 8, 6, 0, 0, 0)
+    return (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(data, 9)) +
             chunk(b"IEND", b""))
 
 
 if __name__ == "__main__":
     out = sys.argv[1] if len(sys.argv) > 1 else "vemto.png"
+    pixels = int(sys.argv[2]) if len(sys.argv) > 2 else SIZE
     with open(out, "wb") as f:
-        f.write(png(render()))
+        f.write(png(render(pixels), pixels))

@@ -1,0 +1,66 @@
+#include "app/DataLocation.h"
+
+#include "store/DatabaseFile.h"
+
+#include <cstdlib>
+#include <stdexcept>
+#include <system_error>
+
+namespace vemto {
+
+namespace {
+
+bool SameDirectory(const std::filesystem::path& a, const std::filesystem::path& b) {
+    std::error_code ec;
+    const bool same = std::filesystem::equivalent(a, b, ec);
+    return !ec && same;
+}
+
+} // namespace
+
+DatabaseLocation ChooseDatabaseLocation(const std::filesystem::path& programDirectory,
+                                        const std::filesystem::path& installedProgramDirectory,
+                                        const std::filesystem::path& userDataDirectory) {
+    const std::filesystem::path beside = programDirectory / kDatabaseFileName;
+    std::error_code ec;
+    if (std::filesystem::exists(beside, ec) || !SameDirectory(programDirectory, installedProgramDirectory)) {
+        return {beside, false};
+    }
+    return {userDataDirectory / kDatabaseFileName, true};
+}
+
+DatabaseLocation DefaultDatabaseLocation() {
+    return ChooseDatabaseLocation(ProgramDirectory(), VEMTO_INSTALLED_PROGRAM_DIRECTORY, UserDataDirectory());
+}
+
+std::filesystem::path UserDataDirectory() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute()) {
+        return std::filesystem::path(xdg) / "vemto";
+    }
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home ? home : ".") / ".local" / "share" / "vemto";
+}
+
+void PrepareDatabase(const DatabaseLocation& location) {
+    std::error_code ec;
+    if (!location.perUser || std::filesystem::exists(std::filesystem::symlink_status(location.file, ec))) {
+        return;
+    }
+    const std::filesystem::path folder = location.file.parent_path();
+    if (std::filesystem::create_directories(folder, ec)) {
+        // A folder of our own: only its owner reads the accounts and offers.
+        std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
+    } else if (ec) {
+        throw std::runtime_error("cannot create " + folder.string() + ": " + ec.message());
+    }
+    try {
+        CreateDatabaseFile(location.file);
+    } catch (const std::runtime_error&) {
+        // The window and the service started at log-on may both come here first: one makes it.
+        if (!std::filesystem::exists(std::filesystem::symlink_status(location.file, ec))) {
+            throw;
+        }
+    }
+}
+
+} // namespace vemto
