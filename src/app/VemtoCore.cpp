@@ -172,7 +172,9 @@ bool VemtoCore::startBackgroundWork() {
     if (store_) {
         watcher_ = std::make_unique<DailyResetWatcher>(
             DailyResetWatcher::Services{*store_, accounts_, platform_.clock, ui_, notices_},
-            [this](std::stop_token stop) { run_->StartRun(stop); });
+            // The day's run is started as "执行" starts one, so the watcher goes straight back to
+            // watching the date while the workers are started.
+            [this](std::stop_token) { launchStarter(false); });
         try {
             watcher_->start();
         } catch (const std::system_error&) {
@@ -195,6 +197,7 @@ void VemtoCore::launchStarter(bool waitForFirstReset) {
     if (!run_) {
         return;
     }
+    std::lock_guard lock(starterMutex_); // the window and the watcher may both start a run
     // An earlier starter has been stopped by StopRun or is about to finish: join it first.
     if (starter_.joinable()) {
         starter_.request_stop();
@@ -276,12 +279,15 @@ void VemtoCore::stopBackgroundWork() {
     if (run_) {
         run_->StopRun();
     }
-    if (starter_.joinable()) {
-        starter_.request_stop();
-        starter_.join();
-    }
     if (watcher_) {
-        watcher_->stop();
+        watcher_->stop(); // first: it starts the day's runs
+    }
+    {
+        std::lock_guard lock(starterMutex_);
+        if (starter_.joinable()) {
+            starter_.request_stop();
+            starter_.join();
+        }
     }
     for (std::jthread* worker : {&immediateRepost_, &download_}) {
         if (worker->joinable()) {

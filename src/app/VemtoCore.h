@@ -20,6 +20,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -202,6 +203,7 @@ private:
     std::unique_ptr<LocalStore> store_;
     std::unique_ptr<RepostRun> run_;
     std::unique_ptr<DailyResetWatcher> watcher_;
+    std::mutex starterMutex_;
     std::jthread starter_; // starts a run off the window's thread
     std::jthread immediateRepost_;
     std::jthread download_;

@@ -36,11 +36,16 @@ void AppFixture::storeUser(const std::string& name, const std::string& password)
     UserTable(db.store()).insert(db.vault(), name, password);
 }
 
+int AppFixture::clockUsers() const {
+    return core->liveRunParticipants() + (core->watcherRunning() ? 1 : 0);
+}
+
 bool AppFixture::driveUntil(const std::function<bool()>& done) {
-    return DriveClockUntil(clock, done, [this] {
-        const int live = core->liveRunParticipants();
-        return live + (core->watcherRunning() ? 1 : 0);
-    });
+    return DriveClockUntil(clock, done, [this] { return clockUsers(); });
+}
+
+bool AppFixture::driveTo(TimePoint moment) {
+    return DriveClockTo(clock, moment, [this] { return clockUsers(); });
 }
 
 bool AppFixture::driveStartUpUntil(const std::function<bool()>& done) {

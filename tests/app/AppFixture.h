@@ -26,6 +26,8 @@ public:
     // Moves the clock from deadline to deadline until done(); time moves only when the
     // watcher and every live participant of the run wait on the clock.
     bool driveUntil(const std::function<bool()>& done);
+    // The same until the clock stands at moment, and no further.
+    bool driveTo(TimePoint moment);
     // The same while the start-up itself runs on a thread of the test: time moves whenever
     // that one thread waits.
     bool driveStartUpUntil(const std::function<bool()>& done);
@@ -38,6 +40,10 @@ public:
     RecordingClockSetter clockSetter;
     XdgAutostartEntry autorun;
     std::unique_ptr<VemtoCore> core;
+
+private:
+    // The threads of the core that use the clock: the run's participants and the watcher.
+    int clockUsers() const;
 };
 
 } // namespace vemto::test

@@ -149,6 +149,10 @@ void FakeMarketplace::clearFaults() {
     send("DELETE", "/__sim/faults");
 }
 
+void FakeMarketplace::expireSessions() {
+    send("POST", "/__sim/expire-sessions");
+}
+
 std::string FakeMarketplace::FixtureJson(const std::vector<FakeAccount>& accounts) {
     nlohmann::json fixture;
     fixture["accounts"] = nlohmann::json::array();

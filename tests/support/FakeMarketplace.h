@@ -62,6 +62,8 @@ public:
     // R"({"path":"/offer/manage.htm","delay_ms":3000})".
     void setFault(const std::string& faultJson);
     void clearFaults();
+    // Every session signed in so far expires: a repost with one is sent to the sign-in page.
+    void expireSessions();
 
     // The simulator's own log of reposts (its --log file).
     const std::filesystem::path& logFile() const { return logFile_; }

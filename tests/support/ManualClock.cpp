@@ -92,6 +92,21 @@ bool DriveClockUntil(ManualClock& clock, const std::function<bool()>& done,
     return done();
 }
 
+bool DriveClockTo(ManualClock& clock, TimePoint moment, const std::function<int()>& participants,
+                  std::chrono::milliseconds realTimeLimit) {
+    const auto giveUp = std::chrono::steady_clock::now() + realTimeLimit;
+    while (clock.now() < moment && std::chrono::steady_clock::now() < giveUp) {
+        const auto wanted = static_cast<std::size_t>(std::max(participants(), 1));
+        if (clock.waiterCount() < wanted) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            continue;
+        }
+        const auto next = clock.earliestDeadline();
+        clock.advanceTo(next && *next < moment ? *next : moment);
+    }
+    return clock.now() >= moment;
+}
+
 TimePoint LocalTime(int year, int month, int day, int hour, int minute, int second) {
     std::tm local{};
     local.tm_year = year - 1900;

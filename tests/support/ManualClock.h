@@ -47,6 +47,11 @@ bool DriveClockUntil(ManualClock& clock, const std::function<bool()>& done,
                      const std::function<int()>& participants,
                      std::chrono::milliseconds realTimeLimit = std::chrono::seconds(60));
 
+// The same, moving the clock to moment and no further: a deadline after moment is left for
+// later, so the test can act at that moment. True once the clock stands at moment.
+bool DriveClockTo(ManualClock& clock, TimePoint moment, const std::function<int()>& participants,
+                  std::chrono::milliseconds realTimeLimit = std::chrono::seconds(60));
+
 // The instant of a local date and time (the test's TZ decides the zone).
 TimePoint LocalTime(int year, int month, int day, int hour, int minute, int second);
 

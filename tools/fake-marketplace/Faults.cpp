@@ -45,7 +45,8 @@ std::optional<Fault> FaultTable::take(const std::string& path, const std::string
     std::lock_guard lock(mutex_);
     for (Entry& entry : entries_) {
         const Fault& fault = entry.fault;
-        if (fault.path != path || query.find(fault.queryContains) == std::string::npos) {
+        if ((fault.path != path && fault.path != "*") ||
+            query.find(fault.queryContains) == std::string::npos) {
             continue;
         }
         const int index = entry.seen++;

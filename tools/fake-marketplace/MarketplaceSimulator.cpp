@@ -137,6 +137,7 @@ void MarketplaceSimulator::install(httplib::Server& server) {
     server.Delete("/__sim/reposts", [this](const Request&, Response&) { clearReposts(); });
     server.Post("/__sim/faults", [this](const Request& rq, Response& rs) { setFault(rq, rs); });
     server.Delete("/__sim/faults", [this](const Request&, Response&) { faults_.clear(); });
+    server.Post("/__sim/expire-sessions", [this](const Request&, Response&) { expireSessions(); });
 }
 
 httplib::Server::HandlerResponse MarketplaceSimulator::applyFault(const httplib::Request& request,
@@ -240,7 +241,8 @@ void MarketplaceSimulator::repost(const httplib::Request& request, httplib::Resp
     recordRepost(request.get_param_value(fixedPrice ? "offer_id" : "offerId"),
                  fixedPrice ? "fixed_price" : "direct", account ? account->login : "");
     if (!account) {
-        sendPage(response, RejectionPage());
+        // An expired or missing session is sent to the sign-in page, as the marketplace does.
+        Redirect(response, 302, "/member/signin.htm?Done=/offer/deal_my_offer.htm");
         return;
     }
     const std::string done = request.get_param_value(fixedPrice ? "done_url" : "doneUrl");
@@ -249,6 +251,11 @@ void MarketplaceSimulator::repost(const httplib::Request& request, httplib::Resp
     } else {
         Redirect(response, 302, done);
     }
+}
+
+void MarketplaceSimulator::expireSessions() {
+    std::lock_guard lock(mutex_);
+    sessions_.clear();
 }
 
 void MarketplaceSimulator::recordRepost(const std::string& offerId, const std::string& form,

@@ -33,6 +33,8 @@ private:
     void hop(const httplib::Request& request, httplib::Response& response);
     void listReposts(httplib::Response& response);
     void clearReposts();
+    // Every session signed in so far ends: their requests are answered as without one.
+    void expireSessions();
     void setFault(const httplib::Request& request, httplib::Response& response);
 
     // The account whose session cookie the request carries, or null.
