@@ -333,6 +333,11 @@ TEST_F(OfferDownloadTest, AfterAShortDownloadTheNextStartsAfresh) {
 
 TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
     startMarketplace({{"seller01", "p", VariedOffers(700), {}}});
+    // The program's own receive time-out: the simulator of a ThreadSanitizer build takes about
+    // 3 s to copy a 50 MB page into its answer, longer than the 2 s of the fault tests.
+    SessionOptions options;
+    options.connectBackoff = 10ms;
+    client->setSessionOptions(options);
     const auto clean = addAccount("seller01", "p");
     ASSERT_EQ(download(clean), DownloadOutcome::Completed);
 
