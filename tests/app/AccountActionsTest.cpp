@@ -36,14 +36,15 @@ TEST_P(RefusedAccount, IsNeitherStoredNorAdded) {
     EXPECT_EQ(f.db.store().query("SELECT * FROM tbl_user").size(), 1u);
 }
 
-INSTANTIATE_TEST_SUITE_P(Add, RefusedAccount,
-                         testing::Values(RefusedCase{"BothEmpty", "", "", "用户名不允许为空"},
-                                         RefusedCase{"PasswordEmpty", "seller02", "", "密码不允许为空"},
-                                         RefusedCase{"NameTooLong", std::string(65, 'a'), "pw",
-                                                     "用户名和密码最多64个字符"},
-                                         RefusedCase{"WrongPassword", "seller02", "wrong",
-                                                     "用户名密码验证错误，请确认用户名和密码"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    Add, RefusedAccount,
+    testing::Values(RefusedCase{"BothEmpty", "", "", "用户名不允许为空"},
+                    RefusedCase{"PasswordEmpty", "seller02", "", "密码不允许为空"},
+                    RefusedCase{"NameTooLong", std::string(65, 'a'), "pw", "用户名和密码最多64个字符"},
+                    RefusedCase{"WrongPassword", "seller02", "wrong",
+                                "用户名密码验证错误，请确认用户名和密码"},
+                    RefusedCase{"AlreadyStored", "seller01", "p&ss#1", kDuplicateAccountMessage}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(AccountActionsTest, AddsAnAccountTheMarketplaceAccepts) {
     ASSERT_TRUE(core().addAccount("seller02", "另一个密码"));

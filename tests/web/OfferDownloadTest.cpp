@@ -236,13 +236,14 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
          false,
          DownloadOutcome::Incomplete,
          {"网络错误－重定向次数过多"}},
-        {"session gone before the second page",
+        {"session gone before the second page, and again after signing in anew",
          "seller01",
          "p&ss#1",
          R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","rejection":true})",
          false,
          DownloadOutcome::Incomplete,
          {}},
+
         {"second page never comes",
          "seller01",
          "p&ss#1",
@@ -317,6 +318,17 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
             EXPECT_EQ(rowsOf(c.login).size(), 501u);
         }
     }
+}
+
+TEST_F(OfferDownloadTest, ASessionThatExpiresBetweenPagesIsRenewedOnceAndThePageFetchedAgain) {
+    startMarketplace({{"seller01", "p", VariedOffers(501), {}}});
+    marketplace->setFault(
+        R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","rejection":true,"times":1})");
+    const auto position = addAccount("seller01", "p");
+    OfferDownload job(*client, db.store(), accounts, events);
+    EXPECT_EQ(job.run(position), DownloadOutcome::Completed);
+    EXPECT_EQ(rowsOf("seller01").size(), 501u);
+    EXPECT_TRUE(messenger.texts().empty());
 }
 
 TEST_F(OfferDownloadTest, AfterAShortDownloadTheNextStartsAfresh) {
