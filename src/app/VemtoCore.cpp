@@ -267,7 +267,7 @@ bool VemtoCore::startImmediateRepost(std::vector<SelectedOffer> selection) {
     }
     immediateRepostRunning_ = true;
     immediateRepost_ = std::jthread([this, selection = std::move(selection)](std::stop_token stop) {
-        ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_});
+        ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_}, ui_);
         repost.run(selection, stop);
         immediateRepostRunning_ = false;
         ui_.immediateRepostFinished();
@@ -469,7 +469,7 @@ int VemtoCore::repostNow(const std::vector<SelectedOffer>& selection, ImmediateR
     if (!store_) {
         return 0;
     }
-    ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, events});
+    ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_}, events);
     return repost.run(selection, std::move(stop));
 }
 

@@ -2,10 +2,9 @@
 
 namespace vemto {
 
-ImmediateRepost::ImmediateRepost(Services services, RunPauses pauses)
-    : services_(services), pauses_(pauses),
-      repost_({services.accounts, services.store, services.marketplace, services.clock, services.messenger},
-              pauses_) {}
+ImmediateRepost::ImmediateRepost(OfferRepost::Services services, ImmediateRepostEvents& events,
+                                 RunPauses pauses)
+    : messenger_(services.messenger), events_(events), pauses_(pauses), repost_(services, pauses_) {}
 
 int ImmediateRepost::run(const std::vector<SelectedOffer>& selection, std::stop_token stop) {
     int reposted = 0;
@@ -18,10 +17,10 @@ int ImmediateRepost::run(const std::vector<SelectedOffer>& selection, std::stop_
         }
         if (repost_.send(offer.userName, offer.repostUrl, stop)) {
             const bool inMemory = repost_.markReposted(offer.gid, offer.userName);
-            services_.events.offerRepostedNow(offer.row, offer.gid, inMemory);
+            events_.offerRepostedNow(offer.row, offer.gid, inMemory);
             ++reposted;
         } else if (!stop.stop_requested()) {
-            services_.messenger.showMessage("网络错误", {}, stop);
+            messenger_.showMessage("网络错误", {}, stop);
         }
     }
     return reposted;

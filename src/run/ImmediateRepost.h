@@ -36,23 +36,15 @@ public:
 // stays unmarked, so it can be tried again.
 class ImmediateRepost {
 public:
-    struct Services {
-        AccountList& accounts;
-        LocalStore& store;
-        MarketplaceClient& marketplace;
-        Clock& clock;
-        Messenger& messenger;
-        ImmediateRepostEvents& events;
-    };
-
-    explicit ImmediateRepost(Services services, RunPauses pauses = {});
+    ImmediateRepost(OfferRepost::Services services, ImmediateRepostEvents& events, RunPauses pauses = {});
 
     // Works through the selection; a stop request ends it before the next request.
     // Returns the number of offers reposted.
     int run(const std::vector<SelectedOffer>& selection, std::stop_token stop = {});
 
 private:
-    Services services_;
+    Messenger& messenger_;
+    ImmediateRepostEvents& events_;
     RunPauses pauses_;
     OfferRepost repost_;
 };

@@ -19,7 +19,7 @@ protected:
         return {index, gid, user, BuildRepostUrl(gid, false), reposted};
     }
     int repostNow(const std::vector<SelectedOffer>& selection) {
-        ImmediateRepost repost({f.accounts, f.db.store(), f.client, f.clock, f.messenger, f.events},
+        ImmediateRepost repost({f.accounts, f.db.store(), f.client, f.clock, f.messenger}, f.events,
                                RunPauses{.betweenAttempts = std::chrono::milliseconds(0)});
         return repost.run(selection);
     }
