@@ -96,10 +96,14 @@ bool RunTest::rowsReposted(const QStringList& gids) {
     return true;
 }
 
+// The reposts the marketplace took: requests with a live session (a request without one is sent
+// to the sign-in page, and the account is signed in again).
 QStringList RunTest::repostedIds() {
     QStringList ids;
     for (const RecordedRepost& repost : f_->marketplace().reposts()) {
-        ids.append(QString::fromStdString(repost.offerId));
+        if (!repost.account.empty()) {
+            ids.append(QString::fromStdString(repost.offerId));
+        }
     }
     return ids;
 }
