@@ -3,7 +3,6 @@
 #include "cli/OutputField.h"
 
 #include <algorithm>
-#include <map>
 #include <set>
 
 namespace vemto {
@@ -46,13 +45,10 @@ std::vector<OfferRef> OfferRefs(const std::vector<OfferRecord>& list, const std:
 }
 
 void ShowPlannedTimes(std::vector<OfferRecord>& list, const Plan& plan) {
-    std::map<std::pair<std::string, std::string>, std::string> times;
-    for (const PlannedTime& planned : plan) {
-        times[{planned.userName, planned.gid}] = planned.time;
-    }
+    const PlanIndex index(plan);
     for (OfferRecord& offer : list) {
-        if (const auto found = times.find({offer.uname, offer.gid}); found != times.end()) {
-            offer.sendTime = found->second;
+        if (const std::string* time = index.find(offer.uname, offer.gid)) {
+            offer.sendTime = *time;
         }
     }
 }

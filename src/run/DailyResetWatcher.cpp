@@ -6,10 +6,6 @@
 
 namespace vemto {
 
-namespace {
-constexpr int kResetSecondOfDay = 23 * 3600 + 59 * 60 + 59;
-} // namespace
-
 DailyResetWatcher::DailyResetWatcher(Services services, StartRunFunction startRun)
     : services_(services), startRun_(std::move(startRun)) {}
 
@@ -49,11 +45,11 @@ void DailyResetWatcher::watch(std::stop_token stop) {
 }
 
 TimePoint DailyResetWatcher::nextResetDeadline(TimePoint now) const {
-    TimePoint deadline = LocalTimeOnDateOf(now, kResetSecondOfDay);
+    TimePoint deadline = LocalTimeOnDateOf(now, kDailyResetSecondOfDay);
     // Once today's reset is done (a run without accounts starts nothing and returns within
     // the last second of the day), the next one is tomorrow's.
     if (deadline <= lastReset_) {
-        deadline = LocalTimeOnDateOf(now + std::chrono::hours(24), kResetSecondOfDay);
+        deadline = LocalTimeOnDateOf(now + std::chrono::hours(24), kDailyResetSecondOfDay);
     }
     return deadline;
 }

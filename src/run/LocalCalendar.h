@@ -13,6 +13,9 @@ using TimePoint = std::chrono::system_clock::time_point;
 std::string FormatLocalTimestamp(std::time_t seconds);
 std::string FormatLocalTimestamp(TimePoint t);
 
+// 23:59:59, the second of the daily reset: the last of a day's run.
+inline constexpr int kDailyResetSecondOfDay = 23 * 3600 + 59 * 60 + 59;
+
 // The instant of the given local time of day (seconds since midnight) on the local date of t.
 // The local time zone decides whether summer time applies.
 TimePoint LocalTimeOnDateOf(TimePoint t, int secondsOfDay);

@@ -11,8 +11,6 @@ namespace vemto {
 
 namespace {
 
-constexpr int kLastSecondOfDay = 23 * 3600 + 59 * 60 + 59;
-
 struct LaterFirst {
     template <typename D> bool operator()(const D& a, const D& b) const {
         return a.at != b.at ? a.at > b.at : a.order > b.order;
@@ -114,7 +112,7 @@ std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
 
 bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
     const TimePoint day = services_.clock.now();
-    const TimePoint dayEnd = LocalTimeOnDateOf(day, kLastSecondOfDay);
+    const TimePoint dayEnd = LocalTimeOnDateOf(day, kDailyResetSecondOfDay);
     std::priority_queue<Due, std::vector<Due>, LaterFirst> due;
     for (std::size_t row = 0; row < rows.size(); ++row) {
         due.push({LocalTimeOnDateOf(day, PlannedSecondOfDay(rows[row].sendTime)), row, 0, row});

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace vemto {
@@ -14,5 +16,17 @@ struct PlannedTime {
 
 // The planned times that one planning gives, in the order they were computed.
 using Plan = std::vector<PlannedTime>;
+
+// The times of a plan found by account and offer in constant time; it refers to the plan, which
+// must outlive it.
+class PlanIndex {
+public:
+    explicit PlanIndex(const Plan& plan);
+    // The planned time of offer gid of the account userName, or null when the plan has none.
+    const std::string* find(const std::string& userName, const std::string& gid) const;
+
+private:
+    std::unordered_map<std::string, std::unordered_map<std::string, const std::string*>> times_;
+};
 
 } // namespace vemto

@@ -1,7 +1,6 @@
 #include "ui/OfferTableModel.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace vemto {
 
@@ -41,20 +40,13 @@ void OfferTableModel::setPlannedTime(int row, std::string time) {
 }
 
 void OfferTableModel::setPlannedTimes(const Plan& plan) {
-    std::unordered_map<std::string, std::unordered_map<std::string, const std::string*>> times;
-    for (const auto& planned : plan) {
-        times[planned.userName][planned.gid] = &planned.time;
-    }
+    const PlanIndex times(plan);
     std::optional<int> first;
     int last = -1;
     for (std::size_t row = 0; row < rows_.size(); ++row) {
         OfferRecord& offer = rows_[row];
-        const auto ofAccount = times.find(offer.uname);
-        if (ofAccount == times.end()) {
-            continue;
-        }
-        if (const auto found = ofAccount->second.find(offer.gid); found != ofAccount->second.end()) {
-            offer.sendTime = *found->second;
+        if (const std::string* time = times.find(offer.uname, offer.gid)) {
+            offer.sendTime = *time;
             first = first.value_or(static_cast<int>(row));
             last = static_cast<int>(row);
         }
