@@ -123,7 +123,8 @@ void VemtoCore::loadAccounts() {
             continue;
         }
         const std::size_t position = accounts_.append(Account{user.userName, *user.password, {}, {}});
-        LoadAccountOffers(*store_, accounts_, position, ui_);
+        // A store error here must not hold the start-up (and so the day's run) up on a box.
+        LoadAccountOffers(*store_, accounts_, position, notices_);
     }
 }
 
