@@ -2,10 +2,12 @@
 
 #include "app/PlanApplication.h"
 #include "run/ClockCorrection.h"
+#include "run/LocalCalendar.h"
 #include "run/ResetRepostedMarks.h"
 #include "schedule/SimpleInterval.h"
 #include "store/LoadAccountOffers.h"
 #include "store/OfferTable.h"
+#include "store/RepostDayTable.h"
 #include "store/ScheduleSettingsTable.h"
 #include "store/Settings.h"
 #include "store/UserTable.h"
@@ -268,7 +270,7 @@ bool VemtoCore::startImmediateRepost(std::vector<SelectedOffer> selection) {
     }
     immediateRepostRunning_ = true;
     immediateRepost_ = std::jthread([this, selection = std::move(selection)](std::stop_token stop) {
-        ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_}, ui_);
+        ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_}, ui_);
         repost.run(selection, stop);
         immediateRepostRunning_ = false;
         ui_.immediateRepostFinished();
@@ -431,6 +433,43 @@ std::optional<DownloadOutcome> VemtoCore::download(const std::string& userName, 
     return OfferDownload(marketplace_, *store_, accounts_, events).run(position, std::move(stop));
 }
 
+std::string VemtoCore::today() const {
+    return FormatLocalTimestamp(platform_.clock.now()).substr(0, 10);
+}
+
+DayStatus VemtoCore::dayStatus() {
+    const std::string now = FormatLocalTimestamp(platform_.clock.now());
+    const std::string date = now.substr(0, 10);
+    FailedOffers failed;
+    std::optional<HistoryEntry> lastFailure;
+    bool marksOfToday = true;
+    if (store_) {
+        HistoryTable history(*store_);
+        for (auto& offer : history.failedOffers(date)) {
+            failed.insert(std::move(offer));
+        }
+        lastFailure = history.lastFailure(date);
+        // Marks stay as an earlier day left them until something looks at the date.
+        marksOfToday = RepostDayTable(*store_).lastLook().substr(0, 10) >= date;
+    }
+    DayStatus status = accounts_.withAll([&](const std::deque<Account>& all) {
+        return SummarizeDay(all, failed, now.substr(11), marksOfToday);
+    });
+    status.lastFailure = std::move(lastFailure);
+    return status;
+}
+
+std::vector<HistoryEntry> VemtoCore::history(const std::string& date,
+                                             const std::optional<std::string>& userName) {
+    if (!store_) {
+        return {};
+    }
+    if (userName) {
+        return HistoryTable(*store_).day(date, std::string_view(*userName));
+    }
+    return HistoryTable(*store_).day(date);
+}
+
 std::vector<OfferRecord> VemtoCore::findOffers(const OfferFilter& filter) {
     return store_ ? OfferTable(*store_).find(filter) : std::vector<OfferRecord>{};
 }
@@ -470,7 +509,7 @@ int VemtoCore::repostNow(const std::vector<SelectedOffer>& selection, ImmediateR
     if (!store_) {
         return 0;
     }
-    ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_}, events);
+    ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_}, events);
     return repost.run(selection, std::move(stop));
 }
 

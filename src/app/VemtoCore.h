@@ -2,6 +2,7 @@
 
 #include "app/AccountActions.h"
 #include "app/DatabaseLock.h"
+#include "app/DayStatus.h"
 #include "app/Platform.h"
 #include "app/UiPort.h"
 #include "run/DailyResetWatcher.h"
@@ -123,6 +124,16 @@ public:
     std::optional<Account> loadedAccount(const std::string& userName) const;
     // Every offer of every account held in memory, in account order.
     std::vector<OfferRecord> everyOffer() const;
+
+    // --- The day's record (each throws StoreError)
+
+    // The local date of the clock's now, "%Y-%m-%d".
+    std::string today() const;
+    // Where every loaded account stands today: planned, reposted, failed, waiting, what comes next.
+    DayStatus dayStatus();
+    // The repost attempts of a local date, oldest first; of one account when userName is set.
+    std::vector<HistoryEntry> history(const std::string& date,
+                                      const std::optional<std::string>& userName = {});
 
     // --- Downloads
 

@@ -22,6 +22,8 @@ int RulesSetCommand(CliContext& context, const std::vector<std::string>& args);
 int PlanCommand(CliContext& context, const std::vector<std::string>& args);
 int IntervalCommand(CliContext& context, const std::vector<std::string>& args);
 int RepostCommand(CliContext& context, const std::vector<std::string>& args);
+int HistoryCommand(CliContext& context, const std::vector<std::string>& args);
+int StatusCommand(CliContext& context, const std::vector<std::string>& args);
 int RunCommand(CliContext& context, const std::vector<std::string>& args);
 
 } // namespace vemto

@@ -12,6 +12,11 @@ void Console::result(std::string_view line) {
     out_ << line << '\n' << std::flush;
 }
 
+void Console::resultText(std::string_view text) {
+    std::lock_guard lock(mutex_);
+    out_ << text << std::flush;
+}
+
 bool Console::outputFailed() const {
     std::lock_guard lock(mutex_);
     return !out_.good();

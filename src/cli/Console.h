@@ -24,6 +24,8 @@ public:
 
     // One line of results on standard output.
     void result(std::string_view line);
+    // Results on standard output as they are: whole lines, with their line ends.
+    void resultText(std::string_view text);
     // One line of a message or a note on standard error.
     void message(std::string_view line);
     // Rewrites the current line of standard error (a progress bar on a terminal).

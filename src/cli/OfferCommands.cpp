@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/OfferListing.h"
+#include "cli/ResultTable.h"
 #include "schedule/PublishRules.h"
 #include "schedule/TimeWindow.h"
 #include "schedule/TimeWindowItems.h"
@@ -77,14 +78,15 @@ std::string PlanObstacle(const std::string& windowText, PlanMode mode, const Pub
 } // namespace
 
 int OffersCommand(CliContext& context, const std::vector<std::string>& args) {
-    const ArgumentList list = ArgumentList::parse(args, FilterSyntax());
+    const ArgumentList list = ArgumentList::parse(args, FilterSyntax({"--csv"}));
     list.expectWords(0, 0);
     VemtoCore* core = context.coreWithStore();
     if (!core) {
         return kExitFailed;
     }
+    ResultTable table(context.console(), list.has("--csv"), kOfferColumns);
     for (const OfferRecord& offer : core->findOffers(OfferFilterOf(list))) {
-        context.console().result(OfferLine(offer));
+        table.row(OfferFields(offer));
     }
     return kExitDone;
 }

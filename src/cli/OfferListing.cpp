@@ -66,10 +66,18 @@ std::vector<std::string> SplitList(const std::string& text) {
     return parts;
 }
 
+std::vector<std::string> OfferFields(const OfferRecord& offer) {
+    return {offer.gid,   offer.gname, offer.sendTime, offer.reposted ? "已重发" : "未重发",
+            offer.gtype, offer.uname};
+}
+
 std::string OfferLine(const OfferRecord& offer) {
-    return OutputField(offer.gid) + "\t" + OutputField(offer.gname) + "\t" + OutputField(offer.sendTime) +
-           "\t" + (offer.reposted ? "已重发" : "未重发") + "\t" + OutputField(offer.gtype) + "\t" +
-           OutputField(offer.uname);
+    std::string line;
+    const std::vector<std::string> fields = OfferFields(offer);
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        line += (i > 0 ? "\t" : "") + OutputField(fields[i]);
+    }
+    return line;
 }
 
 } // namespace vemto

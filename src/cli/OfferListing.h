@@ -36,6 +36,10 @@ void ShowPlannedTimes(std::vector<OfferRecord>& list, const Plan& plan);
 std::vector<std::string> SplitList(const std::string& text);
 
 // One offer as an output row: GID, title, planned time, "已重发" or "未重发", category, user name.
+std::vector<std::string> OfferFields(const OfferRecord& offer);
 std::string OfferLine(const OfferRecord& offer);
+// The names of those fields, for the header of a CSV.
+inline const std::vector<std::string> kOfferColumns = {"GID",      "title",    "planned",
+                                                       "reposted", "category", "user"};
 
 } // namespace vemto

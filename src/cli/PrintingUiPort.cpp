@@ -60,6 +60,25 @@ void PrintingUiPort::repostAttemptsFailed(const std::string& gid, const std::str
     event("repost-failed\t" + OutputField(gid) + "\t" + OutputField(userName));
 }
 
+void PrintingUiPort::setFailureProgram(FailureProgram* program) {
+    std::lock_guard lock(mutex_);
+    failureProgram_ = program;
+}
+
+void PrintingUiPort::repostRecorded(const HistoryEntry& entry) {
+    if (entry.outcome != RepostOutcome::Failed) {
+        return;
+    }
+    std::lock_guard lock(mutex_);
+    if (!failureProgram_) {
+        return;
+    }
+    if (entry.detail == kSignInRefusedDetail && !refusalsTold_.insert(entry.userName).second) {
+        return;
+    }
+    failureProgram_->failed(entry);
+}
+
 void PrintingUiPort::repostSent(const std::string& gid, const std::string& userName, double secondsLate) {
     char late[32];
     std::snprintf(late, sizeof late, "%.3f", secondsLate);
@@ -67,6 +86,10 @@ void PrintingUiPort::repostSent(const std::string& gid, const std::string& userN
 }
 
 void PrintingUiPort::dailyReset() {
+    {
+        std::lock_guard lock(mutex_);
+        refusalsTold_.clear();
+    }
     event("daily-reset");
 }
 

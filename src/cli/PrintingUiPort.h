@@ -2,10 +2,12 @@
 
 #include "app/UiPort.h"
 #include "cli/Console.h"
+#include "cli/FailureProgram.h"
 #include "run/Clock.h"
 
 #include <condition_variable>
 #include <mutex>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -42,6 +44,11 @@ public:
     void dailyReset() override;
     void offerRepostedNow(int row, const std::string& gid, bool countRaised) override;
     void networkWaitChanged(const std::string& userName, bool waiting) override;
+    void repostRecorded(const HistoryEntry& entry) override;
+
+    // The program that is told of every failed repost of a run (none: nullptr). A refused
+    // sign-in fails every waiting offer of its account; the program hears of it once a day.
+    void setFailureProgram(FailureProgram* program);
 
     // Waits until a run that has started has ended (or stop is requested); true when it has.
     bool waitForRunEnd(std::stop_token stop);
@@ -56,6 +63,8 @@ private:
     std::condition_variable_any changed_;
     bool running_ = false;
     bool runEnded_ = false;
+    FailureProgram* failureProgram_ = nullptr; // guarded by mutex_
+    std::set<std::string> refusalsTold_;       // guarded by mutex_; users, cleared each day
 };
 
 } // namespace vemto

@@ -1,14 +1,49 @@
 #include "cli/ArgumentList.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "cli/FailureProgram.h"
+
+#include <memory>
 
 namespace vemto {
 
-int RunCommand(CliContext& context, const std::vector<std::string>& args) {
+namespace {
+
+// "--on-failure PROGRAM [ARG...] [--]" taken out of args: the program with its arguments.
+std::vector<std::string> TakeFailureCommand(std::vector<std::string>& args) {
+    const auto option = std::find(args.begin(), args.end(), "--on-failure");
+    if (option == args.end()) {
+        return {};
+    }
+    const auto end = std::find(option + 1, args.end(), "--");
+    std::vector<std::string> command(option + 1, end);
+    if (command.empty()) {
+        throw UsageError("--on-failure needs a program");
+    }
+    args.erase(option, end == args.end() ? end : end + 1);
+    return command;
+}
+
+} // namespace
+
+int RunCommand(CliContext& context, const std::vector<std::string>& arguments) {
+    std::vector<std::string> args = arguments;
+    const std::vector<std::string> failureCommand = TakeFailureCommand(args);
     const ArgumentList list = ArgumentList::parse(args, {{"--once"}, {}});
     list.expectWords(0, 0);
     const bool once = list.has("--once");
     VemtoCore& core = context.core();
+    std::unique_ptr<FailureProgram> failureProgram;
+    if (!failureCommand.empty()) {
+        failureProgram = std::make_unique<FailureProgram>(
+            failureCommand, [&context](const std::string& text) { context.console().message(text); });
+        context.ui().setFailureProgram(failureProgram.get());
+    }
+    // Failures are no longer passed on once the program ends (the core stops before this).
+    struct Detach {
+        CliContext& context;
+        ~Detach() { context.ui().setFailureProgram(nullptr); }
+    } detach{context};
 
     std::error_code ec;
     if (!std::filesystem::is_regular_file(context.database(), ec)) {

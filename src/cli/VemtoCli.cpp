@@ -34,6 +34,8 @@ const std::map<std::string, CommandFunction, std::less<>>& CommandTable() {
         {"interval", IntervalCommand},
         {"repost", RepostCommand},
         {"run", RunCommand},
+        {"history", HistoryCommand},
+        {"status", StatusCommand},
     };
     return table;
 }
@@ -60,6 +62,14 @@ Invocation ReadInvocation(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (optionsEnded) {
             rest.push_back(arg);
+        } else if (arg == "--on-failure") {
+            // The program's own arguments, up to "--", are its own even where they look like ours.
+            for (; i < args.size() && args[i] != "--"; ++i) {
+                rest.push_back(args[i]);
+            }
+            if (i < args.size()) {
+                rest.push_back(args[i]);
+            }
         } else if (arg == "--db") {
             if (i + 1 == args.size()) {
                 throw UsageError("--db needs a value");

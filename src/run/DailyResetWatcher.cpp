@@ -60,6 +60,7 @@ bool DailyResetWatcher::pass(std::stop_token stop) {
         if (ClearStoredMarksOnANewDay(services_.store, now)) {
             ResetRepostedMarks(services_.accounts, services_.events);
             services_.events.dailyReset();
+            forgetOldHistory(now, stop);
             firstPassDone();
             return true;
         }
@@ -83,7 +84,16 @@ bool DailyResetWatcher::pass(std::stop_token stop) {
         services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);
     }
     startRun_(stop);
+    forgetOldHistory(deadline + std::chrono::seconds(1), stop);
     return true;
+}
+
+void DailyResetWatcher::forgetOldHistory(TimePoint day, std::stop_token stop) {
+    try {
+        ForgetOldHistory(services_.store, day);
+    } catch (const StoreError& error) {
+        services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);
+    }
 }
 
 } // namespace vemto

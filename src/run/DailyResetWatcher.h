@@ -47,6 +47,8 @@ private:
     bool pass(std::stop_token stop);
     void firstPassDone();
     TimePoint nextResetDeadline(TimePoint now) const;
+    // Removes the history older than the days kept before day; a store error is told.
+    void forgetOldHistory(TimePoint day, std::stop_token stop);
 
     Services services_;
     StartRunFunction startRun_;

@@ -13,17 +13,26 @@ int ImmediateRepost::run(const std::vector<SelectedOffer>& selection, std::stop_
             break;
         }
         if (offer.reposted) {
+            record(offer, RepostOutcome::Skipped, kImmediateDetail);
             continue;
         }
-        if (repost_.send(offer.userName, offer.repostUrl, stop)) {
+        const RepostReply reply = repost_.send(offer.userName, offer.repostUrl, stop);
+        if (reply.result == RepostResult::RepostSent) {
             const bool inMemory = repost_.markReposted(offer.gid, offer.userName);
+            record(offer, RepostOutcome::Reposted, kImmediateDetail);
             events_.offerRepostedNow(offer.row, offer.gid, inMemory);
             ++reposted;
         } else if (!stop.stop_requested()) {
+            record(offer, RepostOutcome::Failed, reply.failure);
             messenger_.showMessage("网络错误", {}, stop);
         }
     }
     return reposted;
+}
+
+void ImmediateRepost::record(const SelectedOffer& offer, RepostOutcome outcome, const std::string& detail) {
+    // Reposted by hand, so never late.
+    repost_.record({{}, offer.userName, offer.gid, offer.title, offer.plannedTime, outcome, 0, detail});
 }
 
 } // namespace vemto

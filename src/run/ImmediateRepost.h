@@ -19,7 +19,9 @@ struct SelectedOffer {
     std::string gid;
     std::string userName;
     std::string repostUrl;
-    bool reposted = false; // the row reads "已重发"
+    bool reposted = false;   // the row reads "已重发"
+    std::string title;       // for the history
+    std::string plannedTime; // HH:MM:SS, or empty
 };
 
 // What an immediate repost changes in the window.
@@ -33,7 +35,7 @@ public:
 
 // Reposts selected offers at once, top to bottom, each with its own account's session,
 // skipping rows already reposted. An offer whose every attempt fails shows "网络错误" and
-// stays unmarked, so it can be tried again.
+// stays unmarked, so it can be tried again. Each outcome goes into the history.
 class ImmediateRepost {
 public:
     ImmediateRepost(OfferRepost::Services services, ImmediateRepostEvents& events, RunPauses pauses = {});
@@ -43,6 +45,8 @@ public:
     int run(const std::vector<SelectedOffer>& selection, std::stop_token stop = {});
 
 private:
+    void record(const SelectedOffer& offer, RepostOutcome outcome, const std::string& detail);
+
     Messenger& messenger_;
     ImmediateRepostEvents& events_;
     RunPauses pauses_;

@@ -1,30 +1,43 @@
 #include "run/OfferRepost.h"
 
+#include "run/LocalCalendar.h"
 #include "store/OfferTable.h"
 
 namespace vemto {
 
-bool OfferRepost::send(const std::string& userName, const std::string& repostUrl, std::stop_token stop) {
+RepostReply OfferRepost::send(const std::string& userName, const std::string& repostUrl,
+                              std::stop_token stop) {
     bool renewed = false;
     int attempt = 1;
+    RepostReply reply{RepostResult::RepostFailed, "stopped"};
     while (!stop.stop_requested()) {
-        const RepostResult result =
-            services_.marketplace.repost(userName, repostUrl, stop, services_.messenger);
-        if (result == RepostResult::RepostSent) {
-            return true;
+        reply = services_.marketplace.repost(userName, repostUrl, stop, services_.messenger);
+        if (reply.result == RepostResult::RepostSent) {
+            return reply;
         }
         // An expired session is no failed attempt: sign in again once, then ask again.
-        if (result == RepostResult::SignInNeeded && !renewed) {
+        if (reply.result == RepostResult::SignInNeeded && !renewed) {
             renewed = true;
             if (renewSession(userName, stop)) {
                 continue;
             }
         }
         if (attempt++ >= pauses_.attempts || !services_.clock.waitFor(pauses_.betweenAttempts, stop)) {
-            return false;
+            break;
         }
     }
-    return false;
+    reply.result = RepostResult::RepostFailed;
+    return reply;
+}
+
+void OfferRepost::record(HistoryEntry entry) {
+    entry.time = FormatLocalTimestamp(services_.clock.now());
+    try {
+        HistoryTable(services_.store).add(entry);
+    } catch (const StoreError& error) {
+        services_.messenger.notify(DatabaseErrorMessage(error));
+    }
+    services_.events.repostRecorded(entry);
 }
 
 bool OfferRepost::renewSession(const std::string& userName, std::stop_token stop) {

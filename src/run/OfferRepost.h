@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/Clock.h"
+#include "run/RunEvents.h"
 #include "store/AccountList.h"
 #include "store/LocalStore.h"
 #include "store/Messenger.h"
@@ -30,8 +31,8 @@ struct RunPauses {
 };
 
 // The one way an offer is reposted, for the daily run and the immediate repost alike: the
-// request with its attempts, then the reposted mark in the store and in memory. An offer is the
-// one with its identifier (GID) in the account with its user name.
+// request with its attempts, then the reposted mark in the store and in memory, and the row of
+// the history. An offer is the one with its identifier (GID) in the account with its user name.
 class OfferRepost {
 public:
     struct Services {
@@ -40,6 +41,7 @@ public:
         MarketplaceClient& marketplace;
         Clock& clock;
         Messenger& messenger;
+        RunEvents& events; // told of every recorded attempt
     };
 
     OfferRepost(Services services, const RunPauses& pauses) : services_(services), pauses_(pauses) {}
@@ -47,11 +49,14 @@ public:
     // Sends the repost request with the account's own session, up to pauses.attempts times with
     // pauses.betweenAttempts between them. When the marketplace answers with its sign-in page
     // (the session has expired), the account is signed in again once and the request repeated.
-    // False when every attempt failed or stop came first.
-    bool send(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
+    // Fails when every attempt failed (the reply names why the last one did) or stop came first.
+    RepostReply send(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
     // Marks the offer reposted in the store and in memory; a store error is shown and the offer
     // stays marked in memory. Returns whether memory holds the offer.
     bool markReposted(const std::string& gid, const std::string& userName, std::stop_token stop = {});
+    // Adds the attempt to the history (its time is now) and tells the events; a store error is
+    // a notice, the repost goes on.
+    void record(HistoryEntry entry);
 
 private:
     bool renewSession(const std::string& userName, std::stop_token stop);

@@ -171,6 +171,7 @@ void RepostRun::participantEnded(const std::shared_ptr<Run>& run) {
         running_ = false;
     }
     services_.events.runLockChanged(false);
+    services_.events.runFinished();
     if (powerOff) {
         services_.power.powerOff();
     }

@@ -21,6 +21,13 @@ std::string Minutes(std::chrono::milliseconds pause) {
     return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(pause).count());
 }
 
+// A planned time this long gone when the worker comes to it was caught up, not kept.
+constexpr auto kCatchUpMargin = std::chrono::minutes(1);
+
+std::int64_t SecondsLate(TimePoint planned, TimePoint now) {
+    return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now - planned).count());
+}
+
 } // namespace
 
 RepostWorker::RepostWorker(RepostRun& owner, std::shared_ptr<RepostRun::Run> run, std::size_t account)
@@ -53,6 +60,9 @@ bool RepostWorker::repostPlannedRows() {
     switch (signInWaitingForNetwork(account.password)) {
     case SignIn::Stopped:
         return false;
+    case SignIn::Refused:
+        recordRefusedSignIn();
+        return true;
     case SignIn::GaveUp:
         return true;
     case SignIn::SignedIn:
@@ -88,7 +98,14 @@ RepostWorker::SignIn RepostWorker::signInWaitingForNetwork(const std::string& pa
             if (result == SignInResult::Rejected) {
                 services_.messenger.notify("用户名密码验证失败：" + userName_ + "，今天不重发该用户的信息");
             }
-            return result == SignInResult::SignedIn ? SignIn::SignedIn : SignIn::GaveUp;
+            switch (result) {
+            case SignInResult::SignedIn:
+                return SignIn::SignedIn;
+            case SignInResult::Rejected:
+                return SignIn::Refused;
+            default:
+                return SignIn::GaveUp;
+            }
         }
         // No network: wait and try again, for as long as this run has the day.
         if (!waiting) {
@@ -99,6 +116,33 @@ RepostWorker::SignIn RepostWorker::signInWaitingForNetwork(const std::string& pa
             return SignIn::Stopped;
         }
     }
+}
+
+void RepostWorker::recordRefusedSignIn() {
+    // Every offer that waited for today fails with it, so the day's record says why.
+    auto rows = readPlannedRows();
+    if (!rows) {
+        return;
+    }
+    OfferRepost repost = offerRepost();
+    for (const OfferRecord& row : *rows) {
+        if (!row.reposted) {
+            repost.record({{},
+                           userName_,
+                           row.gid,
+                           row.gname,
+                           row.sendTime,
+                           RepostOutcome::Failed,
+                           0,
+                           kSignInRefusedDetail});
+        }
+    }
+}
+
+OfferRepost RepostWorker::offerRepost() const {
+    return OfferRepost({services_.accounts, services_.store, services_.marketplace, services_.clock,
+                        services_.messenger, services_.events},
+                       owner_.pauses());
 }
 
 std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
@@ -127,14 +171,23 @@ bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
         }
         // A time that has passed today is caught up at once; a later one is waited for to
         // the planned instant itself.
+        const TimePoint planned = LocalTimeOnDateOf(day, PlannedSecondOfDay(rows[next.row].sendTime));
+        const bool caughtUp = next.laterTries == 0 && services_.clock.now() >= next.at + kCatchUpMargin;
         if (!services_.clock.waitUntil(next.at, stop_)) {
             return false;
         }
         OfferRecord& row = rows[next.row];
-        if (row.reposted || takenOver()) {
+        if (takenOver()) {
             continue;
         }
-        if (repostAndMark(row, next.at)) {
+        if (row.reposted) {
+            recordOutcome(row, planned, RepostOutcome::Skipped, {});
+            continue;
+        }
+        const std::string how = next.laterTries > 0 ? "later try " + std::to_string(next.laterTries)
+                                : caughtUp          ? std::string(kCaughtUpDetail)
+                                                    : std::string();
+        if (repostAndMark(row, planned, how)) {
             continue;
         }
         if (stopped()) {
@@ -155,13 +208,13 @@ bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
     return !stopped();
 }
 
-bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned) {
-    OfferRepost repost(
-        {services_.accounts, services_.store, services_.marketplace, services_.clock, services_.messenger},
-        owner_.pauses());
-    if (!repost.send(userName_, row.repostUrl, stop_)) {
+bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how) {
+    OfferRepost repost = offerRepost();
+    const RepostReply reply = repost.send(userName_, row.repostUrl, stop_);
+    if (reply.result != RepostResult::RepostSent) {
         if (!stopped()) {
             services_.events.repostAttemptsFailed(row.gid, row.uname);
+            recordOutcome(row, planned, RepostOutcome::Failed, reply.failure);
         }
         return false;
     }
@@ -169,8 +222,21 @@ bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned) {
     row.reposted = true;
     services_.events.offerReposted(row.gid, row.uname);
     repost.markReposted(row.gid, row.uname);
+    recordOutcome(row, planned, RepostOutcome::Reposted, how);
     services_.events.repostSent(row.gid, row.uname, late.count());
     return true;
+}
+
+void RepostWorker::recordOutcome(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
+                                 const std::string& detail) {
+    offerRepost().record({{},
+                          userName_,
+                          row.gid,
+                          row.gname,
+                          row.sendTime,
+                          outcome,
+                          SecondsLate(planned, services_.clock.now()),
+                          detail});
 }
 
 } // namespace vemto

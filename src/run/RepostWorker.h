@@ -21,7 +21,7 @@ public:
     void work();
 
 private:
-    enum class SignIn { SignedIn, GaveUp, Stopped };
+    enum class SignIn { SignedIn, Refused, GaveUp, Stopped };
     // One offer due at a time: its planned time, or a later try after failed attempts.
     struct Due {
         TimePoint at;
@@ -36,7 +36,12 @@ private:
     std::optional<std::vector<OfferRecord>> readPlannedRows();
     bool workThrough(std::vector<OfferRecord>& rows);
     // Sends the repost request with its retries and marks the offer; false when it failed.
-    bool repostAndMark(OfferRecord& row, TimePoint planned);
+    // how is the history's detail for a success.
+    bool repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how);
+    void recordOutcome(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
+                       const std::string& detail);
+    void recordRefusedSignIn();
+    OfferRepost offerRepost() const;
     bool pause(std::chrono::milliseconds length);
     bool stopped() const;
     bool takenOver() const;

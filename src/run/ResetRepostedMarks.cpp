@@ -1,6 +1,7 @@
 #include "run/ResetRepostedMarks.h"
 
 #include "run/LocalCalendar.h"
+#include "store/HistoryTable.h"
 #include "store/RepostDayTable.h"
 
 namespace vemto {
@@ -18,6 +19,15 @@ void ResetRepostedMarks(AccountList& accounts, RunEvents& events) {
 
 bool ClearStoredMarksOnANewDay(LocalStore& store, TimePoint now) {
     return RepostDayTable(store).lookAtDate(FormatLocalTimestamp(now));
+}
+
+void ForgetOldHistory(LocalStore& store, TimePoint day) {
+    // From noon, so that a summer-time hour never moves the cut to a neighbouring date.
+    const TimePoint cut = LocalTimeOnDateOf(day, 12 * 3600) - std::chrono::hours(24 * kHistoryDays);
+    const std::string cutText = FormatLocalTimestamp(cut);
+    if (!cutText.empty()) {
+        HistoryTable(store).removeBefore(cutText.substr(0, 10));
+    }
 }
 
 } // namespace vemto

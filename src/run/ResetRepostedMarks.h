@@ -16,4 +16,10 @@ void ResetRepostedMarks(AccountList& accounts, RunEvents& events);
 // Throws StoreError; the date and the marks then stay as they were.
 bool ClearStoredMarksOnANewDay(LocalStore& store, TimePoint now);
 
+// How many days of history are kept before the day of the daily reset.
+inline constexpr int kHistoryDays = 90;
+// Removes the history of the dates more than kHistoryDays before the local date of day.
+// Throws StoreError.
+void ForgetOldHistory(LocalStore& store, TimePoint day);
+
 } // namespace vemto

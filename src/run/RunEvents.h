@@ -1,5 +1,7 @@
 #pragma once
 
+#include "store/HistoryTable.h"
+
 #include <string>
 
 namespace vemto {
@@ -29,6 +31,11 @@ public:
     // A sign-in waits for the network and is tried again later; waiting is false once it signed in
     // (or the wait ended otherwise). The window shows it as a status, not as a box.
     virtual void networkWaitChanged(const std::string& /*userName*/, bool /*waiting*/) {}
+    // A repost attempt has ended and its row is in the history (daily run and immediate repost
+    // alike). Called on the thread that reposted; it must not hold that thread up.
+    virtual void repostRecorded(const HistoryEntry& /*entry*/) {}
+    // Every worker of the day's run has ended (not when the run was stopped).
+    virtual void runFinished() {}
 };
 
 } // namespace vemto

@@ -1,5 +1,8 @@
 #include "store/LocalStore.h"
 
+#include "store/SchemaSql.h"
+
+#include <algorithm>
 #include <sqlite3.h>
 
 namespace vemto {
@@ -15,6 +18,11 @@ constexpr const char* kSchemaProbes[] = {
     "SELECT adv_minute, adv_second FROM tbl_advset LIMIT 0",
     "SELECT autorun, shutdown, settime FROM tbl_sysconfig LIMIT 0",
     "SELECT ltime FROM tbl_ltime LIMIT 0",
+};
+
+// The tables of later versions: an older database gains them when it is opened.
+constexpr const char* kAddedTableProbes[] = {
+    "SELECT HTIME, UNAME, GID, GNAME, GSENDTIME, HRESULT, HLATE, HDETAIL FROM tbl_history LIMIT 0",
 };
 
 constexpr std::size_t kStatementCacheLimit = 128;
@@ -46,6 +54,7 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::filesystem::path& file) 
     // for here as for every later statement, not refused at once.
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
     store->checkSchema();
+    store->addMissingTables();
     // WAL lets a reader and a writer of other processes work side by side.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -61,13 +70,38 @@ LocalStore::~LocalStore() {
     sqlite3_close(db_);
 }
 
+bool LocalStore::compiles(const char* sql) {
+    sqlite3_stmt* statement = nullptr;
+    const int rc = sqlite3_prepare_v2(db_, sql, -1, &statement, nullptr);
+    sqlite3_finalize(statement);
+    return rc == SQLITE_OK;
+}
+
 void LocalStore::checkSchema() {
     for (const char* probe : kSchemaProbes) {
-        sqlite3_stmt* statement = nullptr;
-        const int rc = sqlite3_prepare_v2(db_, probe, -1, &statement, nullptr);
-        sqlite3_finalize(statement);
-        if (rc != SQLITE_OK) {
+        if (!compiles(probe)) {
             throw StoreError(sqlite3_errmsg(db_));
+        }
+    }
+}
+
+void LocalStore::addMissingTables() {
+    const bool complete = std::all_of(std::begin(kAddedTableProbes), std::end(kAddedTableProbes),
+                                      [this](const char* probe) { return compiles(probe); });
+    if (complete) {
+        return; // nothing to write, so no lock is taken
+    }
+    const std::string script = std::string("BEGIN;") + AddedTablesSql() + "COMMIT;";
+    char* error = nullptr;
+    if (sqlite3_exec(db_, script.c_str(), nullptr, nullptr, &error) != SQLITE_OK) {
+        const std::string text = error ? error : sqlite3_errmsg(db_);
+        sqlite3_free(error);
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw StoreError(text);
+    }
+    for (const char* probe : kAddedTableProbes) {
+        if (!compiles(probe)) {
+            throw StoreError(sqlite3_errmsg(db_)); // a table of that name with other columns
         }
     }
 }

@@ -23,9 +23,9 @@ namespace vemto {
 // text, so a statement run many times is compiled once.
 class LocalStore {
 public:
-    // Opens an existing Vemto database; never creates a file or a table. A file that is
-    // not a Vemto database, or that may not be written, is left untouched and raises
-    // StoreError with the driver's text.
+    // Opens an existing Vemto database; never creates a file. A file that is not a Vemto
+    // database, or that may not be written, is left untouched and raises StoreError with the
+    // driver's text. A database of an earlier version gains the tables added since.
     static std::unique_ptr<LocalStore> open(const std::filesystem::path& file);
     ~LocalStore();
 
@@ -47,7 +47,9 @@ private:
     sqlite3_stmt* prepare(std::string_view sql);
     void bind(sqlite3_stmt* statement, const SqlParams& params);
     [[noreturn]] void fail();
+    bool compiles(const char* sql);
     void checkSchema();
+    void addMissingTables();
 
     mutable std::recursive_mutex mutex_;
     sqlite3* db_;

@@ -33,6 +33,11 @@ bool RepostDayTable::lookAtDate(const std::string& nowText) {
     return newDay;
 }
 
+std::string RepostDayTable::lastLook() {
+    const auto rows = store_.query("SELECT ltime FROM tbl_ltime");
+    return rows.empty() ? std::string() : rows[0].text("ltime");
+}
+
 void RepostDayTable::startNewDay(const std::string& dayText) {
     store_.transaction([&] {
         OfferTable(store_).clearRepostedMarks();

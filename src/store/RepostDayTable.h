@@ -20,6 +20,8 @@ public:
     // The daily reset: clears every reposted mark and remembers dayText, a time of the day that
     // begins, as the last look, so a later look on that day keeps the marks its run sets.
     void startNewDay(const std::string& dayText);
+    // The last look remembered; empty when there was none.
+    std::string lastLook();
 
 private:
     void remember(const std::string& nowText, bool hadRow);

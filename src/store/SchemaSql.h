@@ -2,7 +2,10 @@
 
 namespace vemto {
 
-// The statements that create the six tables of an empty Vemto database.
+// The statements that create every table of an empty Vemto database.
 const char* SchemaSql();
+// The statements that add the tables of later versions to an older database; they leave a
+// database that has them as it is.
+const char* AddedTablesSql();
 
 } // namespace vemto

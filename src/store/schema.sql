@@ -1,5 +1,6 @@
--- The Vemto database. vemto-initdb creates a file with exactly these tables;
--- the program itself never creates or changes a table.
+-- The Vemto database. vemto-initdb creates a file with exactly these tables. The program
+-- never changes a table; it only adds the tables below the line "Added tables" to a database
+-- made by an earlier version, when it opens it.
 
 -- One row per marketplace account. password holds the protected form ("v1:..."),
 -- or a plain value written by an earlier version.
@@ -42,3 +43,19 @@ CREATE TABLE tbl_sysconfig (
 CREATE TABLE tbl_ltime (
     ltime TEXT
 );
+
+-- Added tables: each is created "IF NOT EXISTS", since opening an older database runs
+-- this part of the file again.
+
+-- One row per outcome of a repost attempt, kept for 90 days.
+CREATE TABLE IF NOT EXISTS tbl_history (
+    HTIME     TEXT NOT NULL,              -- local time of the outcome, "%Y-%m-%d %H:%M:%S"
+    UNAME     TEXT NOT NULL,              -- the account's user name
+    GID       TEXT NOT NULL,              -- the offer's identifier
+    GNAME     TEXT,                       -- its title at that moment
+    GSENDTIME TEXT,                       -- its planned time of day, HH:MM:SS; NULL when none
+    HRESULT   TEXT NOT NULL,              -- reposted, failed or skipped
+    HLATE     INTEGER NOT NULL DEFAULT 0, -- seconds after the planned time
+    HDETAIL   TEXT                        -- why it failed, or how it went ("caught up")
+);
+CREATE INDEX IF NOT EXISTS idx_history_time ON tbl_history (HTIME);

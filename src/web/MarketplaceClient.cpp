@@ -37,17 +37,17 @@ SignInResult MarketplaceClient::signIn(const std::string& userName, const std::s
     return MarketplaceLogin(*fetcher_, messenger, cookiesOf(userName), userName, password, stop);
 }
 
-RepostResult MarketplaceClient::repost(const std::string& userName, const std::string& repostUrl) {
+RepostReply MarketplaceClient::repost(const std::string& userName, const std::string& repostUrl) {
     return repost(userName, repostUrl, {});
 }
 
-RepostResult MarketplaceClient::repost(const std::string& userName, const std::string& repostUrl,
-                                       std::stop_token stop) {
+RepostReply MarketplaceClient::repost(const std::string& userName, const std::string& repostUrl,
+                                      std::stop_token stop) {
     return repost(userName, repostUrl, std::move(stop), messenger_);
 }
 
-RepostResult MarketplaceClient::repost(const std::string& userName, const std::string& repostUrl,
-                                       std::stop_token stop, Messenger& messenger) {
+RepostReply MarketplaceClient::repost(const std::string& userName, const std::string& repostUrl,
+                                      std::stop_token stop, Messenger& messenger) {
     return RepostRequest(repostUrl, cookiesOf(userName), messenger, fetcher_->options(), stop);
 }
 

@@ -20,6 +20,11 @@ enum class RepostResult : int {
     RepostFailed = -1, // no answer, or an error status
     SignInNeeded = -2, // the answer was the sign-in page: the session has expired, nothing was reposted
 };
+// A repost request's result, with why it failed: "HTTP 500", a network error text, ...
+struct RepostReply {
+    RepostResult result = RepostResult::RepostFailed;
+    std::string failure; // empty when the marketplace took it
+};
 
 // The program's one way to speak to the marketplace. It owns the page fetcher (one fetch
 // at a time) and one cookie store per account: every request made for an account carries
@@ -36,10 +41,10 @@ public:
     SignInResult signIn(const std::string& userName, const std::string& password, std::stop_token stop,
                         Messenger& messenger);
     // One repost request of a repost address, made with the account's own session.
-    RepostResult repost(const std::string& userName, const std::string& repostUrl);
-    RepostResult repost(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
-    RepostResult repost(const std::string& userName, const std::string& repostUrl, std::stop_token stop,
-                        Messenger& messenger);
+    RepostReply repost(const std::string& userName, const std::string& repostUrl);
+    RepostReply repost(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
+    RepostReply repost(const std::string& userName, const std::string& repostUrl, std::stop_token stop,
+                       Messenger& messenger);
 
     // Time-outs and connect attempts of every later request (the defaults are the marketplace's).
     void setSessionOptions(const SessionOptions& options);

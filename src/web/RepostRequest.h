@@ -16,8 +16,9 @@ namespace vemto {
 // text): the session has expired and nothing was reposted. RepostFailed when no answer came,
 // for an answer with an error status (4xx, 5xx), or for a redirect without a target ("Error:
 // Site redirects with no new location" is shown). Otherwise RepostSent: the marketplace took
-// it, also when a redirect's target then fails or a page breaks off after its headers.
-RepostResult RepostRequest(const std::string& repostUrl, CookieJar& cookies, Messenger& messenger,
-                           const SessionOptions& options = {}, std::stop_token stop = {});
+// it, also when a redirect's target then fails or a page breaks off after its headers. The
+// reply names why a request failed ("HTTP 500", the network error).
+RepostReply RepostRequest(const std::string& repostUrl, CookieJar& cookies, Messenger& messenger,
+                          const SessionOptions& options = {}, std::stop_token stop = {});
 
 } // namespace vemto

@@ -3,6 +3,7 @@
 #include "store/PasswordVault.h"
 #include "store/UserTable.h"
 #include "support/FakeMarketplace.h"
+#include "support/TestFiles.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -223,6 +224,33 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunStop,
                                          RunStopCase{"ServiceWhileWaiting", false, false, 0},
                                          RunStopCase{"OnceWhileWaiting", true, false, 130}),
                          [](const auto& info) { return info.param.name; });
+
+// The failure program hears of the failed offer in its environment; it hangs, and the run goes
+// on with the next offer regardless.
+TEST_F(MarketplaceCommandsTest, RunTellsTheFailureProgramWithoutWaitingForIt) {
+    addAndFetch("seller01", "p&ss#1");
+    ASSERT_EQ(cli.run({"interval", "00:00:00", "1", "1001", "1002"}).status, 0); // both caught up at once
+    market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"offer_id=1001","status":500})");
+    const auto told = cli.db.dir() / "told.txt";
+    const std::string script = "printf '%s|%s|%s|%s' \"$VEMTO_USER\" \"$VEMTO_GID\" \"$VEMTO_TITLE\" "
+                               "\"$VEMTO_REASON\" > '" +
+                               told.string() + "'; exec sleep 600";
+    std::jthread stopper([&](std::stop_token stop) {
+        for (int i = 0; i < 600 && !stop.stop_requested(); ++i) {
+            if (!market.reposts().empty() && !test::ReadBytes(told).empty()) {
+                break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        cli.stop.request_stop();
+    });
+    const test::CliResult result = cli.run({"run", "--on-failure", "sh", "-c", script, "--"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(test::ReadBytes(told), "seller01|1001|不锈钢保温杯  一口价|HTTP 500");
+    ASSERT_EQ(market.reposts().size(), 1u);
+    EXPECT_EQ(market.reposts()[0].offerId, "1002");
+    EXPECT_NE(result.out.find("repost-failed\t1001\tseller01"), std::string::npos) << result.out;
+}
 
 TEST_F(MarketplaceCommandsTest, RunWithoutAccountsSaysSoAndEnds) {
     const test::CliResult result = cli.run({"run"});

@@ -1,5 +1,6 @@
 #include "run/DailyResetWatcher.h"
 
+#include "store/HistoryTable.h"
 #include "store/LoadAccountOffers.h"
 #include "support/ManualClock.h"
 #include "support/RecordingMessenger.h"
@@ -110,6 +111,24 @@ TEST_F(DailyResetWatcherTest, ClearsAndStartsRunAtDayEndAndKeepsTheNewRunsMarksA
     EXPECT_TRUE(memoryMark());
     EXPECT_EQ(clock.earliestDeadline(), test::LocalTime(2026, 12, 17, 23, 59, 59));
     EXPECT_EQ(storedLooks(), (std::vector<std::string>{"2026-12-17 00:00:01"}));
+}
+
+TEST_F(DailyResetWatcherTest, TheDailyResetForgetsHistoryOlderThanNinetyDays) {
+    storeLastLook("2026-12-16 07:00:00");
+    HistoryTable history(db.store());
+    for (const char* time : {"2026-09-17 23:59:59", "2026-09-18 00:00:00", "2026-12-16 08:00:00"}) {
+        history.add({time, "seller", "1", "a", "08:00:00", RepostOutcome::Reposted, 0, {}});
+    }
+    auto watcher = makeWatcher([](std::stop_token) {});
+    watcher->start();
+    watcher->waitForFirstPass();
+    EXPECT_EQ(history.day("2026-09-17").size(), 1u) << "kept until the day ends";
+
+    clock.advanceToNextDeadline(); // 23:59:59: the day of 2026-12-17 begins
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_TRUE(history.day("2026-09-17").empty());
+    EXPECT_EQ(history.day("2026-09-18").size(), 1u);
+    EXPECT_EQ(history.day("2026-12-16").size(), 1u);
 }
 
 TEST_F(DailyResetWatcherTest, RunWithoutAccountsDoesNotRepeatWithinTheLastSecond) {

@@ -16,10 +16,10 @@ protected:
         f.client.signIn("seller02", "另一个密码");
     }
     SelectedOffer row(int index, const std::string& gid, const std::string& user, bool reposted = false) {
-        return {index, gid, user, BuildRepostUrl(gid, false), reposted};
+        return {index, gid, user, BuildRepostUrl(gid, false), reposted, "title " + gid, "09:00:00"};
     }
     int repostNow(const std::vector<SelectedOffer>& selection) {
-        ImmediateRepost repost({f.accounts, f.db.store(), f.client, f.clock, f.messenger}, f.events,
+        ImmediateRepost repost({f.accounts, f.db.store(), f.client, f.clock, f.messenger, f.events}, f.events,
                                RunPauses{.betweenAttempts = std::chrono::milliseconds(0)});
         return repost.run(selection);
     }
@@ -45,6 +45,12 @@ TEST_F(ImmediateRepostTest, RepostsUnmarkedRowsTopDownWithEachAccountsSession) {
     EXPECT_EQ(f.storedMark("2001"), 1);
     EXPECT_TRUE(f.memoryMark("2001"));
     EXPECT_EQ(f.storedMark("1002"), 0) << "a row already showing 已重发 is left alone";
+    EXPECT_EQ(f.history(), (std::vector<std::string>{
+                               "08:00:00 seller01 1001 title 1001 09:00:00 reposted 0 immediate",
+                               "08:00:00 seller01 1002 title 1002 09:00:00 skipped 0 immediate",
+                               "08:00:00 seller02 2001 title 2001 09:00:00 reposted 0 immediate",
+                               "08:00:00 seller01 9999 title 9999 09:00:00 reposted 0 immediate",
+                           }));
 }
 
 TEST_F(ImmediateRepostTest, FailedOfferShowsNetworkErrorStaysUnmarkedAndTheRestGoesOn) {
@@ -54,6 +60,8 @@ TEST_F(ImmediateRepostTest, FailedOfferShowsNetworkErrorStaysUnmarkedAndTheRestG
     EXPECT_EQ(f.storedMark("1001"), 0);
     EXPECT_FALSE(f.memoryMark("1001"));
     EXPECT_EQ(f.events.lines(), (std::vector<std::string>{"now 1 1003 counted"}));
+    EXPECT_EQ(f.history().front(),
+              "08:00:00 seller01 1001 title 1001 09:00:00 failed 0 HTTP 302 without a location");
 }
 
 } // namespace

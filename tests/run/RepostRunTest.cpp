@@ -144,6 +144,32 @@ TEST_F(RepostRunTest, AFailedOfferIsTriedAgainLaterThatDayWithoutABoxThenLeftUnm
     EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1003@09:00:10"}));
 }
 
+// Every outcome leaves a row: the history and the marketplace's own record agree.
+TEST_F(RepostRunTest, TheHistoryRecordsEveryOutcomeAsTheMarketplaceSawIt) {
+    f.market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"offerId=1001","status":500})");
+    f.plan("1001", "09:00:00");
+    f.plan("1002", "07:45:00", 1); // reposted already today
+    f.plan("1003", "07:30:00");    // passed when the run starts at 08:00
+    f.plan("2001", "09:00:00");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+
+    EXPECT_EQ(f.history(), (std::vector<std::string>{
+                               "08:00:02 seller01 1003 保温杯1003 07:30:00 reposted 1802 caught up",
+                               "08:00:02 seller01 1002 保温杯1002  一口价 07:45:00 skipped 902 ",
+                               "09:00:00 seller02 2001 茶壶2001 09:00:00 reposted 0 ",
+                               "09:00:05 seller01 1001 保温杯1001 09:00:00 failed 5 HTTP 500",
+                               "09:05:10 seller01 1001 保温杯1001 09:00:00 failed 310 HTTP 500",
+                               "09:20:15 seller01 1001 保温杯1001 09:00:00 failed 1215 HTTP 500",
+                               "10:20:20 seller01 1001 保温杯1001 09:00:00 failed 4820 HTTP 500",
+                           }));
+    std::vector<std::string> reposted;
+    for (const auto& repost : f.market.reposts()) {
+        reposted.push_back(repost.account + " " + repost.offerId);
+    }
+    EXPECT_EQ(reposted, (std::vector<std::string>{"seller01 1003", "seller02 2001"}));
+}
+
 TEST_F(RepostRunTest, AnOfferThatFailsAtItsTimeIsRepostedAtALaterTry) {
     // Six failed attempts (five pauses from 09:00:00), then the marketplace takes it.
     f.market.setFault(

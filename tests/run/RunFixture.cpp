@@ -1,6 +1,7 @@
 #include "RunFixture.h"
 
 #include "run/LocalCalendar.h"
+#include "store/HistoryTable.h"
 
 namespace vemto::test {
 
@@ -82,6 +83,16 @@ std::vector<std::string> RunFixture::repostedIds() const {
         ids.push_back(repost.offerId);
     }
     return ids;
+}
+
+std::vector<std::string> RunFixture::history() {
+    std::vector<std::string> lines;
+    for (const HistoryEntry& e : HistoryTable(db.store()).day("2026-12-16")) {
+        lines.push_back(e.time.substr(11) + " " + e.userName + " " + e.gid + " " + e.title + " " +
+                        e.plannedTime + " " + std::string(OutcomeWord(e.outcome)) + " " +
+                        std::to_string(e.secondsLate) + " " + e.detail);
+    }
+    return lines;
 }
 
 int RunFixture::storedMark(const std::string& gid) {

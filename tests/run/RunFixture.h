@@ -52,6 +52,9 @@ public:
     bool driveUntil(const std::function<bool()>& done);
 
     std::vector<std::string> repostedIds() const;
+    // The stored history of 2026-12-16, a line per row: "HH:MM:SS USER GID TITLE PLANNED RESULT
+    // SECONDS_LATE DETAIL".
+    std::vector<std::string> history();
     int storedMark(const std::string& gid);
     bool memoryMark(const std::string& gid);
 

@@ -18,8 +18,8 @@ TEST(DatabaseFile, CreatesEveryTableAndOpens) {
     for (const auto row : tables) {
         names.push_back(row.text("name"));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"tbl_advset", "tbl_config", "tbl_goods", "tbl_ltime",
-                                               "tbl_sysconfig", "tbl_user"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"tbl_advset", "tbl_config", "tbl_goods", "tbl_history",
+                                               "tbl_ltime", "tbl_sysconfig", "tbl_user"}));
 }
 
 TEST(DatabaseFile, RefusesToTouchAnExistingFile) {

@@ -38,12 +38,13 @@ TEST(RepostRequestTest, AnswersCountByWhatTheySay) {
         RawReply reply;
         RepostResult result;
         std::vector<std::string> messages;
+        std::string failure = {}; // why, for a failed request
     };
     const std::vector<Case> cases = {
         {"/ok", {HttpAnswerBytes(200, "", "done")}, RepostResult::RepostSent, {}},
         // An error status is a failed attempt.
-        {"/missing", {HttpAnswerBytes(404, "", "")}, RepostResult::RepostFailed, {}},
-        {"/broken", {HttpAnswerBytes(500, "", "")}, RepostResult::RepostFailed, {}},
+        {"/missing", {HttpAnswerBytes(404, "", "")}, RepostResult::RepostFailed, {}, "HTTP 404"},
+        {"/broken", {HttpAnswerBytes(500, "", "")}, RepostResult::RepostFailed, {}, "HTTP 500"},
         // The sign-in page, or a redirect to it: the session has expired, nothing was reposted.
         {"/expired", {HttpAnswerBytes(200, "", signInPage)}, RepostResult::SignInNeeded, {}},
         {"/expired-moved",
@@ -90,8 +91,12 @@ TEST(RepostRequestTest, AnswersCountByWhatTheySay) {
     for (const Case& c : cases) {
         test::RecordingMessenger messenger;
         CookieJar cookies;
-        EXPECT_EQ(RepostRequest(server.url(c.target), cookies, messenger, QuickOptions()), c.result)
-            << c.target;
+        const RepostReply reply = RepostRequest(server.url(c.target), cookies, messenger, QuickOptions());
+        EXPECT_EQ(reply.result, c.result) << c.target;
+        EXPECT_EQ(reply.failure.empty(), c.result == RepostResult::RepostSent) << c.target;
+        if (!c.failure.empty()) {
+            EXPECT_EQ(reply.failure, c.failure) << c.target;
+        }
         EXPECT_EQ(messenger.texts(), c.messages) << c.target;
     }
     const auto targets = server.targets();
@@ -105,8 +110,9 @@ TEST(RepostRequestTest, NoAnswerIsAQuietFailure) {
     test::RecordingMessenger messenger;
     CookieJar cookies;
     const std::string unreachable = "http://127.0.0.1:" + std::to_string(RawHttpServer::FreePort()) + "/x";
-    EXPECT_EQ(RepostRequest(unreachable, cookies, messenger, QuickOptions()), RepostResult::RepostFailed);
-    EXPECT_EQ(RepostRequest("ftp://127.0.0.1/x", cookies, messenger, QuickOptions()),
+    EXPECT_EQ(RepostRequest(unreachable, cookies, messenger, QuickOptions()).result,
+              RepostResult::RepostFailed);
+    EXPECT_EQ(RepostRequest("ftp://127.0.0.1/x", cookies, messenger, QuickOptions()).result,
               RepostResult::RepostFailed);
     EXPECT_TRUE(messenger.messages().empty());
 }
@@ -150,10 +156,12 @@ TEST(RepostRequestTest, EveryAccountRepostsUnderItsOwnSession) {
 
     std::vector<std::jthread> threads;
     for (int round = 0; round < 3; ++round) {
-        threads.emplace_back(
-            [&] { EXPECT_EQ(client.repost("alpha", BuildRepostUrl("11", true)), RepostResult::RepostSent); });
-        threads.emplace_back(
-            [&] { EXPECT_EQ(client.repost("beta", BuildRepostUrl("21", false)), RepostResult::RepostSent); });
+        threads.emplace_back([&] {
+            EXPECT_EQ(client.repost("alpha", BuildRepostUrl("11", true)).result, RepostResult::RepostSent);
+        });
+        threads.emplace_back([&] {
+            EXPECT_EQ(client.repost("beta", BuildRepostUrl("21", false)).result, RepostResult::RepostSent);
+        });
     }
     threads.clear();
     client.repost("alpha", BuildRepostUrl("12", false));

@@ -1,0 +1,79 @@
+#include "cli/ArgumentList.h"
+#include "cli/Commands.h"
+#include "cli/ExitStatus.h"
+#include "cli/ResultTable.h"
+
+#include <regex>
+
+namespace vemto {
+
+namespace {
+
+const std::vector<std::string> kHistoryColumns = {"time",   "user",         "GID",   "planned",
+                                                  "result", "seconds late", "detail"};
+const std::vector<std::string> kStatusColumns = {"user",    "planned",   "reposted", "failed",
+                                                 "waiting", "next time", "next GID"};
+
+std::string CheckedDate(const std::string& text) {
+    static const std::regex date(R"(\d{4}-\d{2}-\d{2})");
+    if (!std::regex_match(text, date)) {
+        throw UsageError("--date needs a date as YYYY-MM-DD");
+    }
+    return text;
+}
+
+std::vector<std::string> HistoryFields(const HistoryEntry& entry) {
+    return {entry.time,
+            entry.userName,
+            entry.gid,
+            entry.plannedTime,
+            std::string(OutcomeWord(entry.outcome)),
+            std::to_string(entry.secondsLate),
+            entry.detail};
+}
+
+std::vector<std::string> StatusFields(const AccountDayStatus& account) {
+    return {account.userName,
+            std::to_string(account.planned),
+            std::to_string(account.reposted),
+            std::to_string(account.failed),
+            std::to_string(account.waiting),
+            account.next ? account.next->time : std::string(),
+            account.next ? account.next->gid : std::string()};
+}
+
+} // namespace
+
+int HistoryCommand(CliContext& context, const std::vector<std::string>& args) {
+    const ArgumentList list = ArgumentList::parse(args, {{"--csv"}, {"--date", "--user"}});
+    list.expectWords(0, 0);
+    const std::optional<std::string> date = list.value("--date");
+    const std::string checkedDate = date ? CheckedDate(*date) : std::string();
+    VemtoCore* core = context.coreWithStore();
+    if (!core) {
+        return kExitFailed;
+    }
+    ResultTable table(context.console(), list.has("--csv"), kHistoryColumns);
+    for (const HistoryEntry& entry :
+         core->history(date ? checkedDate : core->today(), list.value("--user"))) {
+        table.row(HistoryFields(entry));
+    }
+    return kExitDone;
+}
+
+int StatusCommand(CliContext& context, const std::vector<std::string>& args) {
+    const ArgumentList list = ArgumentList::parse(args, {{"--csv"}, {}});
+    list.expectWords(0, 0);
+    VemtoCore* core = context.coreWithStore();
+    if (!core) {
+        return kExitFailed;
+    }
+    core->loadStoredAccounts();
+    ResultTable table(context.console(), list.has("--csv"), kStatusColumns);
+    for (const AccountDayStatus& account : core->dayStatus().accounts) {
+        table.row(StatusFields(account));
+    }
+    return kExitDone;
+}
+
+} // namespace vemto
