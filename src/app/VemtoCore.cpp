@@ -459,6 +459,21 @@ DayStatus VemtoCore::dayStatus() {
     return status;
 }
 
+DayRecord VemtoCore::dayRecord(const std::string& date) {
+    DayRecord record;
+    record.date = date;
+    record.attempts = history(date);
+    if (date != today()) {
+        record.hours = CountByHour(record.attempts);
+        record.accounts = SummarizeHistory(record.attempts);
+        return record;
+    }
+    record.hours =
+        accounts_.withAll([&](const std::deque<Account>& all) { return CountByHour(record.attempts, &all); });
+    record.accounts = dayStatus().accounts;
+    return record;
+}
+
 std::vector<HistoryEntry> VemtoCore::history(const std::string& date,
                                              const std::optional<std::string>& userName) {
     if (!store_) {

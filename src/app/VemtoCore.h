@@ -3,6 +3,7 @@
 #include "app/AccountActions.h"
 #include "app/DatabaseLock.h"
 #include "app/DayStatus.h"
+#include "app/HourlyCounts.h"
 #include "app/Platform.h"
 #include "app/UiPort.h"
 #include "run/DailyResetWatcher.h"
@@ -134,6 +135,9 @@ public:
     // The repost attempts of a local date, oldest first; of one account when userName is set.
     std::vector<HistoryEntry> history(const std::string& date,
                                       const std::optional<std::string>& userName = {});
+    // A day with its attempts, hour by hour and per account: today as it stands (dayStatus), an
+    // earlier day as its history tells.
+    DayRecord dayRecord(const std::string& date);
 
     // --- Downloads
 

@@ -5,6 +5,7 @@
 #include "ui/CDlgTimeSet.h"
 #include "ui/CVemtoDlg.h"
 #include "ui/ChooserItems.h"
+#include "ui/CsvExport.h"
 #include "ui/MessageBoxService.h"
 #include "ui/OfferTableModel.h"
 #include "ui_CDlgTimeSetting.h"
@@ -33,7 +34,7 @@ std::optional<std::string> ChosenText(const QComboBox& combo) {
 
 CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
     : QWidget(parent), main_(main), ui_(std::make_unique<Ui::CDlgTimeSetting>()),
-      model_(new OfferTableModel(this)), contextMenu_(new QMenu(this)) {
+      model_(new OfferTableModel(this)), contextMenu_(new QMenu(this)), exportMenu_(new QMenu(this)) {
     ui_->setupUi(this);
     QTableView& table = *ui_->offerTable;
     table.setModel(model_);
@@ -58,8 +59,15 @@ CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
     contextMenu_->addSeparator();
     QAction* simpleSet = contextMenu_->addAction(QStringLiteral("简单设置选中信息"));
     simpleSet->setObjectName(QStringLiteral("simpleSetAction"));
+    contextMenu_->addSeparator();
+    QAction* exportList = contextMenu_->addAction(QStringLiteral("导出列表为CSV..."));
+    exportList->setObjectName(QStringLiteral("exportCsvAction"));
+    // While a run goes (most of the day) the list can still be exported.
+    exportMenu_->setObjectName(QStringLiteral("offerExportMenu"));
+    exportMenu_->addAction(exportList);
     connect(repostNow, &QAction::triggered, this, &CDlgTimeSetting::repostSelectedNow);
     connect(simpleSet, &QAction::triggered, this, &CDlgTimeSetting::openSimpleSet);
+    connect(exportList, &QAction::triggered, this, &CDlgTimeSetting::exportCsv);
     connect(&table, &QWidget::customContextMenuRequested, this, &CDlgTimeSetting::showContextMenu);
 
     connect(ui_->userCombo, &QComboBox::currentIndexChanged, this, &CDlgTimeSetting::chooseUser);
@@ -214,11 +222,20 @@ void CDlgTimeSetting::stopRun() {
 }
 
 bool CDlgTimeSetting::showContextMenu(const QPoint& position) {
+    const QPoint at = ui_->offerTable->viewport()->mapToGlobal(position);
     if (runLocked_ || immediateRepostGoing_ || selectedRows().empty()) {
+        exportMenu_->popup(at);
         return false;
     }
-    contextMenu_->popup(ui_->offerTable->viewport()->mapToGlobal(position));
+    contextMenu_->popup(at);
     return true;
+}
+
+bool CDlgTimeSetting::exportCsv() {
+    return ExportModelAsCsv(this, *model_,
+                            {OfferTableModel::Number, OfferTableModel::Title, OfferTableModel::PlannedTime,
+                             OfferTableModel::Status, OfferTableModel::Category, OfferTableModel::User},
+                            QStringLiteral("信息列表.csv"));
 }
 
 void CDlgTimeSetting::repostSelectedNow() {

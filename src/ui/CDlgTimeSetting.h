@@ -62,8 +62,11 @@ public:
     void openTimeSet();
     void startRun();
     void stopRun();
-    // The right-click menu: offered with a selection while no run and no immediate repost goes.
+    // The right-click menu: offered with a selection while no run and no immediate repost goes;
+    // otherwise a menu with the export alone (false).
     bool showContextMenu(const QPoint& position);
+    // Writes the rows of the list, as shown, to a CSV file chosen in a save dialog.
+    bool exportCsv();
     void repostSelectedNow();
     void openSimpleSet();
 
@@ -89,6 +92,7 @@ private:
     std::unique_ptr<Ui::CDlgTimeSetting> ui_;
     OfferTableModel* model_;
     QMenu* contextMenu_;
+    QMenu* exportMenu_;
     std::size_t shownCount_ = 0;
     std::size_t repostedCount_ = 0;
     bool onlySelected_ = false;

@@ -9,7 +9,9 @@
 #include "ui/CSETTING.h"
 #include "ui/CTabSheet.h"
 #include "ui/ChooserItems.h"
+#include "ui/DayStatusText.h"
 #include "ui/MessageBoxService.h"
+#include "ui/RunHistoryPage.h"
 #include "ui_CVemtoDlg.h"
 
 #include <QApplication>
@@ -23,6 +25,10 @@ namespace vemto {
 namespace {
 
 constexpr int kOfferListPage = 1;
+constexpr int kRunHistoryPage = 3;
+// The status line is read again at least this often (ticks of a second): the next repost moves on
+// with the time even when nothing happens.
+constexpr int kStatusRefreshTicks = 30;
 
 } // namespace
 
@@ -45,10 +51,21 @@ CVemtoDlg::CVemtoDlg(Platform platform, VemtoCore::Files files, QWidget* parent)
     getInfo_ = new CDlgGetInfo(*this);
     timeSetting_ = new CDlgTimeSetting(*this);
     setting_ = new CSETTING(*this);
+    runHistory_ = new RunHistoryPage(*this);
     ui_->tabSheet->addPage(QStringLiteral("获取信息"), getInfo_);
     ui_->tabSheet->addPage(QStringLiteral("定制时间"), timeSetting_);
     ui_->tabSheet->addPage(QStringLiteral("设置管理"), setting_);
+    ui_->tabSheet->addPage(QStringLiteral("运行记录"), runHistory_);
     ui_->tabSheet->setCurrentIndex(0);
+    connect(ui_->tabSheet, &QTabWidget::currentChanged, this, [this](int index) {
+        if (index == kRunHistoryPage && core_.ready()) {
+            runHistory_->refresh();
+            historyChanged_ = false;
+        }
+    });
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setInterval(1000);
+    connect(statusTimer_, &QTimer::timeout, this, &CVemtoDlg::onStatusTick);
 
     setUpTray();
     connectPort();
@@ -92,6 +109,16 @@ void CVemtoDlg::connectPort() {
     connect(&port_, &QtUiPort::noticeInView, this, &CVemtoDlg::showNotice, Qt::QueuedConnection);
     connect(&port_, &QtUiPort::networkWaitChangedInView, this, &CVemtoDlg::showNetworkWait,
             Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::historyChangedInView, this, &CVemtoDlg::onHistoryChanged,
+            Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::runFinishedInView, this, &CVemtoDlg::onRunFinished, Qt::QueuedConnection);
+    // What changes the day's figures besides the attempts themselves.
+    const auto statusChanged = [this] {
+        statusChanged_ = true;
+    };
+    connect(&port_, &QtUiPort::repostedMarksClearedInView, this, statusChanged, Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::downloadFinishedInView, this, statusChanged, Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::plannedTimesAppliedInView, this, statusChanged);
 }
 
 void CVemtoDlg::setTrayAvailability(std::function<bool()> available) {
@@ -138,6 +165,8 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
     setting_->setOptions(core_.options());
     showAccountsAfterStartup();
     ui_->tabSheet->setEnabled(true);
+    refreshDayStatus();
+    statusTimer_->start();
     if (core_.startBackgroundWork()) {
         openAddUserDialog();
     }
@@ -187,6 +216,8 @@ void CVemtoDlg::removeAccountFromChoosers(const QString& userName) {
 }
 
 void CVemtoDlg::setRunLocked(bool locked) {
+    runLocked_ = locked;
+    statusChanged_ = true;
     getInfo_->setRunLocked(locked);
     timeSetting_->setRunLocked(locked);
     setting_->setRunLocked(locked);
@@ -199,11 +230,66 @@ void CVemtoDlg::showNetworkWait(const QString& userName, bool waiting) {
 }
 
 void CVemtoDlg::showNotice(const QString& text) {
-    // Background work reports here and in the tray, and never waits for a click.
+    // Background work reports here and in the tray, and never waits for a click. The tray shows
+    // at most one message a minute: what comes sooner is summed up once the minute is over.
     ui_->networkStatusLabel->setText(text);
     ui_->networkStatusLabel->setVisible(true);
+    if (const auto now = trayNotices_.add(text.toStdString(), std::chrono::steady_clock::now())) {
+        showTrayMessage(QString::fromStdString(*now), QSystemTrayIcon::Warning);
+    }
+}
+
+void CVemtoDlg::showTrayMessage(const QString& text, QSystemTrayIcon::MessageIcon icon) {
     if (tray_->isVisible()) {
-        tray_->showMessage(QStringLiteral("维莫助手Vemto"), text, QSystemTrayIcon::Warning);
+        tray_->showMessage(QStringLiteral("维莫助手Vemto"), text, icon);
+    }
+}
+
+QLabel& CVemtoDlg::dayStatusLabel() {
+    return *ui_->dayStatusLabel;
+}
+
+void CVemtoDlg::refreshDayStatus() {
+    statusChanged_ = false;
+    ticksSinceStatus_ = 0;
+    if (!core_.hasStore()) {
+        return;
+    }
+    try {
+        dayStatus_ = core_.dayStatus();
+    } catch (const StoreError&) {
+        return; // an unreadable history leaves the line as it was; store errors are told where they happen
+    }
+    ui_->dayStatusLabel->setText(StatusLine(*dayStatus_, runLocked_));
+    tray_->setToolTip(TrayToolTip(*dayStatus_, runLocked_));
+}
+
+void CVemtoDlg::onHistoryChanged() {
+    port_.takeHistoryChange();
+    statusChanged_ = true;
+    historyChanged_ = true;
+}
+
+void CVemtoDlg::onStatusTick() {
+    if (ended_) {
+        return;
+    }
+    if (statusChanged_ || ++ticksSinceStatus_ >= kStatusRefreshTicks) {
+        refreshDayStatus();
+    }
+    if (historyChanged_ && ui_->tabSheet->currentIndex() == kRunHistoryPage && runHistory_->showsToday()) {
+        historyChanged_ = false;
+        runHistory_->refresh();
+    }
+    if (const auto kept = trayNotices_.due(std::chrono::steady_clock::now())) {
+        showTrayMessage(QString::fromStdString(*kept), QSystemTrayIcon::Warning);
+    }
+}
+
+void CVemtoDlg::onRunFinished() {
+    refreshDayStatus();
+    if (dayStatus_) {
+        showTrayMessage(RunEndSummary(*dayStatus_), QSystemTrayIcon::Information);
     }
 }
 
@@ -286,6 +372,7 @@ void CVemtoDlg::endSession() {
 
 void CVemtoDlg::shutDown(int exitCode) {
     ended_ = true;
+    statusTimer_->stop();
     // No background thread may wait for a box from here on: the GUI thread joins them below.
     port_.releaseWaitingThreads();
     if (loader_.joinable()) {

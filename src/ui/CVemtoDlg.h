@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/VemtoCore.h"
+#include "ui/NoticeThrottle.h"
 #include "ui/QtUiPort.h"
 
 #include <QSystemTrayIcon>
@@ -10,7 +11,9 @@
 #include <optional>
 #include <thread>
 
+class QLabel;
 class QMenu;
+class QTimer;
 
 namespace Ui {
 class CVemtoDlg;
@@ -22,8 +25,10 @@ class CDlgGetInfo;
 class CDlgTimeSetting;
 class CSETTING;
 class CTabSheet;
+class RunHistoryPage;
 
-// The main window: the tab sheet with its three pages, the tray icon, the start-up and the exit.
+// The main window: the tab sheet with its four pages, the day's status line, the tray icon, the
+// start-up and the exit.
 // It owns the core (accounts, store, run, daily reset) for the whole life of the program.
 class CVemtoDlg : public QWidget {
     Q_OBJECT
@@ -48,6 +53,10 @@ public:
     CDlgGetInfo& getInfoPage() { return *getInfo_; }
     CDlgTimeSetting& timeSettingPage() { return *timeSetting_; }
     CSETTING& settingPage() { return *setting_; }
+    RunHistoryPage& runHistoryPage() { return *runHistory_; }
+    QLabel& dayStatusLabel();
+    // Reads where the day stands and shows it in the status line and the tray's tooltip.
+    void refreshDayStatus();
     QSystemTrayIcon& trayIcon() { return *tray_; }
     QMenu& trayMenu() { return *trayMenu_; }
 
@@ -88,6 +97,12 @@ private:
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void setRunLocked(bool locked);
     void showNotice(const QString& text);
+    void showTrayMessage(const QString& text, QSystemTrayIcon::MessageIcon icon);
+    void onHistoryChanged();
+    void onRunFinished();
+    // Once a second: the status line when something changed (or a while has passed), the run
+    // history page when it shows today, and notices kept back from the tray.
+    void onStatusTick();
     void showNetworkWait(const QString& userName, bool waiting);
 
     std::unique_ptr<Ui::CVemtoDlg> ui_;
@@ -96,6 +111,14 @@ private:
     CDlgGetInfo* getInfo_ = nullptr;
     CDlgTimeSetting* timeSetting_ = nullptr;
     CSETTING* setting_ = nullptr;
+    RunHistoryPage* runHistory_ = nullptr;
+    QTimer* statusTimer_ = nullptr;
+    NoticeThrottle trayNotices_;
+    std::optional<DayStatus> dayStatus_; // as last read
+    bool runLocked_ = false;
+    bool statusChanged_ = true;
+    bool historyChanged_ = true;
+    int ticksSinceStatus_ = 0;
     QSystemTrayIcon* tray_ = nullptr;
     QMenu* trayMenu_ = nullptr;
     std::function<bool()> trayAvailable_;

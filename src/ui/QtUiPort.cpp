@@ -177,4 +177,19 @@ void QtUiPort::networkWaitChanged(const std::string& userName, bool waiting) {
     Q_EMIT networkWaitChangedInView(QString::fromStdString(userName), waiting);
 }
 
+void QtUiPort::repostRecorded(const HistoryEntry& /*entry*/) {
+    // However fast attempts are recorded, one signal at a time waits in the window's queue.
+    if (!historyChanged_.exchange(true)) {
+        Q_EMIT historyChangedInView();
+    }
+}
+
+bool QtUiPort::takeHistoryChange() {
+    return historyChanged_.exchange(false);
+}
+
+void QtUiPort::runFinished() {
+    Q_EMIT runFinishedInView();
+}
+
 } // namespace vemto

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <atomic>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -41,6 +42,12 @@ public:
     void networkWaitChanged(const std::string& userName, bool waiting) override;
     void notify(const std::string& text) override;
     void plannedTimesApplied(const Plan& plan, bool relistEveryOffer) override;
+    void repostRecorded(const HistoryEntry& entry) override;
+    void runFinished() override;
+
+    // Whether attempts were recorded since the last call; historyChangedInView comes again only
+    // after this call, so a thousand attempts a second cost the window one signal.
+    bool takeHistoryChange();
 
     // The window is closing: every background thread waiting for a box is let go (a question
     // counts as Cancel), its box is closed, and later requests from background threads are
@@ -58,6 +65,8 @@ Q_SIGNALS:
     void downloadFinishedInView(int outcome);
     void networkWaitChangedInView(const QString& userName, bool waiting);
     void noticeInView(const QString& text);
+    void historyChangedInView();
+    void runFinishedInView();
     // Emitted on the window's thread, where plans are applied.
     void plannedTimesAppliedInView(const vemto::Plan& plan, bool relistEveryOffer);
 
@@ -69,6 +78,7 @@ private:
     static void answer(PendingBox& pending, bool ok);
     bool onGuiThread() const;
 
+    std::atomic<bool> historyChanged_{false};
     QPointer<QWidget> boxParent_;
     std::mutex mutex_; // guards closing_ and pending_
     bool closing_ = false;

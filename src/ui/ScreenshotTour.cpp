@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -133,10 +134,21 @@ int ScreenshotTour::run() {
     if (timeSet != nullptr) {
         timeSet->finish();
     }
+    // Three offers reposted at once and the run started again give the day something to show.
+    for (int row = 0; row < 3; ++row) {
+        offerList.offerTable().selectionModel()->select(
+            offerList.model().index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    offerList.repostSelectedNow();
+    WaitFor([&] { return !offerList.immediateRepostGoing(); });
+    window.core().startRun();
+    WaitFor([&] { return !runButton->isEnabled(); }, 5000);
+    window.refreshDayStatus();
+    offerList.offerTable().clearSelection();
     offerList.offerTable().selectRow(2);
 
     const QStringList names{QStringLiteral("tab-1-fetch.png"), QStringLiteral("tab-2-offers.png"),
-                            QStringLiteral("tab-3-settings.png")};
+                            QStringLiteral("tab-3-settings.png"), QStringLiteral("tab-4-history.png")};
     for (int tab = 0; tab < names.size(); ++tab) {
         window.tabSheet().setCurrentIndex(tab);
         Settle();

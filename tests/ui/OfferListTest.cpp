@@ -193,14 +193,17 @@ void OfferListTest::contextMenuNeedsASelectionAndNoRun() {
     QVERIFY(page().showContextMenu(QPoint(5, 5)));
     QVERIFY(page().contextMenu().isVisible());
     const QList<QAction*> actions = page().contextMenu().actions();
-    QCOMPARE(actions.size(), 3);
+    QCOMPARE(actions.size(), 5);
     QCOMPARE(actions[0]->text(), QStringLiteral("立即重发选中信息"));
     QVERIFY(actions[1]->isSeparator());
     QCOMPARE(actions[2]->text(), QStringLiteral("简单设置选中信息"));
+    QCOMPARE(actions[4]->text(), QStringLiteral("导出列表为CSV..."));
     page().contextMenu().hide();
 
+    // Without a selection (or during a run) only the export is offered.
     page().offerTable().clearSelection();
     QVERIFY(!page().showContextMenu(QPoint(5, 5)));
+    QVERIFY(!page().contextMenu().isVisible());
 }
 
 } // namespace

@@ -460,7 +460,7 @@ void StartupTest::minimiseHidesToTheTrayOnlyWhereThereIsOne() {
     }
     QTRY_VERIFY(!window.isVisible());
     QVERIFY(window.trayIcon().isVisible());
-    QCOMPARE(window.trayIcon().toolTip(), QStringLiteral("维莫助手Vemto"));
+    QVERIFY(window.trayIcon().toolTip().startsWith(QStringLiteral("维莫助手Vemto\n")));
 
     // A left click on the icon brings the window back as it was.
     Q_EMIT window.trayIcon().activated(QSystemTrayIcon::Trigger);

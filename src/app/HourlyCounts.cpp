@@ -1,0 +1,89 @@
+#include "app/HourlyCounts.h"
+
+#include <cctype>
+#include <map>
+#include <set>
+#include <string>
+
+namespace vemto {
+
+namespace {
+
+// The hour of "HH:MM:SS", or of the time in "%Y-%m-%d HH:MM:SS"; -1 when it has none.
+int HourOf(const std::string& text) {
+    const std::size_t at = text.size() >= 19 ? 11 : 0;
+    if (text.size() < at + 2 || !std::isdigit(static_cast<unsigned char>(text[at])) ||
+        !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {
+        return -1;
+    }
+    const int hour = (text[at] - '0') * 10 + (text[at + 1] - '0');
+    return hour < 24 ? hour : -1;
+}
+
+void Add(std::array<int, 24>& counts, int hour) {
+    if (hour >= 0) {
+        ++counts[static_cast<std::size_t>(hour)];
+    }
+}
+
+} // namespace
+
+HourlyCounts CountByHour(const std::vector<HistoryEntry>& history, const std::deque<Account>* accounts) {
+    HourlyCounts counts;
+    std::set<std::pair<std::string, std::string>> named;
+    for (const HistoryEntry& entry : history) {
+        if (entry.outcome == RepostOutcome::Reposted) {
+            Add(counts.reposted, HourOf(entry.time));
+        } else if (entry.outcome == RepostOutcome::Failed) {
+            Add(counts.failed, HourOf(entry.time));
+        }
+        if (!accounts && named.emplace(entry.userName, entry.gid).second) {
+            Add(counts.planned, HourOf(entry.plannedTime));
+        }
+    }
+    if (accounts) {
+        for (const Account& account : *accounts) {
+            for (const OfferRecord& offer : account.offers) {
+                Add(counts.planned, HourOf(offer.sendTime));
+            }
+        }
+    }
+    return counts;
+}
+
+std::vector<AccountDayStatus> SummarizeHistory(const std::vector<HistoryEntry>& history) {
+    struct Offers {
+        std::set<std::string> named, reposted, failed;
+    };
+    std::vector<std::string> order;
+    std::map<std::string, Offers> byUser;
+    for (const HistoryEntry& entry : history) {
+        auto [it, added] = byUser.try_emplace(entry.userName);
+        if (added) {
+            order.push_back(entry.userName);
+        }
+        it->second.named.insert(entry.gid);
+        if (entry.outcome == RepostOutcome::Failed) {
+            it->second.failed.insert(entry.gid);
+        } else {
+            // A skipped offer was reposted earlier that day.
+            it->second.reposted.insert(entry.gid);
+        }
+    }
+    std::vector<AccountDayStatus> summary;
+    for (const std::string& user : order) {
+        const Offers& offers = byUser.at(user);
+        AccountDayStatus status;
+        status.userName = user;
+        status.planned = offers.named.size();
+        status.reposted = offers.reposted.size();
+        for (const std::string& gid : offers.failed) {
+            status.failed += offers.reposted.contains(gid) ? 0 : 1;
+        }
+        status.waiting = status.planned - status.reposted;
+        summary.push_back(std::move(status));
+    }
+    return summary;
+}
+
+} // namespace vemto

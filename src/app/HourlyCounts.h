@@ -1,0 +1,40 @@
+#pragma once
+
+#include "app/DayStatus.h"
+#include "store/Account.h"
+#include "store/HistoryTable.h"
+
+#include <array>
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace vemto {
+
+// A day hour by hour: offers planned in each hour, reposts and failures in each hour.
+struct HourlyCounts {
+    std::array<int, 24> planned{};
+    std::array<int, 24> reposted{};
+    std::array<int, 24> failed{};
+};
+
+// Reposts and failures of a day's history by the hour they happened. When accounts is given
+// (today), planned counts the offers planned in each hour; otherwise (an earlier day, whose plan
+// may have changed since) the offers the history names, by the hour they were planned for.
+HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
+                         const std::deque<Account>* accounts = nullptr);
+
+// Where each account stood at the end of a day, as its history tells: the offers it names
+// (planned), those reposted, those that failed and were not reposted after, and those neither
+// (waiting). Accounts in the order they first appear.
+std::vector<AccountDayStatus> SummarizeHistory(const std::vector<HistoryEntry>& history);
+
+// A day as the run history page shows it.
+struct DayRecord {
+    std::string date; // "%Y-%m-%d"
+    std::vector<HistoryEntry> attempts;
+    HourlyCounts hours;
+    std::vector<AccountDayStatus> accounts;
+};
+
+} // namespace vemto

@@ -1,0 +1,70 @@
+#include "ui/CsvExport.h"
+
+#include "app/CsvWriter.h"
+#include "ui/MessageBoxService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QStandardPaths>
+
+namespace vemto {
+
+namespace {
+
+SaveFileChooser& Chooser() {
+    static SaveFileChooser chooser;
+    return chooser;
+}
+
+QString ChooseFile(QWidget* parent, const QString& suggestedName) {
+    if (Chooser()) {
+        return Chooser()(parent, suggestedName);
+    }
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出CSV"),
+                                        folder + QLatin1Char('/') + suggestedName,
+                                        QStringLiteral("CSV 文件 (*.csv)"));
+}
+
+std::vector<std::vector<std::string>> Rows(const QAbstractItemModel& model, const std::vector<int>& columns) {
+    std::vector<std::vector<std::string>> rows;
+    rows.reserve(static_cast<std::size_t>(model.rowCount()) + 1);
+    std::vector<std::string> header;
+    for (int column : columns) {
+        header.push_back(model.headerData(column, Qt::Horizontal).toString().toStdString());
+    }
+    rows.push_back(std::move(header));
+    for (int row = 0; row < model.rowCount(); ++row) {
+        std::vector<std::string> fields;
+        fields.reserve(columns.size());
+        for (int column : columns) {
+            fields.push_back(model.data(model.index(row, column)).toString().toStdString());
+        }
+        rows.push_back(std::move(fields));
+    }
+    return rows;
+}
+
+} // namespace
+
+void SetSaveFileChooser(SaveFileChooser chooser) {
+    Chooser() = std::move(chooser);
+}
+
+bool ExportModelAsCsv(QWidget* parent, const QAbstractItemModel& model, const std::vector<int>& columns,
+                      const QString& suggestedName) {
+    const QString path = ChooseFile(parent, suggestedName);
+    if (path.isEmpty()) {
+        return false;
+    }
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool written = WriteCsvFile(std::filesystem::path(path.toStdU16String()), Rows(model, columns));
+    QApplication::restoreOverrideCursor();
+    if (!written) {
+        MessageBoxService::showMessage(parent, QStringLiteral("无法写入文件：") + path, {},
+                                       QMessageBox::Warning);
+    }
+    return written;
+}
+
+} // namespace vemto

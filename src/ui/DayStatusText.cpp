@@ -1,0 +1,88 @@
+#include "ui/DayStatusText.h"
+
+#include <QStringList>
+
+namespace vemto {
+
+namespace {
+
+QString Text(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString RunningText(bool running) {
+    return running ? QStringLiteral("运行中") : QStringLiteral("已停止");
+}
+
+QString RepostedText(const DayStatus& status) {
+    return QStringLiteral("今日已重发 %1 / %2").arg(status.total.reposted).arg(status.total.planned);
+}
+
+QString NextText(const DayStatus& status) {
+    if (!status.total.next) {
+        return QStringLiteral("今日没有待重发的信息");
+    }
+    return QStringLiteral("下次：%1 %2").arg(Text(status.total.next->time), Text(status.total.next->title));
+}
+
+QString LastFailureText(const DayStatus& status) {
+    const HistoryEntry& failure = *status.lastFailure;
+    return QStringLiteral("最近失败：%1 %2 %3")
+        .arg(Text(failure.time.substr(failure.time.size() >= 8 ? failure.time.size() - 8 : 0)),
+             Text(failure.gid), DetailText(failure.detail));
+}
+
+QStringList Parts(const DayStatus& status, bool running) {
+    QStringList parts{RunningText(running), RepostedText(status), NextText(status)};
+    if (status.lastFailure) {
+        parts.append(LastFailureText(status));
+    }
+    return parts;
+}
+
+} // namespace
+
+QString StatusLine(const DayStatus& status, bool running) {
+    return Parts(status, running).join(QStringLiteral("  |  "));
+}
+
+QString TrayToolTip(const DayStatus& status, bool running) {
+    return QStringLiteral("维莫助手Vemto\n") + Parts(status, running).join(QLatin1Char('\n'));
+}
+
+QString RunEndSummary(const DayStatus& status) {
+    return QStringLiteral("今日重发完成：已重发 %1 / %2，失败 %3")
+        .arg(status.total.reposted)
+        .arg(status.total.planned)
+        .arg(status.total.failed);
+}
+
+QString OutcomeText(RepostOutcome outcome) {
+    switch (outcome) {
+    case RepostOutcome::Reposted:
+        return QStringLiteral("已重发");
+    case RepostOutcome::Failed:
+        return QStringLiteral("失败");
+    case RepostOutcome::Skipped:
+        return QStringLiteral("跳过");
+    }
+    return {};
+}
+
+QString DetailText(const std::string& detail) {
+    if (detail == kCaughtUpDetail) {
+        return QStringLiteral("补发（定制时间已过）");
+    }
+    if (detail == kImmediateDetail) {
+        return QStringLiteral("立即重发");
+    }
+    if (detail == kSignInRefusedDetail) {
+        return QStringLiteral("用户名密码验证失败");
+    }
+    if (detail.starts_with("later try ")) {
+        return QStringLiteral("第 %1 次稍后重试").arg(Text(detail.substr(10)));
+    }
+    return Text(detail);
+}
+
+} // namespace vemto

@@ -1,0 +1,105 @@
+// What the window shows of the day: the status line, the tray's tooltip, the page "运行记录" with
+// its chart, summary and attempts, and the CSV exports; tray notices kept to one a minute.
+#include "WindowFixture.h"
+#include "support/TestFiles.h"
+#include "ui/CDlgTimeSetting.h"
+#include "ui/CTabSheet.h"
+#include "ui/CsvExport.h"
+#include "ui/HistoryChart.h"
+#include "ui/NoticeThrottle.h"
+#include "ui/RunHistoryPage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTableWidget>
+#include <QTest>
+
+namespace vemto {
+namespace {
+
+using namespace test;
+
+const std::vector<FakeAccount> kMarketplace{{"seller01", "pass01", {}, {}}};
+
+TimePoint At(int hour, int minute, int second) {
+    return LocalTime(2024, 3, 15, hour, minute, second);
+}
+
+class RunHistoryTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theDayShowsInTheStatusLineAndOnItsPage();
+    void trayNoticesComeAtMostOnceAMinuteSummedUp();
+};
+
+void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
+    WindowFixture f(kMarketplace);
+    f.db().addOffer("1001", "不锈钢保温杯", "杯子", "seller01", "09:00:00"); // passed: caught up at 10:00
+    f.db().addOffer("1002", "紫砂茶壶", "茶壶", "seller01", "10:00:05");
+    f.db().addOffer("1003", "玻璃杯, 特价", "杯子", "seller01", "11:00:00");
+    f.db().addOffer("1004", "竹筷", "餐具", "seller01", "12:00:00");
+    f.storeAccount("seller01", "pass01");
+    f.marketplace().setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"1003","status":500})");
+    QVERIFY(f.startWindow());
+    CVemtoDlg& window = f.window();
+
+    QVERIFY(f.advanceClockUntil([&] { return window.core().history(window.core().today()).size() == 3; },
+                                At(11, 1, 0)));
+    // The line is read again within a second of the attempts.
+    QTRY_VERIFY2(window.dayStatusLabel().text().contains(QStringLiteral("今日已重发 2 / 4")),
+                 qPrintable(window.dayStatusLabel().text()));
+    const QString line = window.dayStatusLabel().text();
+    QVERIFY2(line.startsWith(QStringLiteral("运行中")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("下次：12:00:00 竹筷")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("最近失败：11:00:05 1003 HTTP 500")), qPrintable(line));
+    QVERIFY(window.trayIcon().toolTip().contains(QStringLiteral("今日已重发 2 / 4")));
+
+    window.tabSheet().showPage(3);
+    RunHistoryPage& page = window.runHistoryPage();
+    QCOMPARE(page.model().rowCount(), 3);
+    QCOMPARE(page.model().index(0, HistoryTableModel::Detail).data().toString(),
+             QStringLiteral("补发（定制时间已过）"));
+    QCOMPARE(page.model().index(2, HistoryTableModel::Result).data().toString(), QStringLiteral("失败"));
+    const HourlyCounts& hours = page.chart().counts();
+    QCOMPARE(hours.planned[9] + hours.planned[10] + hours.planned[11] + hours.planned[12], 4);
+    QCOMPARE(hours.reposted[10], 2);
+    QCOMPARE(hours.failed[11], 1);
+    QTableWidget& summary = page.summary();
+    QCOMPARE(summary.rowCount(), 1);
+    QCOMPARE(summary.item(0, 1)->text() + summary.item(0, 2)->text() + summary.item(0, 3)->text() +
+                 summary.item(0, 4)->text(),
+             QStringLiteral("4212")); // planned, reposted, failed, waiting
+
+    page.findChild<QComboBox*>(QStringLiteral("historyResultFilter"))->setCurrentIndex(2); // 失败
+    QCOMPARE(page.model().rowCount(), 1);
+    TempDir dir;
+    const QString file = QString::fromStdString((dir / "history.csv").string());
+    SetSaveFileChooser([&](QWidget*, const QString&) { return file; });
+    QVERIFY(page.exportCsv());
+    QCOMPARE(ReadBytes(file.toStdString()),
+             std::string("\xEF\xBB\xBF时间,用户名,信息ID,标题,定制时间,结果,延迟(秒),说明\r\n"
+                         "11:00:05,seller01,1003,\"玻璃杯, 特价\",11:00:00,失败,5,HTTP 500\r\n"));
+    QVERIFY(f.offerList().exportCsv());
+    QVERIFY(ReadBytes(file.toStdString())
+                .starts_with("\xEF\xBB\xBF序号,产品名,计划发布时间,发布状态,产品种类,用户\r\n"));
+    SetSaveFileChooser({});
+}
+
+void RunHistoryTest::trayNoticesComeAtMostOnceAMinuteSummedUp() {
+    NoticeThrottle throttle;
+    const NoticeThrottle::TimePoint start{};
+    using std::chrono::seconds;
+    QCOMPARE(throttle.add("a", start).value_or("-"), std::string("a"));
+    QVERIFY(!throttle.add("b", start + seconds(10)));
+    QVERIFY(!throttle.add("c", start + seconds(50)));
+    QVERIFY(!throttle.due(start + seconds(59)));
+    QCOMPARE(throttle.due(start + seconds(60)).value_or("-"), std::string("共 2 条新通知，最近一条：c"));
+    QVERIFY(!throttle.due(start + seconds(200)));
+    QCOMPARE(throttle.add("d", start + seconds(200)).value_or("-"), std::string("d"));
+}
+
+} // namespace
+} // namespace vemto
+
+QTEST_MAIN(vemto::RunHistoryTest)
+#include "RunHistoryTest.moc"
