@@ -42,7 +42,8 @@ struct RunBench {
             }
         });
         LoadAccountOffers(db.store(), accounts, 0, messenger);
-        RepostRun run({accounts, db.store(), client, clock, events, messenger, power});
+        HistoryWriter history(db.store(), messenger);
+        RepostRun run({accounts, db.store(), client, clock, events, messenger, power, history});
         std::jthread starter([&] { run.StartRun(); });
         while (market.reposts().size() < static_cast<std::size_t>(offers)) {
             std::this_thread::sleep_for(50ms);
@@ -104,6 +105,40 @@ void BM_CatchUpRate(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CatchUpRate)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
+
+// 10,000 passed offers caught up, with the run history written (1) and with its writes turned
+// into no-ops (0: the table is replaced by a view whose trigger stores nothing), so the
+// difference is what recording costs a repost.
+void BM_HistoryCostPerRepost(benchmark::State& state) {
+    constexpr int kOffers = 10000;
+    const bool history = state.range(0) == 1;
+    for (auto _ : state) {
+        RunBench bench(kOffers);
+        if (!history) {
+            bench.db.store().execute("DROP TABLE tbl_history");
+            bench.db.store().execute(
+                "CREATE VIEW tbl_history AS SELECT '' AS HTIME, '' AS UNAME, '' AS GID, '' AS GNAME, "
+                "'' AS GSENDTIME, '' AS HRESULT, 0 AS HLATE, '' AS HDETAIL");
+            bench.db.store().execute(
+                "CREATE TRIGGER history_off INSTEAD OF INSERT ON tbl_history BEGIN SELECT 1; END");
+        }
+        bench.runAll(kOffers, [](int) { return 1; }); // 00:00:01
+        const auto reposts = bench.market.reposts();
+        const double seconds = static_cast<double>(reposts.back().timeMs - reposts.front().timeMs) / 1000.0;
+        state.counters["reposts_per_s"] = (kOffers - 1) / std::max(seconds, 0.001);
+        state.counters["us_per_repost"] = seconds * 1e6 / (kOffers - 1);
+        state.counters["history_rows"] = static_cast<double>(
+            bench.db.store().query("SELECT COUNT(*) AS n FROM tbl_history")[0].integer("n"));
+    }
+}
+BENCHMARK(BM_HistoryCostPerRepost)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 } // namespace vemto

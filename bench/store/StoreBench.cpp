@@ -1,5 +1,8 @@
 // How the store's write pattern and the account loader scale with 10,000 offers.
+#include "run/HistoryWriter.h"
+#include "store/HistoryTable.h"
 #include "store/LoadAccountOffers.h"
+#include "store/OfferTable.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
 
@@ -54,6 +57,32 @@ void BM_LoadAccountOffers(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kOffers);
 }
 BENCHMARK(BM_LoadAccountOffers)->Unit(benchmark::kMillisecond);
+
+// What a repost writes: its mark alone (0), or its mark and its history row handed to the
+// history writer (1), for 10,000 offers one after another; the writer's last batch is written
+// before the clock stops, so the figure holds all the history's work.
+void BM_MarkRepostedWithHistory(benchmark::State& state) {
+    const bool history = state.range(0) == 1;
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::TestDatabase db;
+        test::RecordingMessenger messenger;
+        db.store().transaction([&] { InsertOffers(db.store(), kOffers); });
+        HistoryWriter writer(db.store(), messenger);
+        state.ResumeTiming();
+        for (int i = 0; i < kOffers; ++i) {
+            const std::string gid = std::to_string(100000 + i);
+            OfferTable(db.store()).markReposted(gid, "seller");
+            if (history) {
+                writer.add({"2026-12-17 08:00:00", "seller", gid, "不锈钢保温杯", "08:00:00",
+                            RepostOutcome::Reposted, 0, ""});
+            }
+        }
+        writer.flush();
+    }
+    state.SetItemsProcessed(state.iterations() * kOffers);
+}
+BENCHMARK(BM_MarkRepostedWithHistory)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vemto

@@ -110,8 +110,9 @@ bool VemtoCore::openStore() {
         ui_.showMessage(DatabaseErrorMessage(error));
         return false;
     }
-    run_ = std::make_unique<RepostRun>(
-        RunServices{accounts_, *store_, marketplace_, platform_.clock, ui_, notices_, platform_.power});
+    history_ = std::make_unique<HistoryWriter>(*store_, notices_);
+    run_ = std::make_unique<RepostRun>(RunServices{accounts_, *store_, marketplace_, platform_.clock, ui_,
+                                                   notices_, platform_.power, *history_});
     return true;
 }
 
@@ -270,7 +271,7 @@ bool VemtoCore::startImmediateRepost(std::vector<SelectedOffer> selection) {
     }
     immediateRepostRunning_ = true;
     immediateRepost_ = std::jthread([this, selection = std::move(selection)](std::stop_token stop) {
-        ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_}, ui_);
+        ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_, *history_}, ui_);
         repost.run(selection, stop);
         immediateRepostRunning_ = false;
         ui_.immediateRepostFinished();
@@ -313,6 +314,7 @@ void VemtoCore::shutDown(const SystemOptions& chosen) {
         saveOptions(chosen);
     }
     watcher_.reset();
+    history_.reset(); // writes what is pending
     store_.reset();
     databaseLock_.reset();
     ready_ = false;
@@ -444,6 +446,7 @@ DayStatus VemtoCore::dayStatus() {
     std::optional<HistoryEntry> lastFailure;
     bool marksOfToday = true;
     if (store_) {
+        history_->flush();
         HistoryTable history(*store_);
         for (auto& offer : history.failedOffers(date)) {
             failed.insert(std::move(offer));
@@ -479,6 +482,7 @@ std::vector<HistoryEntry> VemtoCore::history(const std::string& date,
     if (!store_) {
         return {};
     }
+    history_->flush();
     if (userName) {
         return HistoryTable(*store_).day(date, std::string_view(*userName));
     }
@@ -524,7 +528,7 @@ int VemtoCore::repostNow(const std::vector<SelectedOffer>& selection, ImmediateR
     if (!store_) {
         return 0;
     }
-    ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_}, events);
+    ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_, *history_}, events);
     return repost.run(selection, std::move(stop));
 }
 

@@ -216,6 +216,7 @@ private:
     AccountList accounts_;
     MarketplaceClient marketplace_;
     std::unique_ptr<LocalStore> store_;
+    std::unique_ptr<HistoryWriter> history_; // with the store
     std::unique_ptr<RepostRun> run_;
     std::unique_ptr<DailyResetWatcher> watcher_;
     std::mutex starterMutex_;

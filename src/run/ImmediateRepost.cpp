@@ -18,8 +18,8 @@ int ImmediateRepost::run(const std::vector<SelectedOffer>& selection, std::stop_
         }
         const RepostReply reply = repost_.send(offer.userName, offer.repostUrl, stop);
         if (reply.result == RepostResult::RepostSent) {
-            const bool inMemory = repost_.markReposted(offer.gid, offer.userName);
-            record(offer, RepostOutcome::Reposted, kImmediateDetail);
+            const bool inMemory =
+                repost_.markReposted(entry(offer, RepostOutcome::Reposted, kImmediateDetail));
             events_.offerRepostedNow(offer.row, offer.gid, inMemory);
             ++reposted;
         } else if (!stop.stop_requested()) {
@@ -30,9 +30,14 @@ int ImmediateRepost::run(const std::vector<SelectedOffer>& selection, std::stop_
     return reposted;
 }
 
-void ImmediateRepost::record(const SelectedOffer& offer, RepostOutcome outcome, const std::string& detail) {
+HistoryEntry ImmediateRepost::entry(const SelectedOffer& offer, RepostOutcome outcome,
+                                    const std::string& detail) {
     // Reposted by hand, so never late.
-    repost_.record({{}, offer.userName, offer.gid, offer.title, offer.plannedTime, outcome, 0, detail});
+    return {{}, offer.userName, offer.gid, offer.title, offer.plannedTime, outcome, 0, detail};
+}
+
+void ImmediateRepost::record(const SelectedOffer& offer, RepostOutcome outcome, const std::string& detail) {
+    repost_.record(entry(offer, outcome, detail));
 }
 
 } // namespace vemto

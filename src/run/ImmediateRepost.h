@@ -45,6 +45,7 @@ public:
     int run(const std::vector<SelectedOffer>& selection, std::stop_token stop = {});
 
 private:
+    static HistoryEntry entry(const SelectedOffer& offer, RepostOutcome outcome, const std::string& detail);
     void record(const SelectedOffer& offer, RepostOutcome outcome, const std::string& detail);
 
     Messenger& messenger_;

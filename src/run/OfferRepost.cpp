@@ -32,12 +32,8 @@ RepostReply OfferRepost::send(const std::string& userName, const std::string& re
 
 void OfferRepost::record(HistoryEntry entry) {
     entry.time = FormatLocalTimestamp(services_.clock.now());
-    try {
-        HistoryTable(services_.store).add(entry);
-    } catch (const StoreError& error) {
-        services_.messenger.notify(DatabaseErrorMessage(error));
-    }
     services_.events.repostRecorded(entry);
+    services_.history.add(std::move(entry));
 }
 
 bool OfferRepost::renewSession(const std::string& userName, std::stop_token stop) {
@@ -51,13 +47,15 @@ bool OfferRepost::renewSession(const std::string& userName, std::stop_token stop
                                     SignInResult::SignedIn;
 }
 
-bool OfferRepost::markReposted(const std::string& gid, const std::string& userName, std::stop_token stop) {
-    const bool inMemory = markInMemory(gid, userName);
+bool OfferRepost::markReposted(HistoryEntry entry, std::stop_token stop) {
+    const bool inMemory = markInMemory(entry.gid, entry.userName);
     try {
-        OfferTable(services_.store).markReposted(gid, userName);
+        OfferTable(services_.store).markReposted(entry.gid, entry.userName);
     } catch (const StoreError& error) {
         services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);
     }
+    entry.outcome = RepostOutcome::Reposted;
+    record(std::move(entry));
     return inMemory;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "run/Clock.h"
+#include "run/HistoryWriter.h"
 #include "run/RunEvents.h"
 #include "store/AccountList.h"
 #include "store/LocalStore.h"
@@ -41,7 +42,8 @@ public:
         MarketplaceClient& marketplace;
         Clock& clock;
         Messenger& messenger;
-        RunEvents& events; // told of every recorded attempt
+        RunEvents& events;       // told of every recorded attempt
+        HistoryWriter& history; // where the attempts go
     };
 
     OfferRepost(Services services, const RunPauses& pauses) : services_(services), pauses_(pauses) {}
@@ -51,11 +53,11 @@ public:
     // (the session has expired), the account is signed in again once and the request repeated.
     // Fails when every attempt failed (the reply names why the last one did) or stop came first.
     RepostReply send(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
-    // Marks the offer reposted in the store and in memory; a store error is shown and the offer
-    // stays marked in memory. Returns whether memory holds the offer.
-    bool markReposted(const std::string& gid, const std::string& userName, std::stop_token stop = {});
-    // Adds the attempt to the history (its time is now) and tells the events; a store error is
-    // a notice, the repost goes on.
+    // Marks the offer of entry (its GID and user name) reposted in the store and in memory and
+    // records entry as reposted now; a store error is shown and the offer stays marked in memory.
+    // Returns whether memory holds the offer.
+    bool markReposted(HistoryEntry entry, std::stop_token stop = {});
+    // Records an attempt, its time now: tells the events and hands it to the history writer.
     void record(HistoryEntry entry);
 
 private:

@@ -29,6 +29,7 @@ struct RunServices {
     RunEvents& events;
     Messenger& messenger;
     PowerControl& power;
+    HistoryWriter& history;
 };
 
 // Reposts every planned offer of every account once, at its planned time of day, with one

@@ -141,7 +141,7 @@ void RepostWorker::recordRefusedSignIn() {
 
 OfferRepost RepostWorker::offerRepost() const {
     return OfferRepost({services_.accounts, services_.store, services_.marketplace, services_.clock,
-                        services_.messenger, services_.events},
+                        services_.messenger, services_.events, services_.history},
                        owner_.pauses());
 }
 
@@ -221,22 +221,26 @@ bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std:
     const std::chrono::duration<double> late = services_.clock.now() - planned;
     row.reposted = true;
     services_.events.offerReposted(row.gid, row.uname);
-    repost.markReposted(row.gid, row.uname);
-    recordOutcome(row, planned, RepostOutcome::Reposted, how);
+    repost.markReposted(historyEntry(row, planned, RepostOutcome::Reposted, how));
     services_.events.repostSent(row.gid, row.uname, late.count());
     return true;
 }
 
+HistoryEntry RepostWorker::historyEntry(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
+                                        const std::string& detail) const {
+    return {{},
+            userName_,
+            row.gid,
+            row.gname,
+            row.sendTime,
+            outcome,
+            SecondsLate(planned, services_.clock.now()),
+            detail};
+}
+
 void RepostWorker::recordOutcome(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
                                  const std::string& detail) {
-    offerRepost().record({{},
-                          userName_,
-                          row.gid,
-                          row.gname,
-                          row.sendTime,
-                          outcome,
-                          SecondsLate(planned, services_.clock.now()),
-                          detail});
+    offerRepost().record(historyEntry(row, planned, outcome, detail));
 }
 
 } // namespace vemto

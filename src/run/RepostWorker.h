@@ -38,6 +38,8 @@ private:
     // Sends the repost request with its retries and marks the offer; false when it failed.
     // how is the history's detail for a success.
     bool repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how);
+    HistoryEntry historyEntry(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
+                              const std::string& detail) const;
     void recordOutcome(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
                        const std::string& detail);
     void recordRefusedSignIn();

@@ -19,8 +19,9 @@ protected:
         return {index, gid, user, BuildRepostUrl(gid, false), reposted, "title " + gid, "09:00:00"};
     }
     int repostNow(const std::vector<SelectedOffer>& selection) {
-        ImmediateRepost repost({f.accounts, f.db.store(), f.client, f.clock, f.messenger, f.events}, f.events,
-                               RunPauses{.betweenAttempts = std::chrono::milliseconds(0)});
+        ImmediateRepost repost(
+            {f.accounts, f.db.store(), f.client, f.clock, f.messenger, f.events, f.historyWriter}, f.events,
+            RunPauses{.betweenAttempts = std::chrono::milliseconds(0)});
         return repost.run(selection);
     }
 

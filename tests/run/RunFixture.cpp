@@ -54,7 +54,7 @@ RunFixture::RunFixture()
     }
     reloadAccounts();
     run = std::make_unique<RepostRun>(
-        RunServices{accounts, db.store(), client, clock, events, messenger, power});
+        RunServices{accounts, db.store(), client, clock, events, messenger, power, historyWriter});
 }
 
 RunFixture::~RunFixture() {
@@ -86,6 +86,7 @@ std::vector<std::string> RunFixture::repostedIds() const {
 }
 
 std::vector<std::string> RunFixture::history() {
+    historyWriter.flush();
     std::vector<std::string> lines;
     for (const HistoryEntry& e : HistoryTable(db.store()).day("2026-12-16")) {
         lines.push_back(e.time.substr(11) + " " + e.userName + " " + e.gid + " " + e.title + " " +

@@ -66,6 +66,7 @@ public:
     TimedRunEvents events;
     RecordingPowerControl power;
     MarketplaceClient client;
+    HistoryWriter historyWriter{db.store(), messenger};
     std::unique_ptr<RepostRun> run;
 };
 
