@@ -30,9 +30,11 @@ const std::vector<CommandEntry>& Commands() {
          "    leaves the stored offers as they were. Progress goes to standard error: a bar on a\n"
          "    terminal, plain lines otherwise. Prints NAME and the number of offers. Uses the\n"
          "    network.\n"},
-        {"offers", "offers [FILTERS]",
+        {"offers", "offers [--csv] [FILTERS]",
          "    Prints the offer list, one offer per line, in the order they were stored: GID,\n"
-         "    title, planned time (empty until planned), 已重发 or 未重发, category, user name.\n"},
+         "    title, planned time (empty until planned), 已重发 or 未重发, category, user name.\n"
+         "    --csv prints CSV instead (UTF-8 with a byte-order mark and a header row, as\n"
+         "    spreadsheets open Chinese text): vemto-cli offers --csv > offers.csv\n"},
         {"window list", "window list", "    Prints the daily time windows, one per line: start and end.\n"},
         {"window add", "window add START END",
          "    Adds a time window (times as HH:MM:SS); a window touching another is joined to it.\n"
@@ -61,7 +63,17 @@ const std::vector<CommandEntry>& Commands() {
          "    Reposts the listed offers now, in list order, each with its own account's sign-in;\n"
          "    an offer already reposted today is skipped. Prints GID, user name and \"reposted\",\n"
          "    \"skipped\" or \"failed\" for each. Uses the network.\n"},
-        {"run", "run [--once]",
+        {"history", "history [--date YYYY-MM-DD] [--user NAME] [--csv]",
+         "    Prints the repost attempts of a day (today unless --date names another; of one\n"
+         "    account with --user), oldest first, one per line: time (YYYY-MM-DD HH:MM:SS),\n"
+         "    user, GID, planned time, result (reposted, failed or skipped: reposted already\n"
+         "    that day), seconds late, detail (why it failed, e.g. HTTP 500; \"caught up\" for a\n"
+         "    time that had passed; \"immediate\" for a repost by hand). Kept for 90 days.\n"},
+        {"status", "status [--csv]",
+         "    Prints where each account stands today, one per line: user, planned offers,\n"
+         "    reposted today, failed today (and not reposted since), waiting (planned, not yet\n"
+         "    reposted), next planned time and its GID (empty when nothing more is due today).\n"},
+        {"run", "run [--once] [--on-failure PROGRAM [ARG...] --]",
          "    Runs unattended as the window does: the daily reset, the start-up run, and a new run\n"
          "    every day at 23:59:59, until SIGINT or SIGTERM stops the run and ends the program.\n"
          "    Each run signs its accounts in, waiting for the network as long as it takes; a\n"
@@ -71,7 +83,10 @@ const std::vector<CommandEntry>& Commands() {
          "      TIME  reposted GID USER SECONDS_LATE | repost-failed GID USER\n"
          "      TIME  run-started | run-ended | daily-reset | waiting-for-network USER\n"
          "      TIME  notice TEXT   (what goes wrong in the background, never waiting)\n"
-         "    --once ends after the first run. Holds the database's lock: while the window or\n"
+         "    --once ends after the first run. --on-failure runs PROGRAM with its ARGs (no shell)\n"
+         "    for every failed offer, with VEMTO_USER, VEMTO_GID, VEMTO_TITLE and VEMTO_REASON in\n"
+         "    its environment; it never holds a repost up (at most 4 at once, each stopped after\n"
+         "    2 minutes). Holds the database's lock: while the window or\n"
          "    another `vemto-cli run` uses the database it says so and ends. Plans changed while\n"
          "    it runs are taken by the next day's run; accounts added or deleted meanwhile only\n"
          "    when it is started again. A stop ends it with status 0 (with --once: 130).\n"
