@@ -79,6 +79,7 @@ CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
     connect(ui_->stopButton, &QPushButton::clicked, this, &CDlgTimeSetting::stopRun);
 
     QtUiPort& port = main_.uiPort();
+    connect(model_, &OfferTableModel::marksShown, this, &CDlgTimeSetting::showCounts);
     connect(&port, &QtUiPort::offerRepostedInView, this, &CDlgTimeSetting::markReposted,
             Qt::QueuedConnection);
     connect(&port, &QtUiPort::repostedMarksClearedInView, this, &CDlgTimeSetting::clearRepostedMarks,
@@ -275,14 +276,13 @@ void CDlgTimeSetting::updateLocks() {
     ui_->planButton->setEnabled(free);
 }
 
-void CDlgTimeSetting::markReposted(const QString& gid) {
-    const auto row = model_->findOffer(gid.toStdString());
+void CDlgTimeSetting::markReposted(const QString& gid, const QString& userName) {
+    const auto row = model_->findOffer(gid.toStdString(), userName.toStdString());
     if (!row) {
         return;
     }
     model_->setReposted(*row, true);
-    ++repostedCount_;
-    showCounts();
+    ++repostedCount_; // shown with the marks (marksShown)
 }
 
 void CDlgTimeSetting::markRepostedNow(int row, const QString& gid, bool countRaised) {

@@ -79,7 +79,7 @@ public:
     std::vector<OfferRef> offersInScope(bool onlySelected) const;
 
 private:
-    void markReposted(const QString& gid);
+    void markReposted(const QString& gid, const QString& userName);
     void markRepostedNow(int row, const QString& gid, bool countRaised);
     void clearRepostedMarks();
     void immediateRepostFinished();

@@ -12,11 +12,20 @@ QString StatusText(bool reposted) {
 
 } // namespace
 
-OfferTableModel::OfferTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+// The marks of a tenth of a second reach the view as one change.
+constexpr int kMarksInterval = 100;
+
+OfferTableModel::OfferTableModel(QObject* parent) : QAbstractTableModel(parent) {
+    marksTimer_.setSingleShot(true);
+    marksTimer_.setInterval(kMarksInterval);
+    connect(&marksTimer_, &QTimer::timeout, this, &OfferTableModel::showMarks);
+}
 
 void OfferTableModel::fill(std::vector<OfferRecord> rows) {
     beginResetModel();
     rows_ = std::move(rows);
+    index_.build(rows_);
+    firstMarked_ = lastMarked_ = -1;
     endResetModel();
 }
 
@@ -24,13 +33,8 @@ void OfferTableModel::clear() {
     fill({});
 }
 
-std::optional<int> OfferTableModel::findOffer(std::string_view gid) const {
-    const auto found =
-        std::find_if(rows_.begin(), rows_.end(), [&](const OfferRecord& r) { return r.gid == gid; });
-    if (found == rows_.end()) {
-        return std::nullopt;
-    }
-    return static_cast<int>(found - rows_.begin());
+std::optional<int> OfferTableModel::findOffer(std::string_view gid, std::string_view userName) const {
+    return index_.find(rows_, gid, userName);
 }
 
 void OfferTableModel::setPlannedTime(int row, std::string time) {
@@ -58,14 +62,26 @@ void OfferTableModel::setPlannedTimes(const Plan& plan) {
 
 void OfferTableModel::setReposted(int row, bool reposted) {
     rows_.at(static_cast<std::size_t>(row)).reposted = reposted;
-    const QModelIndex cell = index(row, Status);
-    Q_EMIT dataChanged(cell, cell, {Qt::DisplayRole});
+    firstMarked_ = firstMarked_ < 0 ? row : std::min(firstMarked_, row);
+    lastMarked_ = std::max(lastMarked_, row);
+    if (!marksTimer_.isActive()) {
+        marksTimer_.start();
+    }
+}
+
+void OfferTableModel::showMarks() {
+    if (firstMarked_ >= 0) {
+        Q_EMIT dataChanged(index(firstMarked_, Status), index(lastMarked_, Status), {Qt::DisplayRole});
+    }
+    firstMarked_ = lastMarked_ = -1;
+    Q_EMIT marksShown();
 }
 
 void OfferTableModel::clearRepostedMarks() {
     for (OfferRecord& row : rows_) {
         row.reposted = false;
     }
+    firstMarked_ = lastMarked_ = -1;
     if (!rows_.empty()) {
         Q_EMIT dataChanged(index(0, Status), index(rowCount() - 1, Status), {Qt::DisplayRole});
     }

@@ -2,8 +2,10 @@
 
 #include "store/OfferRecord.h"
 #include "store/PlannedTime.h"
+#include "ui/OfferRowIndex.h"
 
 #include <QAbstractTableModel>
+#include <QTimer>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,7 +15,9 @@ namespace vemto {
 
 // The rows of the offer list: one OfferRecord per row, shown in eight columns (the last two,
 // the offer identifier and its repost address, are hidden by the view). Filling is one model
-// reset, so a hundred thousand rows arrive at once.
+// reset, so a hundred thousand rows arrive at once. A row is found by its offer in constant
+// time, and reposted marks reach the view together, at most ten times a second, however fast
+// a run reposts.
 class OfferTableModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -27,11 +31,13 @@ public:
 
     const OfferRecord& offer(int row) const { return rows_.at(static_cast<std::size_t>(row)); }
     const std::vector<OfferRecord>& offers() const { return rows_; }
-    // The first row showing offer gid.
-    std::optional<int> findOffer(std::string_view gid) const;
+    // The first row showing offer gid (of the account userName when given).
+    std::optional<int> findOffer(std::string_view gid, std::string_view userName = {}) const;
     void setPlannedTime(int row, std::string time);
     // Every row showing an offer of plan (same account, same identifier) shows its new time.
     void setPlannedTimes(const Plan& plan);
+    // The row reads "已重发"; the view hears of it with the other marks of the moment
+    // (marksShown then follows).
     void setReposted(int row, bool reposted);
     // Every row reads "未重发".
     void clearRepostedMarks();
@@ -42,8 +48,18 @@ public:
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
 
+Q_SIGNALS:
+    // The marks set since the last time have reached the view.
+    void marksShown();
+
 private:
+    void showMarks();
+
     std::vector<OfferRecord> rows_;
+    OfferRowIndex index_;
+    QTimer marksTimer_;
+    int firstMarked_ = -1; // the rows marked since the view last heard, or -1
+    int lastMarked_ = -1;
 };
 
 } // namespace vemto

@@ -124,7 +124,9 @@ void RunTest::aRunRepostsThePlannedOffersAndMarksTheirRows() {
     QCOMPARE(ColumnOf(page(), OfferTableModel::Status),
              List({"已重发", "已重发", "已重发", "已重发", "未重发"}));
     QCOMPARE(page().repostedCount(), std::size_t{4});
-    QCOMPARE(page().findChild<QLineEdit*>(QStringLiteral("repostedCountEdit"))->text(), QStringLiteral("4"));
+    // The count follows with the marks, within a tenth of a second.
+    QTRY_COMPARE(page().findChild<QLineEdit*>(QStringLiteral("repostedCountEdit"))->text(),
+                 QStringLiteral("4"));
     QCOMPARE(StoreColumn(f_->db().store(), "SELECT GSENDED FROM tbl_goods ORDER BY GID", "GSENDED"),
              List({"1", "1", "1", "1", "0"}));
     // The run ends with its last offer: the buttons are free again, the computer stays on.
