@@ -21,7 +21,8 @@ using namespace std::chrono_literals;
 using test::FakeAccount;
 using test::InstalledVemto;
 
-constexpr int kBigShop = 20000; // 40 list pages
+constexpr int kBigShop = 20000;   // 40 list pages
+constexpr int kHugeShop = 200000; // put into the database, never downloaded
 
 std::vector<test::FakeOffer> Offers(int first, int count) {
     std::vector<test::FakeOffer> offers;
@@ -56,11 +57,37 @@ public:
         }
         return offers;
     }
-    std::int64_t count(const std::string& sql) { return store_->query(sql)[0].integer("n"); }
+    // Stores the offers as a download of the account would, in one transaction.
+    void add(const std::string& user, const std::vector<test::FakeOffer>& offers) {
+        store_->transaction([&] {
+            for (const test::FakeOffer& offer : offers) {
+                store_->execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, UNAME) VALUES (?, ?, ?, ?)",
+                                {std::stoll(offer.id), offer.title, offer.category, user});
+            }
+        });
+    }
 
 private:
     std::unique_ptr<LocalStore> store_;
 };
+
+// GID -> planned time, from the offer lines that a command printed.
+std::map<std::string, std::string> PrintedTimes(const std::string& out) {
+    std::map<std::string, std::string> times;
+    std::istringstream lines(out);
+    for (std::string gid, title, time, rest; std::getline(lines, gid, '\t') &&
+                                             std::getline(lines, title, '\t') &&
+                                             std::getline(lines, time, '\t') && std::getline(lines, rest);) {
+        times[gid] = time;
+    }
+    return times;
+}
+
+std::uintmax_t FileBytes(const std::filesystem::path& file) {
+    std::error_code absent;
+    const std::uintmax_t bytes = std::filesystem::file_size(file, absent);
+    return absent ? 0 : bytes;
+}
 
 bool WaitUntil(const std::function<bool()>& reached, std::chrono::milliseconds timeout,
                std::chrono::milliseconds poll = 2ms) {
@@ -194,35 +221,57 @@ TEST_F(CrashSafety, AKilledDownloadLeavesTheStoredOffersAsTheyWere) {
     EXPECT_TRUE(StoredState(vemto.database()).whole());
 }
 
-TEST_F(CrashSafety, AKilledPlanningLeavesEveryOfferWithAPlannedTime) {
+TEST_F(CrashSafety, AKilledPlanLeavesEveryOfferWithItsOldTimeOrEveryOneWithItsNewTime) {
     ok({"account", "add", "shop01"}, "p&ss#1\n");
-    ok({"fetch", "shop01"});
+    // Put in directly: a download of this many would take minutes.
+    StoredState(vemto.database()).add("shop01", Offers(1000001, kHugeShop));
     ok({"window", "add", "08:00:00", "18:00:00"});
     ok({"rules", "set", "5", "7"});
     ok({"plan", "--rules", "--user", "shop01"});
-    const StoredOffers byRules = stored("shop01");
+    StoredOffers byRules = stored("shop01");
+    ASSERT_EQ(byRules.size(), static_cast<std::size_t>(kHugeShop));
 
-    // The even plan writes its first times (never ending in 5:07) and is killed.
-    ASSERT_TRUE(killWhen({"plan", "--even", "--user", "shop01"}, [&](const test::ChildProcess&) {
-        return StoredState(vemto.database())
-                   .count("SELECT COUNT(*) AS n FROM tbl_goods WHERE GSENDTIME NOT LIKE '%5:07'") > 0;
-    }));
-    StoredState after(vemto.database());
+    // The plan's new times go to the write-ahead log as they are written. Once the log has grown
+    // by a megabyte the plan is being written and, if it is written in one transaction, not yet
+    // committed; were it written piece by piece, part of it would already be there.
+    const std::filesystem::path database = vemto.database();
+    bool killedThere = false;
+    for (int attempt = 0; attempt < 5 && !killedThere; ++attempt) {
+        const std::uintmax_t walBefore = FileBytes(database.string() + "-wal");
+        killedThere = killWhen({"plan", "--even", "--user", "shop01"}, [&](const test::ChildProcess&) {
+            return FileBytes(database.string() + "-wal") > walBefore + (1u << 20);
+        });
+        if (!killedThere) { // the plan ended before the watch saw it write: back to the old plan
+            ok({"plan", "--rules", "--user", "shop01"});
+            byRules = stored("shop01");
+        }
+    }
+    if (!killedThere) {
+        GTEST_SKIP() << "the plan ended before the watch saw its write-ahead log grow, five times";
+    }
+    StoredState after(database);
     EXPECT_TRUE(after.whole());
     const StoredOffers killed = after.offers("shop01");
 
-    // Started again, the plan completes; every offer had its old time or already its new one.
-    ok({"plan", "--even", "--user", "shop01"});
+    // Started again, the plan completes: every offer has the time the plan printed for it.
+    const std::map<std::string, std::string> printed =
+        PrintedTimes(ok({"plan", "--even", "--user", "shop01"}).out);
     const StoredOffers even = stored("shop01");
-    ASSERT_EQ(killed.size(), byRules.size());
-    std::size_t replanned = 0;
-    for (const auto& [gid, offer] : killed) {
-        ASSERT_TRUE(even.contains(gid));
-        EXPECT_TRUE(offer.time == byRules.at(gid).time || offer.time == even.at(gid).time) << gid;
-        replanned += offer.time == even.at(gid).time && offer.time != byRules.at(gid).time;
+    ASSERT_EQ(even.size(), byRules.size());
+    ASSERT_EQ(printed.size(), even.size());
+    for (const auto& [gid, offer] : even) {
+        ASSERT_EQ(offer.time, printed.at(gid)) << gid;
     }
-    EXPECT_GT(replanned, 0u);
-    EXPECT_LT(replanned, killed.size()) << "the plan was killed before its end";
+    ASSERT_NE(even, byRules);
+    ASSERT_EQ(killed.size(), even.size());
+    std::size_t old = 0, fresh = 0;
+    for (const auto& [gid, offer] : killed) {
+        old += offer == byRules.at(gid);
+        fresh += offer == even.at(gid);
+    }
+    EXPECT_TRUE(killed == byRules || killed == even)
+        << "after the kill " << old << " offers have their old time and " << fresh << " their new one, of "
+        << killed.size();
 }
 
 TEST_F(CrashSafety, AKilledRunGoesOnWithTheOffersNotYetReposted) {
