@@ -493,6 +493,12 @@ std::vector<OfferRecord> VemtoCore::findOffers(const OfferFilter& filter) {
     return store_ ? OfferTable(*store_).find(filter) : std::vector<OfferRecord>{};
 }
 
+void VemtoCore::forEachFoundOffer(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each) {
+    if (store_) {
+        OfferTable(*store_).forEachFound(filter, each);
+    }
+}
+
 std::vector<OfferRecord> VemtoCore::categoryOffers(const std::string& category,
                                                    const std::optional<std::string>& userName) {
     return store_ ? OfferTable(*store_).categoryOffers(category, userName) : std::vector<OfferRecord>{};

@@ -155,6 +155,9 @@ public:
     // --- The offer list (each throws StoreError)
 
     std::vector<OfferRecord> findOffers(const OfferFilter& filter);
+    // The same offers one by one as they are read, without holding them all (the store stays
+    // locked meanwhile: for the command line's lists).
+    void forEachFoundOffer(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each);
     std::vector<OfferRecord> categoryOffers(const std::string& category,
                                             const std::optional<std::string>& userName);
 

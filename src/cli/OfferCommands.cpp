@@ -85,9 +85,7 @@ int OffersCommand(CliContext& context, const std::vector<std::string>& args) {
         return kExitFailed;
     }
     ResultTable table(context.console(), list.has("--csv"), kOfferColumns);
-    for (const OfferRecord& offer : core->findOffers(OfferFilterOf(list))) {
-        table.row(OfferFields(offer));
-    }
+    core->forEachFoundOffer(OfferFilterOf(list), [&](OfferRecord&& offer) { table.row(OfferFields(offer)); });
     return kExitDone;
 }
 

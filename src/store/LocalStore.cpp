@@ -192,6 +192,41 @@ QueryResult LocalStore::query(std::string_view sql, const SqlParams& params) {
     return result;
 }
 
+void LocalStore::forEachRow(std::string_view sql, const SqlParams& params,
+                            const std::function<void(const RowCells&)>& each) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement = prepare(sql);
+    bind(statement, params);
+    const RowCells cells(statement);
+    int rc;
+    try {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+            each(cells);
+        }
+    } catch (...) {
+        sqlite3_reset(statement);
+        throw;
+    }
+    sqlite3_reset(statement);
+    if (rc != SQLITE_DONE) {
+        fail();
+    }
+}
+
+std::string_view RowCells::text(int column) const {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column)))
+                : std::string_view();
+}
+
+std::int64_t RowCells::integer(int column) const {
+    return sqlite3_column_int64(statement_, column);
+}
+
+bool RowCells::isNull(int column) const {
+    return sqlite3_column_type(statement_, column) == SQLITE_NULL;
+}
+
 void LocalStore::transaction(const std::function<void()>& body) {
     std::lock_guard lock(mutex_);
     execute("BEGIN IMMEDIATE");

@@ -4,6 +4,7 @@
 #include "store/SqlValue.h"
 #include "store/StoreError.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -16,6 +17,20 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace vemto {
+
+// One row of a query while it is read (LocalStore::forEachRow): its cells by position, valid
+// only during the call that hands it over.
+class RowCells {
+public:
+    explicit RowCells(sqlite3_stmt* statement) : statement_(statement) {}
+    // The cell as text; empty for NULL.
+    std::string_view text(int column) const;
+    std::int64_t integer(int column) const;
+    bool isNull(int column) const;
+
+private:
+    sqlite3_stmt* statement_;
+};
 
 // The one database connection of the program, shared by every thread. Each statement,
 // and each query with all its rows, is one call made under the store's lock, so no
@@ -36,6 +51,10 @@ public:
     int execute(std::string_view sql, const SqlParams& params = {});
     // Runs a query and reads every row.
     QueryResult query(std::string_view sql, const SqlParams& params = {});
+    // Runs a query and hands each row to each as it is read, without a copy of the whole result
+    // (a million offers are read into their records directly). The store stays locked meanwhile.
+    void forEachRow(std::string_view sql, const SqlParams& params,
+                    const std::function<void(const RowCells&)>& each);
     // Runs body inside one transaction that holds the store's lock throughout: every
     // statement of body lands, or none does (body's exception is passed on).
     void transaction(const std::function<void()>& body);

@@ -8,19 +8,21 @@ namespace vemto {
 
 namespace {
 
+// The columns of an offer, in the order OfferFromRow reads them.
 constexpr std::string_view kSelectOffers =
     "SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME FROM tbl_goods";
+enum OfferColumn { GidColumn, TitleColumn, CategoryColumn, TimeColumn, RepostedColumn, UserColumn };
 
-OfferRecord OfferFromRow(const QueryResult::Row& row) {
+OfferRecord OfferFromRow(const RowCells& row) {
     OfferRecord offer;
-    offer.gid = row.text("GID");
-    offer.gname = row.text("GNAME");
+    offer.gid = row.text(GidColumn);
+    offer.gname = row.text(TitleColumn);
     offer.fixedPrice = IsFixedPriceTitle(offer.gname);
     offer.repostUrl = BuildRepostUrl(offer.gid, offer.fixedPrice);
-    offer.gtype = row.text("GTYPE");
-    offer.sendTime = row.text("GSENDTIME");
-    offer.reposted = row.integer("GSENDED") != 0;
-    offer.uname = row.text("UNAME");
+    offer.gtype = row.text(CategoryColumn);
+    offer.sendTime = row.text(TimeColumn);
+    offer.reposted = row.integer(RepostedColumn) != 0;
+    offer.uname = row.text(UserColumn);
     return offer;
 }
 
@@ -93,13 +95,15 @@ void OfferTable::clearRepostedMarks() {
 }
 
 std::vector<OfferRecord> OfferTable::select(std::string_view where, const SqlParams& params) {
-    const QueryResult rows = store_.query(std::string(kSelectOffers) + std::string(where), params);
     std::vector<OfferRecord> offers;
-    offers.reserve(rows.size());
-    for (const auto row : rows) {
-        offers.push_back(OfferFromRow(row));
-    }
+    forEachSelected(where, params, [&](OfferRecord&& offer) { offers.push_back(std::move(offer)); });
     return offers;
+}
+
+void OfferTable::forEachSelected(std::string_view where, const SqlParams& params,
+                                 const std::function<void(OfferRecord&&)>& each) {
+    store_.forEachRow(std::string(kSelectOffers) + std::string(where), params,
+                      [&](const RowCells& row) { each(OfferFromRow(row)); });
 }
 
 std::vector<OfferRecord> OfferTable::accountOffers(std::string_view userName) {
@@ -119,6 +123,12 @@ std::vector<std::string> OfferTable::categories(std::string_view userName) {
 }
 
 std::vector<OfferRecord> OfferTable::find(const OfferFilter& filter) {
+    std::vector<OfferRecord> offers;
+    forEachFound(filter, [&](OfferRecord&& offer) { offers.push_back(std::move(offer)); });
+    return offers;
+}
+
+void OfferTable::forEachFound(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each) {
     std::vector<std::string> conditions;
     SqlParams params;
     if (const auto contains = TrimmedText(filter.titleContains); !contains.empty()) {
@@ -143,7 +153,7 @@ std::vector<OfferRecord> OfferTable::find(const OfferFilter& filter) {
         where += i == 0 ? " WHERE " : " AND ";
         where += conditions[i];
     }
-    return select(where + " ORDER BY rowid", params);
+    forEachSelected(where + " ORDER BY rowid", params, each);
 }
 
 std::vector<OfferRecord> OfferTable::categoryOffers(std::string_view category,

@@ -5,6 +5,7 @@
 #include "store/OfferRecord.h"
 #include "store/PlannedTime.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -42,6 +43,9 @@ public:
     // The offers that pass filter, in the order they were stored: the offer list's search. The
     // title tests match the texts literally: a "%" or "_" in them is no wildcard.
     std::vector<OfferRecord> find(const OfferFilter& filter);
+    // The same offers handed to each one by one as they are read, without a list of them all;
+    // the store stays locked meanwhile.
+    void forEachFound(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each);
     // The offers of one category (of one user when userName is set), in the order they were
     // stored, as the category chooser lists them.
     std::vector<OfferRecord> categoryOffers(std::string_view category,
@@ -49,6 +53,8 @@ public:
 
 private:
     std::vector<OfferRecord> select(std::string_view where, const SqlParams& params);
+    void forEachSelected(std::string_view where, const SqlParams& params,
+                         const std::function<void(OfferRecord&&)>& each);
 
     LocalStore& store_;
 };
