@@ -7,19 +7,55 @@
 
 namespace vemto {
 
-std::size_t GbkMarkerFinder::find(std::string_view marker, std::size_t from, std::size_t to) {
+namespace {
+
+// A move of the search window, capped to fit the table: a shorter move is never wrong.
+std::uint8_t WindowMove(std::size_t distance) {
+    return static_cast<std::uint8_t>(std::min<std::size_t>(distance, 255));
+}
+
+} // namespace
+
+GbkMarker::GbkMarker(std::string_view bytes) : bytes_(bytes) {
+    // Under the window's last byte, a byte that is not in the marker (before its last place)
+    // lets the window move past it; one that is, up to its last place in the marker.
+    const std::size_t size = bytes_.size();
+    skip_.fill(WindowMove(size));
+    for (std::size_t i = 0; i + 1 < size; ++i) {
+        skip_[static_cast<unsigned char>(bytes_[i])] = WindowMove(size - 1 - i);
+    }
+}
+
+const char* GbkMarker::search(const char* begin, const char* end) const {
+    const std::size_t size = bytes_.size();
+    const auto length = static_cast<std::size_t>(end - begin);
+    if (size == 0 || length < size) {
+        return nullptr;
+    }
+    const char* const marker = bytes_.data();
+    const char lastByte = marker[size - 1];
+    // last is the window's last byte: the window is [last - size + 1, last].
+    for (std::size_t last = size - 1; last < length; last += skip_[static_cast<unsigned char>(begin[last])]) {
+        if (begin[last] == lastByte && std::memcmp(begin + last - (size - 1), marker, size - 1) == 0) {
+            return begin + last - (size - 1);
+        }
+    }
+    return nullptr;
+}
+
+std::size_t GbkMarkerFinder::find(const GbkMarker& marker, std::size_t from, std::size_t to) {
     to = std::min(to, text_.size());
-    if (marker.empty() || from > to || to - from < marker.size()) {
+    if (marker.size() == 0 || from > to || to - from < marker.size()) {
         return npos;
     }
     const char* const base = text_.data();
     std::size_t start = from;
     while (to - start >= marker.size()) {
-        const void* hit = memmem(base + start, to - start, marker.data(), marker.size());
+        const char* hit = marker.search(base + start, base + to);
         if (!hit) {
             return npos;
         }
-        const auto candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
+        const auto candidate = static_cast<std::size_t>(hit - base);
         if (startsCharacter(candidate, from)) {
             return candidate;
         }

@@ -73,14 +73,15 @@ TEST(OfferPageParserTest, ReadsEveryFieldOfAnOffer) {
         {"1002", "<b>紫砂茶壶</b>", "壶", false, true, false}, // no link: the whole cell, tags included
         {"1003", "双层\r\n玻璃杯", "玻璃\r\n杯子", false, false, true}, // spread over two lines
         {"ab-12", "带\"引号\"的标题", "杯子", false, false, false},     // an identifier need not be a number
+        {"1005", "茶壶", "茶壶", false, false, true}, // a category as long as another, in other bytes
     };
     std::vector<OfferRecord> records;
-    ASSERT_EQ(ParseOfferPage(records, ListPage(offers), "seller01", 10, 0), 4u);
-    ASSERT_EQ(records.size(), 4u);
+    ASSERT_EQ(ParseOfferPage(records, ListPage(offers), "seller01", 10, 0), 5u);
+    ASSERT_EQ(records.size(), 5u);
 
     const std::vector<std::string> titles = {"不锈钢保温杯  一口价", "<b>紫砂茶壶</b>", "双层玻璃杯",
-                                             "带\"引号\"的标题"};
-    const std::vector<std::string> categories = {"杯子", "壶", "玻璃杯子", "杯子"};
+                                             "带\"引号\"的标题", "茶壶"};
+    const std::vector<std::string> categories = {"杯子", "壶", "玻璃杯子", "杯子", "茶壶"};
     for (std::size_t i = 0; i < records.size(); ++i) {
         const OfferRecord& record = records[i];
         EXPECT_EQ(record.gid, offers[i].id);
@@ -149,6 +150,14 @@ TEST(OfferPageParserTest, ACategoryCellThatRunsIntoTheNextEndsThePage) {
     page += "</td>";
     std::vector<OfferRecord> records;
     EXPECT_EQ(ParseOfferPage(records, page, "u", 10, 0), 0u);
+
+    // A cell that ends right where another begins is whole.
+    const std::string cell =
+        "<tdalign=\"left\"width=\"120\"class=\"list_lb_content\"style=\"word-break:break-all;\">";
+    page = ListPage(NumberedOffers(1, 2));
+    Replace(page, "</td>\r\n</tr>", "</td>" + cell + "\r\n</tr>");
+    ASSERT_EQ(ParseOfferPage(records, page, "u", 10, 0), 2u);
+    EXPECT_EQ(records[0].gtype, "杯子");
 
     // A last cell whose end follows it is read as it stands.
     page = ListPage(NumberedOffers(1, 2));
