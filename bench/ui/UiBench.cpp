@@ -29,7 +29,6 @@ OfferRecord Offer(int i) {
     offer.gtype = "分类" + std::to_string(i % 20);
     offer.uname = i % 3 == 0 ? "seller02" : "seller01";
     offer.sendTime = i % 4 == 0 ? "" : "08:00:00";
-    offer.repostUrl = "http://china.alibaba.com/offer/deal_my_offer.htm?offerId=" + offer.gid;
     return offer;
 }
 

@@ -210,7 +210,7 @@ bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
 
 bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how) {
     OfferRepost repost = offerRepost();
-    const RepostReply reply = repost.send(userName_, row.repostUrl, stop_);
+    const RepostReply reply = repost.send(userName_, row.repostUrl(), stop_);
     if (reply.result != RepostResult::RepostSent) {
         if (!stopped()) {
             services_.events.repostAttemptsFailed(row.gid, row.uname);

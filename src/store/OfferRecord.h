@@ -10,10 +10,13 @@ struct OfferRecord {
     std::string gname;     // title; a fixed-price title ends in "  一口价"
     bool reposted = false; // mirrors tbl_goods.GSENDED
     bool fixedPrice = false;
-    std::string sendTime;  // planned time of day HH:MM:SS; empty until planned
-    std::string repostUrl; // the address that reposts this offer
-    std::string gtype;     // category
-    std::string uname;     // user name of the owning account
+    std::string sendTime; // planned time of day HH:MM:SS; empty until planned
+    std::string gtype;    // category
+    std::string uname;    // user name of the owning account
+
+    // The address that reposts this offer, made when it is needed: kept with every offer it
+    // would be most of a record's memory.
+    std::string repostUrl() const;
 };
 
 } // namespace vemto

@@ -18,7 +18,6 @@ OfferRecord OfferFromRow(const RowCells& row) {
     offer.gid = row.text(GidColumn);
     offer.gname = row.text(TitleColumn);
     offer.fixedPrice = IsFixedPriceTitle(offer.gname);
-    offer.repostUrl = BuildRepostUrl(offer.gid, offer.fixedPrice);
     offer.gtype = row.text(CategoryColumn);
     offer.sendTime = row.text(TimeColumn);
     offer.reposted = row.integer(RepostedColumn) != 0;

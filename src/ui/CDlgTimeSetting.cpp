@@ -247,7 +247,7 @@ void CDlgTimeSetting::repostSelectedNow() {
     std::vector<SelectedOffer> selection;
     for (const std::size_t row : selectedRows()) {
         const OfferRecord& offer = model_->offer(static_cast<int>(row));
-        selection.push_back({static_cast<int>(row), offer.gid, offer.uname, offer.repostUrl, offer.reposted,
+        selection.push_back({static_cast<int>(row), offer.gid, offer.uname, offer.repostUrl(), offer.reposted,
                              offer.gname, offer.sendTime});
     }
     if (!selection.empty() && main_.core().startImmediateRepost(std::move(selection))) {

@@ -121,7 +121,7 @@ QVariant OfferTableModel::data(const QModelIndex& index, int role) const {
     case OfferId:
         return QString::fromStdString(row.gid);
     case RepostUrl:
-        return QString::fromStdString(row.repostUrl);
+        return QString::fromStdString(row.repostUrl());
     default:
         return {};
     }

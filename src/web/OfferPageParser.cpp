@@ -225,7 +225,6 @@ OfferRecord MakeRecord(const OfferSpans& spans, std::string_view userName, Categ
     if (offer.fixedPrice) {
         offer.gname += kFixedPriceSuffix;
     }
-    offer.repostUrl = BuildRepostUrl(offer.gid, offer.fixedPrice);
     offer.gtype = categories.utf8(spans.category);
     offer.reposted = spans.reposted;
     offer.uname = std::string(userName);

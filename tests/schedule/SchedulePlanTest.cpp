@@ -61,7 +61,7 @@ TEST(SchedulePlan, SlotKGoesToTheKthOfferOfTheScope) {
 
 TEST(SchedulePlan, OnlySelectedPlansTheScopeWhateverTheCategoryBox) {
     std::deque<Account> accounts{
-        Account{"bob", "pw", {{"201", "t", false, false, "", "", "杯子", "bob"}}, {"杯子"}}};
+        Account{"bob", "pw", {{"201", "t", false, false, "", "杯子", "bob"}}, {"杯子"}}};
     const auto scope = AliceOffers(2);
     const auto plan = ComputePlan(Request{PlanMode::Even, kDay}.make(true, true), scope, accounts);
     ASSERT_TRUE(plan);

@@ -40,14 +40,14 @@ TEST_F(LoadAccountOffersTest, FillsEveryFieldOfTheRecords) {
     EXPECT_EQ(fixed.gid, "42");
     EXPECT_EQ(fixed.gname, "保温杯  一口价");
     EXPECT_TRUE(fixed.fixedPrice);
-    EXPECT_EQ(fixed.repostUrl, BuildRepostUrl("42", true));
+    EXPECT_EQ(fixed.repostUrl(), BuildRepostUrl("42", true));
     EXPECT_EQ(fixed.sendTime, "08:00:00");
     EXPECT_TRUE(fixed.reposted) << "GSENDED 2 counts as reposted";
     EXPECT_EQ(fixed.uname, "seller");
 
     const OfferRecord& direct = account.offers[1];
     EXPECT_FALSE(direct.fixedPrice);
-    EXPECT_EQ(direct.repostUrl, BuildRepostUrl("43", false));
+    EXPECT_EQ(direct.repostUrl(), BuildRepostUrl("43", false));
     EXPECT_EQ(direct.sendTime, "") << "NULL planned time reads as empty";
     EXPECT_FALSE(direct.reposted);
     EXPECT_TRUE(messenger.messages().empty());

@@ -113,7 +113,7 @@ TEST_F(OfferDownloadTest, ACompleteDownloadReplacesTheAccountsOffers) {
         const OfferRecord& offer = account.offers[i];
         EXPECT_EQ(offer.gname, title);
         EXPECT_EQ(offer.reposted, offers[i].repostedToday);
-        EXPECT_EQ(offer.repostUrl, BuildRepostUrl(offers[i].id, offers[i].fixedPrice));
+        EXPECT_EQ(offer.repostUrl(), BuildRepostUrl(offers[i].id, offers[i].fixedPrice));
         EXPECT_EQ(offer.uname, "seller01");
     }
     std::vector<std::string> categories = account.categories;
@@ -261,7 +261,7 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
     };
     startMarketplace({{"seller01", "p&ss#1", VariedOffers(501), {}}, {"short", "s", VariedOffers(3), 4}});
     const std::vector<OfferRecord> previous = {
-        OfferRecord{"1", "旧商品", false, false, "08:00:00", "u", "旧分类", ""}};
+        OfferRecord{"1", "旧商品", false, false, "08:00:00", "旧分类", ""}};
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

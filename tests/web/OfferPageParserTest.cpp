@@ -89,12 +89,12 @@ TEST(OfferPageParserTest, ReadsEveryFieldOfAnOffer) {
         EXPECT_EQ(record.gtype, categories[i]);
         EXPECT_EQ(record.fixedPrice, offers[i].fixedPrice);
         EXPECT_EQ(record.reposted, offers[i].reposted);
-        EXPECT_EQ(record.repostUrl, BuildRepostUrl(offers[i].id, offers[i].fixedPrice));
+        EXPECT_EQ(record.repostUrl(), BuildRepostUrl(offers[i].id, offers[i].fixedPrice));
         EXPECT_EQ(record.uname, "seller01");
         EXPECT_EQ(record.sendTime, "");
     }
-    EXPECT_NE(records[0].repostUrl.find("offer_id=1001&done_url="), std::string::npos);
-    EXPECT_NE(records[1].repostUrl.find("offerId=1002&type=repost&actionFlag=repostDirectly"),
+    EXPECT_NE(records[0].repostUrl().find("offer_id=1001&done_url="), std::string::npos);
+    EXPECT_NE(records[1].repostUrl().find("offerId=1002&type=repost&actionFlag=repostDirectly"),
               std::string::npos);
 }
 
