@@ -231,7 +231,8 @@ TEST_P(RunEndTest, PowersOffOnceAfterANormalEnd) {
     f.run->setShutdownAfterRun(true);
     f.plan("1001", "09:00:00");
     startRun();
-    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    // The last worker powers off just after the run has ended.
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded() && f.power.requests > 0; }));
     starters.clear();
     EXPECT_EQ(f.power.requests, 1);
     EXPECT_EQ(f.events.lines().back(), "lock off");
