@@ -1,6 +1,8 @@
 #include "cli/SignalStop.h"
 
 #include <pthread.h>
+#include <signal.h>
+#include <thread>
 
 namespace vemto {
 
@@ -11,29 +13,35 @@ constexpr int kEndSignal = SIGUSR1;
 
 } // namespace
 
-SignalStop::SignalStop(std::function<void(int count)> handler) : handler_(std::move(handler)) {
-    sigemptyset(&signals_);
-    sigaddset(&signals_, SIGINT);
-    sigaddset(&signals_, SIGTERM);
-    sigaddset(&signals_, kEndSignal);
-    pthread_sigmask(SIG_BLOCK, &signals_, nullptr);
-    thread_ = std::thread([this] { watch(); });
+struct SignalStop::Watch {
+    std::function<void(int)> handler;
+    sigset_t signals;
+    std::thread thread;
+
+    void run() {
+        int count = 0;
+        for (;;) {
+            int received = 0;
+            if (sigwait(&signals, &received) != 0 || received == kEndSignal) {
+                return;
+            }
+            handler(++count);
+        }
+    }
+};
+
+SignalStop::SignalStop(std::function<void(int count)> handler) : watch_(new Watch{std::move(handler), {}, {}}) {
+    sigemptyset(&watch_->signals);
+    sigaddset(&watch_->signals, SIGINT);
+    sigaddset(&watch_->signals, SIGTERM);
+    sigaddset(&watch_->signals, kEndSignal);
+    pthread_sigmask(SIG_BLOCK, &watch_->signals, nullptr);
+    watch_->thread = std::thread([this] { watch_->run(); });
 }
 
 SignalStop::~SignalStop() {
-    pthread_kill(thread_.native_handle(), kEndSignal);
-    thread_.join();
-}
-
-void SignalStop::watch() {
-    int count = 0;
-    for (;;) {
-        int received = 0;
-        if (sigwait(&signals_, &received) != 0 || received == kEndSignal) {
-            return;
-        }
-        handler_(++count);
-    }
+    pthread_kill(watch_->thread.native_handle(), kEndSignal);
+    watch_->thread.join();
 }
 
 } // namespace vemto

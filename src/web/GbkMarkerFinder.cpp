@@ -3,7 +3,6 @@
 #include "web/Gbk.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace vemto {
 
@@ -12,14 +11,14 @@ std::size_t GbkMarkerFinder::find(std::string_view marker, std::size_t from, std
     if (marker.empty() || from > to || to - from < marker.size()) {
         return npos;
     }
-    const char* const base = text_.data();
+    // The range as a view of its own, so the search stops at to (memmem is not everywhere).
+    const std::string_view range = text_.substr(0, to);
     std::size_t start = from;
     while (to - start >= marker.size()) {
-        const void* hit = memmem(base + start, to - start, marker.data(), marker.size());
-        if (!hit) {
+        const std::size_t candidate = range.find(marker, start);
+        if (candidate == std::string_view::npos) {
             return npos;
         }
-        const auto candidate = static_cast<std::size_t>(static_cast<const char*>(hit) - base);
         if (startsCharacter(candidate, from)) {
             return candidate;
         }
