@@ -3,13 +3,13 @@
 #include "store/DatabaseFile.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
+#include "support/TestPlatform.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sqlite3.h>
 #include <thread>
-#include <unistd.h>
 
 namespace vemto {
 namespace {
@@ -164,7 +164,7 @@ TEST(LocalStore, AFileLockedForAMomentIsWaitedForAtOpening) {
 }
 
 TEST(LocalStore, AFileThatMayNotBeWrittenIsRefusedAndLeftAlone) {
-    if (::geteuid() == 0) {
+    if (test::RunningAsRoot()) {
         GTEST_SKIP() << "root writes any file (tests/reliability runs this case as another user)";
     }
     test::TempDir dir;

@@ -14,6 +14,9 @@ void UnsetEnvironment(const char* name);
 // false on Windows, whose access lists the Windows tests check instead.
 bool HasPosixFileModes();
 
+// True in the Windows build (under Wine or on Windows).
+bool RunsOnWindows();
+
 // True when the test runs as root (who may write any file, whatever its mode).
 bool RunningAsRoot();
 

@@ -17,6 +17,10 @@ bool HasPosixFileModes() {
     return true;
 }
 
+bool RunsOnWindows() {
+    return false;
+}
+
 bool RunningAsRoot() {
     return ::geteuid() == 0;
 }

@@ -27,6 +27,10 @@ bool HasPosixFileModes() {
     return false;
 }
 
+bool RunsOnWindows() {
+    return true;
+}
+
 bool RunningAsRoot() {
     return false;
 }
