@@ -3,6 +3,7 @@
 #include "store/DatabaseFile.h"
 #include "store/PathText.h"
 #include "store/SystemEnvironment.h"
+
 #include <stdexcept>
 #include <system_error>
 

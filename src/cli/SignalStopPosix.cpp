@@ -30,7 +30,8 @@ struct SignalStop::Watch {
     }
 };
 
-SignalStop::SignalStop(std::function<void(int count)> handler) : watch_(new Watch{std::move(handler), {}, {}}) {
+SignalStop::SignalStop(std::function<void(int count)> handler)
+    : watch_(new Watch{std::move(handler), {}, {}}) {
     sigemptyset(&watch_->signals);
     sigaddset(&watch_->signals, SIGINT);
     sigaddset(&watch_->signals, SIGTERM);

@@ -30,7 +30,8 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::filesystem::path& file) 
         throw StoreError("unable to open database file: " + PathToUtf8(file));
     }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(PathToUtf8(file).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(PathToUtf8(file).c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);

@@ -24,7 +24,8 @@ bool CreatePrivateFile(const std::filesystem::path& file, std::string_view conte
         throw std::runtime_error("cannot create the key file " + PathToUtf8(file) + ": " +
                                  std::strerror(errno));
     }
-    const bool written = ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
+    const bool written =
+        ::write(fd, contents.data(), contents.size()) == static_cast<ssize_t>(contents.size());
     const bool synced = ::fsync(fd) == 0;
     ::close(fd);
     if (!written || !synced) {

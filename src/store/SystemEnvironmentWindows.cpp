@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <io.h>
-// clang-format off: shellapi.h needs the types of windows.h before it.
+// shellapi.h needs the types of windows.h before it.
+// clang-format off
 #include <windows.h>
 #include <shellapi.h>
 // clang-format on

@@ -67,7 +67,9 @@ std::wstring DecodeByCharacter(std::string_view gbk) {
 // Code point of the UTF-8 sequence of length (2 to 4) bytes at text, or nothing when invalid
 // (cut short, overlong, a surrogate).
 std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t length) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const auto byte = [&](std::size_t i) {
+        return static_cast<unsigned char>(text[i]);
+    };
     const unsigned char lead = byte(0);
     const std::size_t expected = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
     if (length != expected) {
@@ -118,8 +120,8 @@ std::string EncodeCharacter(char32_t c) {
     const wchar_t wide = static_cast<wchar_t>(c);
     char bytes[4];
     BOOL usedDefault = FALSE;
-    const int length =
-        WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes, "?", &usedDefault);
+    const int length = WideCharToMultiByte(kGbkCodePage, WC_NO_BEST_FIT_CHARS, &wide, 1, bytes, sizeof bytes,
+                                           "?", &usedDefault);
     return length <= 0 || usedDefault ? "?" : std::string(bytes, static_cast<std::size_t>(length));
 }
 

@@ -50,8 +50,9 @@ std::wstring EnvironmentBlockWith(const std::map<std::string, std::string>& over
 HANDLE OpenInheritable(const std::filesystem::path& file, DWORD access, DWORD disposition) {
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     // Shared, so the test reads the output while the program still writes it.
-    const HANDLE handle = CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                      &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        CreateFileW(file.c_str(), access, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    &inheritable, disposition, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE) {
         throw std::runtime_error("cannot open " + file.string());
     }
@@ -125,7 +126,8 @@ ChildProcess::~ChildProcess() {
 }
 
 std::optional<int> ChildProcess::wait(std::chrono::milliseconds timeout) {
-    if (!status_ && WaitForSingleObject(Process(pid_), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
+    if (!status_ &&
+        WaitForSingleObject(Process(pid_), static_cast<DWORD>(timeout.count())) == WAIT_OBJECT_0) {
         DWORD code = 0;
         GetExitCodeProcess(Process(pid_), &code);
         status_ = static_cast<int>(code);

@@ -1,5 +1,4 @@
 #include "store/PrivateFile.h"
-
 #include "support/TempDir.h"
 
 #include <aclapi.h>
@@ -41,8 +40,8 @@ std::wstring AccessList(const std::filesystem::path& file) {
         return L"(unreadable)";
     }
     wchar_t* text = nullptr;
-    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION,
-                                                         &text, nullptr);
+    ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
+                                                         DACL_SECURITY_INFORMATION, &text, nullptr);
     std::wstring sddl = text ? text : L"";
     LocalFree(text);
     LocalFree(descriptor);
@@ -73,7 +72,8 @@ TEST(PrivateFileWindows, AFolderThatCannotBeMadeIsAnErrorWithThePath) {
         CreatePrivateFile(dir / "blocked" / "secret.key", "key");
         FAIL() << "expected an error";
     } catch (const std::runtime_error& error) {
-        EXPECT_NE(std::string(error.what()).find("cannot create the key file"), std::string::npos) << error.what();
+        EXPECT_NE(std::string(error.what()).find("cannot create the key file"), std::string::npos)
+            << error.what();
     }
 }
 

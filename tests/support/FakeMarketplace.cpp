@@ -27,10 +27,10 @@ FakeMarketplace::FakeMarketplace(const std::vector<FakeAccount>& accounts) : log
 FakeMarketplace::~FakeMarketplace() = default;
 
 void FakeMarketplace::start() {
-    process_ = std::make_unique<ChildProgram>(
-        VEMTO_FAKE_MARKETPLACE_PATH,
-        std::vector<std::string>{"--port", "0", "--data", (dir_ / "fixture.json").string(), "--log",
-                                 logFile_.string()});
+    process_ = std::make_unique<ChildProgram>(VEMTO_FAKE_MARKETPLACE_PATH,
+                                              std::vector<std::string>{"--port", "0", "--data",
+                                                                       (dir_ / "fixture.json").string(),
+                                                                       "--log", logFile_.string()});
     const std::string line = process_->readLine(); // "listening on 127.0.0.1:PORT"
     const std::string prefix = "listening on ";
     if (line.rfind(prefix, 0) != 0) {

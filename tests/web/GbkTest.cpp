@@ -45,16 +45,16 @@ TEST(GbkTest, BadBytesAreReplacedAndTheRestKept) {
 TEST(GbkTest, ThePairsWhereCodePagesDifferReadAsOnLinux) {
     const std::string none = "\xEF\xBF\xBD";
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"\x80", "€"},            // the euro sign: in both
-        {"\xA1\xA1", "\u3000"},   // the ideographic space: in both
-        {"\xA8\x40", "\u02CA"},   // a GBK addition to GB2312: in both
-        {"\xAA\xA1", none},       // user-defined area AAA1-AFFE
-        {"\xF8\xA1", none},       // user-defined area F8A1-FEFE
-        {"\xA1\x40", none},       // user-defined area A140-A7A0
-        {"\xA6\xD9", none},       // vertical forms in 936 only
-        {"\xA8\xBC", none},       // a Latin letter in 936 only
-        {"\xFE\x50", none},       // a radical in 936 only
-        {"\xFF", none},            // no lead byte
+        {"\x80", "€"},          // the euro sign: in both
+        {"\xA1\xA1", "\u3000"}, // the ideographic space: in both
+        {"\xA8\x40", "\u02CA"}, // a GBK addition to GB2312: in both
+        {"\xAA\xA1", none},     // user-defined area AAA1-AFFE
+        {"\xF8\xA1", none},     // user-defined area F8A1-FEFE
+        {"\xA1\x40", none},     // user-defined area A140-A7A0
+        {"\xA6\xD9", none},     // vertical forms in 936 only
+        {"\xA8\xBC", none},     // a Latin letter in 936 only
+        {"\xFE\x50", none},     // a radical in 936 only
+        {"\xFF", none},         // no lead byte
     };
     for (const auto& [gbk, utf8] : cases) {
         EXPECT_EQ(GbkToUtf8(gbk), utf8) << testing::PrintToString(gbk);

@@ -69,7 +69,8 @@ TEST_F(MarketplaceLoginTest, TheSessionLandsInTheAccountsJar) {
 }
 
 TEST_F(MarketplaceLoginTest, NoServerIsANetworkFailureWithoutAMessage) {
-    test::SetEnvironment("VEMTO_MARKETPLACE_HOST", "127.0.0.1:" + std::to_string(test::RawHttpServer::FreePort()));
+    test::SetEnvironment("VEMTO_MARKETPLACE_HOST",
+                         "127.0.0.1:" + std::to_string(test::RawHttpServer::FreePort()));
     EXPECT_EQ(signIn("seller01", "p&ss#1"), SignInResult::NetworkFailure);
     EXPECT_TRUE(messenger.messages().empty());
 }

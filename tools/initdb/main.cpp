@@ -19,8 +19,9 @@ int main(int argc, char** argv) {
                      "An existing file is left untouched.\n";
         return args.size() == 1 ? 0 : 2;
     }
-    const vemto::DatabaseLocation location =
-        args.size() == 1 ? vemto::DatabaseLocation{vemto::PathFromUtf8(args[0])} : vemto::DefaultDatabaseLocation();
+    const vemto::DatabaseLocation location = args.size() == 1
+                                                 ? vemto::DatabaseLocation{vemto::PathFromUtf8(args[0])}
+                                                 : vemto::DefaultDatabaseLocation();
     const std::filesystem::path& path = location.file;
     try {
         std::error_code ec;

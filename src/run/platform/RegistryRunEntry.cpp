@@ -9,9 +9,9 @@ namespace {
 // The key, opened (and made when missing) for the given access; nullptr when that fails.
 HKEY OpenKey(const std::wstring& key, REGSAM access, bool create) {
     HKEY handle = nullptr;
-    const LSTATUS status =
-        create ? RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, access, nullptr, &handle, nullptr)
-               : RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, access, &handle);
+    const LSTATUS status = create ? RegCreateKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, nullptr, 0, access,
+                                                    nullptr, &handle, nullptr)
+                                  : RegOpenKeyExW(HKEY_CURRENT_USER, key.c_str(), 0, access, &handle);
     return status == ERROR_SUCCESS ? handle : nullptr;
 }
 
@@ -49,10 +49,11 @@ std::optional<std::wstring> RegistryRunEntry::value() const {
     DWORD type = 0;
     DWORD bytes = 0;
     std::optional<std::wstring> text;
-    if (RegQueryValueExW(key, kValueName, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS && type == REG_SZ) {
+    if (RegQueryValueExW(key, kValueName, nullptr, &type, nullptr, &bytes) == ERROR_SUCCESS &&
+        type == REG_SZ) {
         std::wstring buffer(bytes / sizeof(wchar_t) + 1, L'\0');
-        if (RegQueryValueExW(key, kValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()), &bytes) ==
-            ERROR_SUCCESS) {
+        if (RegQueryValueExW(key, kValueName, nullptr, nullptr, reinterpret_cast<BYTE*>(buffer.data()),
+                             &bytes) == ERROR_SUCCESS) {
             buffer.resize(wcsnlen(buffer.c_str(), buffer.size()));
             text = buffer;
         }
