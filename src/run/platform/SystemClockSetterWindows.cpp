@@ -26,8 +26,8 @@ void SystemClockSetter::setClock(TimePoint t) {
     // The local time of Windows' own zone, the one SetLocalTime converts back with.
     if (!FileTimeToSystemTime(&utc, &utcTime) ||
         !SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &localTime) ||
-        !EnableWindowsPrivilege(SE_SYSTEMTIME_NAME)) {
-        return; // silent on failure
+        !EnableWindowsPrivilege(L"SeSystemtimePrivilege")) { // SE_SYSTEMTIME_NAME
+        return;                                              // silent on failure
     }
     SetLocalTime(&localTime);
 }
