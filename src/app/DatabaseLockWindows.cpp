@@ -40,7 +40,8 @@ DatabaseLock::~DatabaseLock() {
 std::optional<std::string> DatabaseLock::lockFileProblem(const std::filesystem::path& lockFile) {
     const HANDLE file = OpenLockFile(lockFile);
     if (file == INVALID_HANDLE_VALUE) {
-        return std::system_category().message(static_cast<int>(GetLastError()));
+        // The portable condition's words ("No such file or directory"), as on Linux.
+        return std::system_category().default_error_condition(static_cast<int>(GetLastError())).message();
     }
     CloseHandle(file);
     return std::nullopt;

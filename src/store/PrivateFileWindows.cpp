@@ -17,7 +17,8 @@ std::runtime_error CreateError(const std::filesystem::path& file, DWORD error) {
                               std::system_category().message(static_cast<int>(error)));
 }
 
-// The TOKEN_USER of this process: the user's SID, which the access list names.
+// The TOKEN_USER of this process: the user's SID, which the access list names. Its SID points
+// into the same buffer, so the buffer is moved, never copied.
 std::vector<unsigned char> CurrentUser() {
     HANDLE token = nullptr;
     if (!OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token)) {
@@ -28,7 +29,10 @@ std::vector<unsigned char> CurrentUser() {
     std::vector<unsigned char> user(size);
     const bool ok = size > 0 && GetTokenInformation(token, TokenUser, user.data(), size, &size);
     CloseHandle(token);
-    return ok ? user : std::vector<unsigned char>{};
+    if (!ok) {
+        user.clear();
+    }
+    return user;
 }
 
 // A protected access list (nothing inherited from the folder) that lets the user alone in: the
