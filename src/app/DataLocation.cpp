@@ -1,8 +1,9 @@
 #include "app/DataLocation.h"
 
 #include "store/DatabaseFile.h"
+#include "store/PathText.h"
+#include "store/SystemEnvironment.h"
 
-#include <cstdlib>
 #include <stdexcept>
 #include <system_error>
 
@@ -34,11 +35,7 @@ DatabaseLocation DefaultDatabaseLocation() {
 }
 
 std::filesystem::path UserDataDirectory() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && std::filesystem::path(xdg).is_absolute()) {
-        return std::filesystem::path(xdg) / "vemto";
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : ".") / ".local" / "share" / "vemto";
+    return UserDataHome() / "vemto";
 }
 
 void PrepareDatabase(const DatabaseLocation& location) {
@@ -51,7 +48,7 @@ void PrepareDatabase(const DatabaseLocation& location) {
         // A folder of our own: only its owner reads the accounts and offers.
         std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ec);
     } else if (ec) {
-        throw std::runtime_error("cannot create " + folder.string() + ": " + ec.message());
+        throw std::runtime_error("cannot create " + PathToUtf8(folder) + ": " + ec.message());
     }
     try {
         CreateDatabaseFile(location.file);

@@ -23,7 +23,8 @@ DatabaseLocation ChooseDatabaseLocation(const std::filesystem::path& programDire
 // (CMAKE_INSTALL_FULL_BINDIR) and UserDataDirectory().
 DatabaseLocation DefaultDatabaseLocation();
 
-// $XDG_DATA_HOME/vemto, or ~/.local/share/vemto when XDG_DATA_HOME is unset, empty or relative.
+// $XDG_DATA_HOME/vemto, or ~/.local/share/vemto when XDG_DATA_HOME is unset, empty or relative;
+// %LOCALAPPDATA%\vemto on Windows (store/SystemEnvironment.h).
 std::filesystem::path UserDataDirectory();
 
 // Makes a per-user database with its folders when it does not exist yet; leaves any other

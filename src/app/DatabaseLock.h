@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -19,10 +20,15 @@ public:
     DatabaseLock(const DatabaseLock&) = delete;
 
     static std::filesystem::path lockFileOf(const std::filesystem::path& database);
+    // Why no lock file can be made at lockFile (a read-only or missing folder), or nothing.
+    static std::optional<std::string> lockFileProblem(const std::filesystem::path& lockFile);
 
 private:
-    explicit DatabaseLock(int fd) : fd_(fd) {}
-    int fd_ = -1;
+    // The open lock file: a file descriptor (DatabaseLockPosix.cpp) or a HANDLE
+    // (DatabaseLockWindows.cpp); -1 when there is none.
+    using Handle = std::intptr_t;
+    explicit DatabaseLock(Handle handle) : handle_(handle) {}
+    Handle handle_ = -1;
 };
 
 // The message shown when acquire() gave nothing: that another program holds the lock, or that

@@ -1,29 +1,30 @@
 #pragma once
 
 #include <functional>
-#include <signal.h>
-#include <thread>
+#include <memory>
 
 namespace vemto {
 
-// Takes SIGINT and SIGTERM on a thread of its own, where the handler may do anything (request
-// a stop, restore the terminal), instead of in a signal handler. Make it before any other
-// thread: the signals are blocked in the thread that makes it, and threads inherit that.
+// Takes the requests to stop from outside: SIGINT and SIGTERM on POSIX, taken on a thread of
+// its own, where the handler may do anything (request a stop, restore the terminal), instead
+// of in a signal handler (SignalStopPosix.cpp); Ctrl+C, Ctrl+Break, closing the console, log-off
+// and shut-down on Windows, which calls the handler on a thread of its own anyway
+// (SignalStopWindows.cpp). Make it before any other thread: on POSIX the signals are blocked
+// in the thread that makes it, and threads inherit that.
 class SignalStop {
 public:
-    // handler gets the number of signals received so far (1 for the first).
+    // handler gets the number of requests received so far (1 for the first).
     explicit SignalStop(std::function<void(int count)> handler);
     ~SignalStop();
 
     SignalStop(const SignalStop&) = delete;
     SignalStop& operator=(const SignalStop&) = delete;
 
-private:
-    void watch();
+    // What each system keeps while it watches (public for the Windows console's plain callback).
+    struct Watch;
 
-    std::function<void(int)> handler_;
-    sigset_t signals_;
-    std::thread thread_;
+private:
+    std::unique_ptr<Watch> watch_;
 };
 
 } // namespace vemto

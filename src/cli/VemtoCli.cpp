@@ -5,6 +5,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
+#include "store/PathText.h"
 #include "store/StoreError.h"
 
 #include <algorithm>
@@ -74,9 +75,9 @@ Invocation ReadInvocation(const std::vector<std::string>& args) {
             if (i + 1 == args.size()) {
                 throw UsageError("--db needs a value");
             }
-            invocation.database = args[++i];
+            invocation.database = PathFromUtf8(args[++i]);
         } else if (arg.starts_with("--db=")) {
-            invocation.database = arg.substr(5);
+            invocation.database = PathFromUtf8(arg.substr(5));
         } else if (arg == "--help" || arg == "-h") {
             invocation.help = true;
         } else {

@@ -1,8 +1,13 @@
 #include "run/ClockCorrection.h"
 
+#include "run/CalendarTime.h"
 #include "store/StoreText.h"
 
 #include <ctime>
+#include <iomanip>
+#include <locale>
+#include <optional>
+#include <sstream>
 
 namespace vemto {
 
@@ -19,6 +24,20 @@ bool IsLeapYear(int year) {
 int DaysInMonth(int year, int month) {
     static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// An HTTP date ("Wed, 16 Dec 2026 08:00:00 GMT") as a calendar time in UTC. The C++ library's
+// parser, which every system has in the same form (strptime is POSIX only).
+std::optional<std::tm> ParseHttpDate(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    in.imbue(std::locale::classic());
+    std::tm utc{};
+    std::string zone;
+    in >> std::get_time(&utc, "%a, %d %b %Y %H:%M:%S") >> zone;
+    if (in.fail() || zone != "GMT") {
+        return std::nullopt;
+    }
+    return utc;
 }
 
 } // namespace
@@ -40,10 +59,11 @@ bool CorrectClock(std::string_view serverTimeText, const Clock& clock, ClockSett
     const TimePoint now = clock.now();
     const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
     const auto fraction = now - std::chrono::system_clock::from_time_t(seconds);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) {
+    const auto today = LocalCalendarTime(seconds);
+    if (!today) {
         return false;
     }
+    std::tm local = *today;
     local.tm_year = year - 1900;
     local.tm_mon = month - 1;
     local.tm_mday = day;
@@ -59,19 +79,14 @@ bool CorrectClock(std::string_view serverTimeText, const Clock& clock, ClockSett
 }
 
 std::string ServerTimeTextFromHttpDate(std::string_view dateHeader) {
-    std::tm utc{};
-    const std::string text(dateHeader);
-    const char* end = strptime(text.c_str(), "%a, %d %b %Y %H:%M:%S GMT", &utc);
-    if (!end) {
-        return {};
-    }
-    const std::time_t seconds = timegm(&utc);
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) {
+    const auto utc = ParseHttpDate(dateHeader);
+    const auto seconds = utc ? TimeOfUtcCalendar(*utc) : std::nullopt;
+    const auto local = seconds ? LocalCalendarTime(*seconds) : std::nullopt;
+    if (!local) {
         return {};
     }
     char out[32];
-    const std::size_t length = std::strftime(out, sizeof out, "%Y-%m-%d%H:%M", &local);
+    const std::size_t length = std::strftime(out, sizeof out, "%Y-%m-%d%H:%M", &*local);
     return std::string(out, length);
 }
 

@@ -1,5 +1,7 @@
 #include "run/LocalCalendar.h"
 
+#include "run/CalendarTime.h"
+
 #include <ctime>
 
 namespace vemto {
@@ -9,19 +11,18 @@ std::string FormatLocalTimestamp(TimePoint t) {
 }
 
 std::string FormatLocalTimestamp(std::time_t seconds) {
-    std::tm local{};
-    if (!localtime_r(&seconds, &local)) {
+    const auto local = LocalCalendarTime(seconds);
+    if (!local) {
         return {};
     }
     char text[64];
-    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+    const std::size_t length = std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &*local);
     return std::string(text, length);
 }
 
 TimePoint LocalTimeOnDateOf(TimePoint t, int secondsOfDay) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
-    std::tm local{};
-    localtime_r(&seconds, &local);
+    std::tm local = LocalCalendarTime(seconds).value_or(std::tm{});
     local.tm_hour = secondsOfDay / 3600;
     local.tm_min = secondsOfDay / 60 % 60;
     local.tm_sec = secondsOfDay % 60;

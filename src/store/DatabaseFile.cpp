@@ -1,6 +1,8 @@
 #include "store/DatabaseFile.h"
 
+#include "store/PathText.h"
 #include "store/SchemaSql.h"
+#include "store/SystemEnvironment.h"
 
 #include <sqlite3.h>
 #include <stdexcept>
@@ -9,9 +11,8 @@
 namespace vemto {
 
 std::filesystem::path ProgramDirectory() {
-    std::error_code ec;
-    const auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    return ec ? std::filesystem::current_path() : exe.parent_path();
+    const auto exe = RunningProgramFile();
+    return exe.empty() ? std::filesystem::current_path() : exe.parent_path();
 }
 
 std::filesystem::path DatabaseFileBesideProgram() {
@@ -21,15 +22,15 @@ std::filesystem::path DatabaseFileBesideProgram() {
 void CreateDatabaseFile(const std::filesystem::path& path) {
     std::error_code ec;
     if (std::filesystem::exists(std::filesystem::symlink_status(path, ec))) {
-        throw std::runtime_error(path.string() + " already exists; it is left untouched");
+        throw std::runtime_error(PathToUtf8(path) + " already exists; it is left untouched");
     }
     sqlite3* db = nullptr;
     // SQLITE_OPEN_EXCLUSIVE is not honoured by every VFS, so the existence test above stays.
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
+    if (sqlite3_open_v2(PathToUtf8(path).c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
         SQLITE_OK) {
         std::string text = db ? sqlite3_errmsg(db) : "out of memory";
         sqlite3_close(db);
-        throw std::runtime_error("cannot create " + path.string() + ": " + text);
+        throw std::runtime_error("cannot create " + PathToUtf8(path) + ": " + text);
     }
     char* error = nullptr;
     const std::string script = std::string("BEGIN;") + SchemaSql() + "COMMIT;";
@@ -42,7 +43,7 @@ void CreateDatabaseFile(const std::filesystem::path& path) {
     sqlite3_close(db);
     if (rc != SQLITE_OK) {
         std::filesystem::remove(path, ec);
-        throw std::runtime_error("cannot create the tables in " + path.string() + ": " + text);
+        throw std::runtime_error("cannot create the tables in " + PathToUtf8(path) + ": " + text);
     }
 }
 

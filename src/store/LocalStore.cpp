@@ -1,9 +1,11 @@
 #include "store/LocalStore.h"
 
+#include "store/PathText.h"
 #include "store/SchemaSql.h"
 
-#include <algorithm>
 #include <sqlite3.h>
+
+#include <algorithm>
 
 namespace vemto {
 
@@ -33,10 +35,11 @@ constexpr int kBusyTimeoutMs = 5000;
 std::unique_ptr<LocalStore> LocalStore::open(const std::filesystem::path& file) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(file, ec)) {
-        throw StoreError("unable to open database file: " + file.string());
+        throw StoreError("unable to open database file: " + PathToUtf8(file));
     }
     sqlite3* db = nullptr;
-    const int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
+    const int rc = sqlite3_open_v2(PathToUtf8(file).c_str(), &db,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         std::string text = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
         sqlite3_close(db);

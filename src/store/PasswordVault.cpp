@@ -1,15 +1,15 @@
 #include "store/PasswordVault.h"
 
+#include "store/PathText.h"
+#include "store/PrivateFile.h"
+#include "store/SystemEnvironment.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <fstream>
 #include <iterator>
 #include <sodium.h>
 #include <stdexcept>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <vector>
 
 namespace vemto {
@@ -50,14 +50,10 @@ std::optional<std::vector<unsigned char>> FromBase64(std::string_view text) {
 PasswordVault::PasswordVault(std::filesystem::path keyFile) : keyFile_(std::move(keyFile)) {}
 
 std::filesystem::path PasswordVault::defaultKeyFile() {
-    if (const char* dir = std::getenv("VEMTO_CONFIG_DIR"); dir && *dir) {
-        return std::filesystem::path(dir) / "secret.key";
+    if (auto dir = EnvironmentPath("VEMTO_CONFIG_DIR")) {
+        return *dir / "secret.key";
     }
-    if (const char* xdg = std::getenv("XDG_CONFIG_HOME"); xdg && *xdg) {
-        return std::filesystem::path(xdg) / "vemto" / "secret.key";
-    }
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home ? home : ".") / ".config" / "vemto" / "secret.key";
+    return UserConfigHome() / "vemto" / "secret.key";
 }
 
 bool PasswordVault::isProtected(std::string_view stored) {
@@ -80,29 +76,16 @@ std::string PasswordVault::loadOrCreateKey() {
     if (auto key = readKey()) {
         return *key;
     }
-    std::error_code ec;
-    std::filesystem::create_directories(keyFile_.parent_path(), ec);
-    ::chmod(keyFile_.parent_path().c_str(), 0700);
-    const int fd = ::open(keyFile_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        if (errno == EEXIST) { // another process created it first
-            if (auto key = readKey()) {
-                return *key;
-            }
-        }
-        throw std::runtime_error("cannot create the key file " + keyFile_.string() + ": " +
-                                 std::strerror(errno));
-    }
     std::string key(kKeySize, '\0');
     randombytes_buf(key.data(), key.size());
-    const bool written = ::write(fd, key.data(), key.size()) == static_cast<ssize_t>(key.size());
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    if (!written || !synced) {
-        std::filesystem::remove(keyFile_, ec);
-        throw std::runtime_error("cannot write the key file " + keyFile_.string());
+    if (CreatePrivateFile(keyFile_, key)) {
+        return key;
     }
-    return key;
+    if (auto existing = readKey()) { // another process created it first
+        return *existing;
+    }
+    throw std::runtime_error("cannot create the key file " + PathToUtf8(keyFile_) + ": " +
+                             std::strerror(EEXIST));
 }
 
 std::string PasswordVault::protect(std::string_view password) {

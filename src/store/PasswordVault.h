@@ -16,7 +16,8 @@ public:
     explicit PasswordVault(std::filesystem::path keyFile);
 
     // The key file of this user: $VEMTO_CONFIG_DIR/secret.key when that variable is set,
-    // else $XDG_CONFIG_HOME/vemto/secret.key, else ~/.config/vemto/secret.key.
+    // else $XDG_CONFIG_HOME/vemto/secret.key, else ~/.config/vemto/secret.key
+    // (on Windows %LOCALAPPDATA%\vemto\secret.key; store/SystemEnvironment.h).
     static std::filesystem::path defaultKeyFile();
 
     // The protected form of a password; creates the key file when it does not exist yet.

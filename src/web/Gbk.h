@@ -7,7 +7,8 @@ namespace vemto {
 
 // Conversion between the marketplace's GBK bytes and the UTF-8 text of the rest of the program.
 // Bytes that are no GBK character become U+FFFD and the text after them is kept; characters
-// that GBK cannot express become "?". A Windows build can put the code-page API behind these.
+// that GBK cannot express become "?". The same on every system: iconv's GBK on Linux
+// (GbkPosix.cpp), code page 936 on Windows (GbkWindows.cpp), which is told to agree with it.
 std::string GbkToUtf8(std::string_view gbk);
 std::string Utf8ToGbk(std::string_view utf8);
 

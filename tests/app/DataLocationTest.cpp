@@ -1,7 +1,9 @@
 #include "app/DataLocation.h"
 
 #include "store/LocalStore.h"
+#include "store/PathText.h"
 #include "support/TempDir.h"
+#include "support/TestPlatform.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -21,9 +23,9 @@ public:
         if (const char* old = std::getenv(name)) {
             old_ = old;
         }
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
+        value ? test::SetEnvironment(name, *value) : test::UnsetEnvironment(name);
     }
-    ~ScopedEnv() { old_ ? setenv(name_, old_->c_str(), 1) : unsetenv(name_); }
+    ~ScopedEnv() { old_ ? test::SetEnvironment(name_, *old_) : test::UnsetEnvironment(name_); }
 
 private:
     const char* name_;
@@ -72,7 +74,9 @@ TEST(DataLocationTest, AnInstalledProgramMakesTheUsersDatabaseOnceAndKeepsIt) {
     EXPECT_TRUE(location.perUser);
 
     PrepareDatabase(location);
-    EXPECT_EQ(fs::status(f.data).permissions(), fs::perms::owner_all);
+    if (test::HasPosixFileModes()) {
+        EXPECT_EQ(fs::status(f.data).permissions(), fs::perms::owner_all);
+    }
     LocalStore::open(location.file)->execute("INSERT INTO tbl_config (timespan) VALUES ('kept')");
     PrepareDatabase(location);
     EXPECT_EQ(LocalStore::open(location.file)->query("SELECT timespan FROM tbl_config").size(), 1u)
@@ -85,6 +89,9 @@ TEST(DataLocationTest, AnInstalledProgramMakesTheUsersDatabaseOnceAndKeepsIt) {
 }
 
 TEST(DataLocationTest, TheUsersDataFolderFollowsXdgDataHome) {
+    if (test::RunsOnWindows()) {
+        GTEST_SKIP() << "XDG_DATA_HOME is the Linux desktop's; Windows takes %LOCALAPPDATA% (next test)";
+    }
     test::TempDir home;
     const ScopedEnv homeEnv("HOME", home.path().string());
     const fs::path fallback = home / ".local" / "share" / "vemto";
@@ -98,6 +105,15 @@ TEST(DataLocationTest, TheUsersDataFolderFollowsXdgDataHome) {
         const ScopedEnv xdgEnv("XDG_DATA_HOME", xdg);
         EXPECT_EQ(UserDataDirectory(), expected) << xdg.value_or("(unset)");
     }
+}
+
+TEST(DataLocationTest, TheUsersDataFolderOnWindowsIsInLocalAppData) {
+    if (!test::RunsOnWindows()) {
+        GTEST_SKIP() << "%LOCALAPPDATA% is Windows' (the test above covers Linux)";
+    }
+    test::TempDir local;
+    const ScopedEnv localEnv("LOCALAPPDATA", PathToUtf8(local.path()) + "\\本地");
+    EXPECT_EQ(UserDataDirectory(), local / fs::path(u8"本地") / "vemto") << "a Chinese folder name as it is";
 }
 
 } // namespace

@@ -26,6 +26,7 @@ protected:
 };
 
 TEST_F(StartupTest, MissingDatabaseEndsTheStartUp) {
+    f.db.close();
     std::filesystem::remove(f.db.file());
     EXPECT_EQ(f.makeCore().loadAtStartup(), Outcome::DatabaseMissing);
     EXPECT_EQ(f.ui.messenger.texts(), (std::vector<std::string>{DatabaseMissingMessage()}));

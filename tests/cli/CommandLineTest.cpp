@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 #include "app/VemtoCore.h"
+#include "store/PathText.h"
 
 #include <gtest/gtest.h>
 
@@ -116,6 +117,20 @@ TEST(Database, TheDatabaseOptionMayFollowTheCommand) {
     other.addOffer("3001", "茶盘", "茶具", "seller03");
     const test::CliResult result = cli.run({"offers", "--db=" + other.file().string()});
     EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.lines(), (std::vector<std::string>{"3001\t茶盘\t\t未重发\t茶具\tseller03"}));
+}
+
+TEST(Database, AFolderWithAChineseNameIsNamedInUtf8) {
+    // Arguments are UTF-8 on every system (on Windows they come from the wide command line).
+    test::CliFixture cli;
+    test::TestDatabase other;
+    other.addOffer("3001", "茶盘", "茶具", "seller03");
+    other.close();
+    const std::filesystem::path folder = cli.db.dir() / std::filesystem::path(u8"店铺 数据");
+    std::filesystem::create_directories(folder);
+    std::filesystem::copy_file(other.file(), folder / "Wsvemto.dll");
+    const test::CliResult result = cli.run({"offers", "--db", PathToUtf8(folder / "Wsvemto.dll")});
+    EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.lines(), (std::vector<std::string>{"3001\t茶盘\t\t未重发\t茶具\tseller03"}));
 }
 

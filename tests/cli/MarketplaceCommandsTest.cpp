@@ -1,5 +1,6 @@
 #include "CliFixture.h"
 #include "app/DatabaseLock.h"
+#include "run/CalendarTime.h"
 #include "store/PasswordVault.h"
 #include "store/UserTable.h"
 #include "support/FakeMarketplace.h"
@@ -194,9 +195,7 @@ TEST_P(RunStop, EndsWithTheStatusOfHowItWasMeant) {
     if (GetParam().duringSignIn) {
         market.setFault(R"({"path":"/member/signin.htm","delay_ms":5000})");
     } else {
-        std::time_t later = std::time(nullptr) + 3600;
-        std::tm local{};
-        localtime_r(&later, &local);
+        const std::tm local = LocalCalendarTime(std::time(nullptr) + 3600).value();
         if (local.tm_hour < 1) {
             GTEST_SKIP() << "the planned time would pass midnight";
         }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace vemto::test {
@@ -13,6 +13,7 @@ namespace vemto::test {
 // A program run as a child process: its standard input from a text, its standard output and
 // error into files of a folder, its environment that of the test with some variables set.
 // Killed, if it still runs, when this object goes (and when the test program dies).
+// ChildProcessPosix.cpp: fork and execve; ChildProcessWindows.cpp: CreateProcess in a job.
 class ChildProcess {
 public:
     struct Setup {
@@ -34,13 +35,15 @@ public:
     // Waits until its standard output holds text; false after timeout or once it has ended
     // without it.
     bool waitForOutput(const std::string& text, std::chrono::milliseconds timeout);
+    // Sends a POSIX signal (Windows has none: the Windows build never calls it).
     void signal(int number) const;
 
     std::string out() const;
     std::string err() const;
 
 private:
-    pid_t pid_ = -1;
+    std::intptr_t pid_ = -1; // the process id; on Windows the process HANDLE
+    std::intptr_t job_ = 0;  // Windows: the job that ends the process with the test program
     std::optional<int> status_;
     std::filesystem::path outFile_;
     std::filesystem::path errFile_;

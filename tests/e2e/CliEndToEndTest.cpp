@@ -234,6 +234,10 @@ TEST_F(CliEndToEnd, AccountsOffersPlansAndAnUnattendedRunAgainstTheMarketplace) 
 }
 
 TEST_F(CliEndToEnd, RunKeepsGoingUntilASignalStopsIt) {
+    if (test::RunsOnWindows()) {
+        GTEST_SKIP() << "SIGTERM and SIGINT are POSIX; Windows' Ctrl+C reaches only a program of the "
+                        "test's own console";
+    }
     if (test::SecondsToMidnight(std::chrono::system_clock::now()) < 120) {
         GTEST_SKIP() << "the planned offer would not wait";
     }

@@ -1,12 +1,14 @@
 #include "InstalledVemto.h"
 
+#include "run/CalendarTime.h"
+#include "store/SystemEnvironment.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
-#include <unistd.h>
 
 #ifndef VEMTO_CLI_PATH
 #error "VEMTO_CLI_PATH must name vemto-cli"
@@ -31,17 +33,20 @@ std::filesystem::path Install(const std::filesystem::path& program, const std::f
 }
 
 std::tm LocalCalendar(std::chrono::system_clock::time_point t) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return local;
+    return LocalCalendarTime(std::chrono::system_clock::to_time_t(t)).value_or(std::tm{});
+}
+
+// A program of the build. The Windows build names it without a folder (the Linux paths of the
+// build are no Windows paths under Wine): it is beside the test program.
+std::filesystem::path BuiltProgram(const std::filesystem::path& program) {
+    return program.is_absolute() ? program : RunningProgramFile().parent_path() / program;
+}
+
+std::filesystem::path CliFileName() {
+    return std::filesystem::path(VEMTO_CLI_PATH).filename();
 }
 
 } // namespace
-
-bool RunningAsRoot() {
-    return ::geteuid() == 0;
-}
 
 InstalledVemto::InstalledVemto(const FakeMarketplace& market) {
     for (const char* folder : {"config", "xdg", "home", "runtime", "tmp"}) {
@@ -60,8 +65,13 @@ InstalledVemto::InstalledVemto(const FakeMarketplace& market) {
     if (const char* zone = std::getenv("TZ")) {
         environment_["TZ"] = zone;
     }
-    Install(VEMTO_CLI_PATH, dir_.path());
-    const Finished created = RunToEnd(setup(VEMTO_INITDB_PATH, {database().string()}));
+    if (RunsOnWindows()) { // its per-user and temp folders
+        environment_.insert({{"LOCALAPPDATA", (dir_ / "home").string()},
+                             {"TEMP", (dir_ / "tmp").string()},
+                             {"TMP", (dir_ / "tmp").string()}});
+    }
+    Install(BuiltProgram(VEMTO_CLI_PATH), dir_.path());
+    const Finished created = RunToEnd(setup(BuiltProgram(VEMTO_INITDB_PATH), {database().string()}));
     if (created.status != 0) {
         throw std::runtime_error("vemto-initdb failed: " + created.err);
     }
@@ -89,11 +99,11 @@ ChildProcess::Setup InstalledVemto::setup(const std::filesystem::path& program,
 
 Finished InstalledVemto::cli(const std::vector<std::string>& args, const std::string& input,
                              const RunLimits& limits) const {
-    return RunToEnd(setup(dir_ / "vemto-cli", args, input, limits), std::chrono::minutes(2));
+    return RunToEnd(setup(dir_ / CliFileName(), args, input, limits), std::chrono::minutes(2));
 }
 
 std::unique_ptr<ChildProcess> InstalledVemto::startCli(const std::vector<std::string>& args) const {
-    return std::make_unique<ChildProcess>(setup(dir_ / "vemto-cli", args));
+    return std::make_unique<ChildProcess>(setup(dir_ / CliFileName(), args));
 }
 
 std::unique_ptr<ChildProcess> InstalledVemto::startWindow(const std::filesystem::path& program) const {
@@ -113,20 +123,6 @@ std::string InstalledVemto::databaseBytes() const {
 
 bool InstalledVemto::placedByTheTest(const std::filesystem::path& file) const {
     return file.extension() == ".in" || file == dir_ / "vemto-cli" || file == dir_ / "vemto";
-}
-
-void InstalledVemto::handOver(bool toUnprivileged) const {
-    const uid_t user = toUnprivileged ? kUnprivilegedId : ::geteuid();
-    const gid_t group = toUnprivileged ? kUnprivilegedId : ::getegid();
-    auto give = [&](const std::filesystem::path& path) {
-        if (::lchown(path.c_str(), user, group) != 0) {
-            throw std::runtime_error("cannot hand over " + path.string());
-        }
-    };
-    give(folder());
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(folder())) {
-        give(entry.path());
-    }
 }
 
 std::string LocalTimeText(std::chrono::system_clock::time_point t) {

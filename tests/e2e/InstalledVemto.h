@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "support/FakeMarketplace.h"
 #include "support/TempDir.h"
+#include "support/TestPlatform.h"
 
 #include <chrono>
 #include <cstdint>
@@ -43,7 +44,8 @@ public:
     // True for the files that the test put in the folder (the programs, the files the commands'
     // standard input came from), false for those that Vemto wrote.
     bool placedByTheTest(const std::filesystem::path& file) const;
-    // Gives the folder and all in it to the unprivileged user, or takes it back.
+    // Gives the folder and all in it to the unprivileged user, or takes it back (POSIX only,
+    // InstalledVemtoPosix.cpp: the tests that run commands as another user are Linux's).
     void handOver(bool toUnprivileged) const;
 
 private:
@@ -56,8 +58,6 @@ private:
 
 // The user and group id of "nobody", that unprivileged runs take.
 inline constexpr unsigned kUnprivilegedId = 65534;
-// True when the test runs as root (file modes then bind only unprivileged runs).
-bool RunningAsRoot();
 
 // The local time of day of t as "HH:MM:SS" (TZ decides the zone).
 std::string LocalTimeText(std::chrono::system_clock::time_point t);

@@ -56,9 +56,8 @@ TEST(XdgAutostartEntry, WritesRemovesAndQuotesTheProgramPath) {
     test::TempDir dir;
     XdgAutostartEntry entry(dir / "autostart");
     ASSERT_TRUE(entry.write(R"(/opt/my apps/vemto "beta"$\x 100%/vemto)"));
-    std::ifstream in(entry.entryFile());
     std::stringstream text;
-    text << in.rdbuf();
+    text << std::ifstream(entry.entryFile()).rdbuf(); // closed again: Windows removes no open file
     EXPECT_NE(text.str().find(R"(Exec="/opt/my apps/vemto \\"beta\\"\\$\\\\x 100%%/vemto")"
                               "\n"),
               std::string::npos)

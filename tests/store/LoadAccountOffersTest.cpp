@@ -3,6 +3,7 @@
 #include "store/RepostUrl.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
+#include "support/TestPlatform.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +86,7 @@ TEST_F(LoadAccountOffersTest, StoreErrorIsShownAndTheOffersInMemoryStay) {
 }
 
 TEST(RepostUrl, FormsFollowTheTitleRule) {
-    setenv("VEMTO_MARKETPLACE_HOST", "127.0.0.1:8080", 1);
+    test::SetEnvironment("VEMTO_MARKETPLACE_HOST", "127.0.0.1:8080");
     const std::string done =
         "http%3A%2F%2F127.0.0.1:8080%2Foffer%2Fmanage.htm%3Ftracelog%3Dmyali_menu_manageoffer";
     EXPECT_EQ(BuildRepostUrl("42", true),
@@ -96,7 +97,7 @@ TEST(RepostUrl, FormsFollowTheTitleRule) {
                   done);
     EXPECT_EQ(BuildRepostUrl("1&x=#", false).find("1&x"), std::string::npos)
         << "identifier is percent-encoded";
-    unsetenv("VEMTO_MARKETPLACE_HOST");
+    test::UnsetEnvironment("VEMTO_MARKETPLACE_HOST");
 }
 
 } // namespace

@@ -1,15 +1,16 @@
 #include "store/LocalStore.h"
 
 #include "store/DatabaseFile.h"
+#include "store/PathText.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
+#include "support/TestPlatform.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <sqlite3.h>
 #include <thread>
-#include <unistd.h>
 
 namespace vemto {
 namespace {
@@ -116,7 +117,7 @@ TEST_P(WrongFile, GivesDriverTextAndStaysByteIdentical) {
     if (GetParam().content.empty()) {
         CreateDatabaseFile(file);
         sqlite3* raw = nullptr;
-        ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+        ASSERT_EQ(sqlite3_open(PathToUtf8(file).c_str(), &raw), SQLITE_OK);
         ASSERT_EQ(sqlite3_exec(raw, "DROP TABLE tbl_ltime", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(raw); // the last close checkpoints the journal into the file
     } else {
@@ -151,7 +152,7 @@ TEST(LocalStore, AFileLockedForAMomentIsWaitedForAtOpening) {
     // Another connection takes the file for itself (as a backup tool or a shell in exclusive
     // mode does) and lets it go a moment later.
     sqlite3* other = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(PathToUtf8(file).c_str(), &other), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE; COMMIT;", nullptr, nullptr,
                            nullptr),
               SQLITE_OK);
@@ -164,8 +165,11 @@ TEST(LocalStore, AFileLockedForAMomentIsWaitedForAtOpening) {
 }
 
 TEST(LocalStore, AFileThatMayNotBeWrittenIsRefusedAndLeftAlone) {
-    if (::geteuid() == 0) {
+    if (test::RunningAsRoot()) {
         GTEST_SKIP() << "root writes any file (tests/reliability runs this case as another user)";
+    }
+    if (!test::HasPosixFileModes()) {
+        GTEST_SKIP() << test::kNoPosixFileModes << ": mode 0400 becomes the read-only attribute";
     }
     test::TempDir dir;
     const auto file = dir / "Wsvemto.dll";

@@ -3,11 +3,11 @@
 #include "store/UserTable.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
+#include "support/TestPlatform.h"
 
 #include <fstream>
 #include <gtest/gtest.h>
 #include <iterator>
-#include <sys/stat.h>
 
 namespace vemto {
 namespace {
@@ -39,9 +39,10 @@ TEST(PasswordVault, KeyFileIsPrivateAndProtectionIsRandomised) {
     const auto first = vault.protect("same");
     const auto second = vault.protect("same");
     EXPECT_NE(first, second);
-    struct stat info {};
-    ASSERT_EQ(stat((dir / "cfg" / "secret.key").c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    if (test::HasPosixFileModes()) { // Windows: an access list, PrivateFileWindowsTest
+        EXPECT_EQ(std::filesystem::status(dir / "cfg" / "secret.key").permissions(),
+                  std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+    }
     EXPECT_EQ(vault.unprotect(first), "same");
 }
 

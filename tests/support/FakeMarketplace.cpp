@@ -1,16 +1,11 @@
 #include "support/FakeMarketplace.h"
 
-#include <csignal>
-#include <cstdlib>
-#include <fcntl.h>
+#include "support/TestPlatform.h"
+
 #include <fstream>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
-#include <poll.h>
 #include <stdexcept>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #ifndef VEMTO_FAKE_MARKETPLACE_PATH
 #error "VEMTO_FAKE_MARKETPLACE_PATH must name the simulator program"
@@ -18,32 +13,9 @@
 
 namespace vemto::test {
 
-namespace {
-
-constexpr int kStartTimeoutMs = 10000;
-
-// Reads the simulator's first line ("listening on 127.0.0.1:PORT").
-std::string ReadFirstLine(int fd) {
-    std::string line;
-    char c = 0;
-    while (line.size() < 200) {
-        pollfd ready{fd, POLLIN, 0};
-        if (poll(&ready, 1, kStartTimeoutMs) <= 0 || read(fd, &c, 1) != 1) {
-            break;
-        }
-        if (c == '\n') {
-            return line;
-        }
-        line.push_back(c);
-    }
-    throw std::runtime_error("the marketplace simulator did not start: \"" + line + "\"");
-}
-
-} // namespace
-
 void KeepLoopbackOffProxy() {
-    setenv("no_proxy", "127.0.0.1,localhost", 1);
-    setenv("NO_PROXY", "127.0.0.1,localhost", 1);
+    SetEnvironment("no_proxy", "127.0.0.1,localhost");
+    SetEnvironment("NO_PROXY", "127.0.0.1,localhost");
 }
 
 FakeMarketplace::FakeMarketplace(const std::vector<FakeAccount>& accounts) : logFile_(dir_ / "reposts.log") {
@@ -52,44 +24,14 @@ FakeMarketplace::FakeMarketplace(const std::vector<FakeAccount>& accounts) : log
     start();
 }
 
-FakeMarketplace::~FakeMarketplace() {
-    if (pid_ > 0) {
-        kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
-    }
-    if (output_ >= 0) {
-        close(output_);
-    }
-}
+FakeMarketplace::~FakeMarketplace() = default;
 
 void FakeMarketplace::start() {
-    const std::string program = VEMTO_FAKE_MARKETPLACE_PATH;
-    const std::string data = (dir_ / "fixture.json").string();
-    const std::string log = logFile_.string();
-    std::vector<const char*> argv{program.c_str(), "--port", "0",         "--data",
-                                  data.c_str(),    "--log",  log.c_str(), nullptr};
-    int pipeFds[2];
-    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
-        throw std::runtime_error("pipe failed");
-    }
-    const pid_t parent = getpid();
-    pid_ = fork();
-    if (pid_ < 0) {
-        throw std::runtime_error("fork failed");
-    }
-    if (pid_ == 0) {
-        // The simulator goes with the test program, however that ends.
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        if (getppid() != parent) {
-            _exit(1);
-        }
-        dup2(pipeFds[1], STDOUT_FILENO);
-        execv(program.c_str(), const_cast<char* const*>(argv.data()));
-        _exit(127);
-    }
-    close(pipeFds[1]);
-    output_ = pipeFds[0];
-    const std::string line = ReadFirstLine(output_);
+    process_ = std::make_unique<ChildProgram>(VEMTO_FAKE_MARKETPLACE_PATH,
+                                              std::vector<std::string>{"--port", "0", "--data",
+                                                                       (dir_ / "fixture.json").string(),
+                                                                       "--log", logFile_.string()});
+    const std::string line = process_->readLine(); // "listening on 127.0.0.1:PORT"
     const std::string prefix = "listening on ";
     if (line.rfind(prefix, 0) != 0) {
         throw std::runtime_error("unexpected first line from the marketplace simulator: " + line);
@@ -103,7 +45,7 @@ std::string FakeMarketplace::url(std::string_view pathAndQuery) const {
 }
 
 void FakeMarketplace::useAsMarketplace() const {
-    setenv("VEMTO_MARKETPLACE_HOST", host_.c_str(), 1);
+    SetEnvironment("VEMTO_MARKETPLACE_HOST", host_);
 }
 
 void FakeMarketplace::send(const std::string& method, const std::string& path,

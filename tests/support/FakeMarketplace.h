@@ -1,13 +1,14 @@
 #pragma once
 
+#include "support/ChildProgram.h"
 #include "support/TempDir.h"
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 #include <vector>
 
 namespace vemto::test {
@@ -77,8 +78,7 @@ private:
 
     TempDir dir_;
     std::filesystem::path logFile_;
-    pid_t pid_ = -1;
-    int output_ = -1; // read end of the simulator's standard output
+    std::unique_ptr<ChildProgram> process_;
     int port_ = 0;
     std::string host_;
 };

@@ -22,6 +22,8 @@ public:
 
     // Closes and opens the database file again, as a restart of the program does.
     void reopen();
+    // Closes the database: Windows removes no open file.
+    void close() { store_.reset(); }
 
     // Adds a tbl_goods row; sendTime empty means NULL.
     void addOffer(const std::string& gid, const std::string& title, const std::string& category,

@@ -39,6 +39,30 @@ TEST(GbkTest, BadBytesAreReplacedAndTheRestKept) {
     EXPECT_EQ(Utf8ToGbk("x😀y"), "x?y") << "a character GBK does not have";
 }
 
+// Where Windows' code page 936 and glibc's GBK part: 936 maps the user-defined areas and a few
+// other pairs to the Private Use Area. Both builds read such a page as the Linux build always
+// has, so an offer's title is the same text on either system.
+TEST(GbkTest, ThePairsWhereCodePagesDifferReadAsOnLinux) {
+    const std::string none = "\xEF\xBF\xBD";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"\x80", "€"},          // the euro sign: in both
+        {"\xA1\xA1", "\u3000"}, // the ideographic space: in both
+        {"\xA8\x40", "\u02CA"}, // a GBK addition to GB2312: in both
+        {"\xAA\xA1", none},     // user-defined area AAA1-AFFE
+        {"\xF8\xA1", none},     // user-defined area F8A1-FEFE
+        {"\xA1\x40", none},     // user-defined area A140-A7A0
+        {"\xA6\xD9", none},     // vertical forms in 936 only
+        {"\xA8\xBC", none},     // a Latin letter in 936 only
+        {"\xFE\x50", none},     // a radical in 936 only
+        {"\xFF", none},         // no lead byte
+    };
+    for (const auto& [gbk, utf8] : cases) {
+        EXPECT_EQ(GbkToUtf8(gbk), utf8) << testing::PrintToString(gbk);
+    }
+    EXPECT_EQ(Utf8ToGbk("€"), "\x80");
+    EXPECT_EQ(Utf8ToGbk("\uE000\uE7C7"), "??") << "the Private Use Area is no GBK text";
+}
+
 TEST(GbkMarkerFinderTest, MatchesOnlyOnCharacterBoundaries) {
     const std::string word = Utf8ToGbk("一口价"); // D2BB BFDA BCDB
     struct Case {

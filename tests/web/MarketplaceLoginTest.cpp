@@ -3,6 +3,7 @@
 #include "RawHttpServer.h"
 #include "support/FakeMarketplace.h"
 #include "support/RecordingMessenger.h"
+#include "support/TestPlatform.h"
 #include "web/FetchPage.h"
 #include "web/MarketplaceEndpoints.h"
 #include "web/OfferPageParser.h"
@@ -68,8 +69,8 @@ TEST_F(MarketplaceLoginTest, TheSessionLandsInTheAccountsJar) {
 }
 
 TEST_F(MarketplaceLoginTest, NoServerIsANetworkFailureWithoutAMessage) {
-    setenv("VEMTO_MARKETPLACE_HOST", ("127.0.0.1:" + std::to_string(test::RawHttpServer::FreePort())).c_str(),
-           1);
+    test::SetEnvironment("VEMTO_MARKETPLACE_HOST",
+                         "127.0.0.1:" + std::to_string(test::RawHttpServer::FreePort()));
     EXPECT_EQ(signIn("seller01", "p&ss#1"), SignInResult::NetworkFailure);
     EXPECT_TRUE(messenger.messages().empty());
 }
@@ -82,7 +83,7 @@ TEST_F(MarketplaceLoginTest, TheFirstAnswerCountsWhateverBecomesOfItsBody) {
         }
         return test::RawReply{test::HttpAnswerBytes(200, "", "welcome\n")};
     });
-    setenv("VEMTO_MARKETPLACE_HOST", ("127.0.0.1:" + std::to_string(server.port())).c_str(), 1);
+    test::SetEnvironment("VEMTO_MARKETPLACE_HOST", "127.0.0.1:" + std::to_string(server.port()));
     EXPECT_EQ(signIn("seller01", "p&ss#1"), SignInResult::SignedIn);
     EXPECT_EQ(requests, 2);
     EXPECT_TRUE(messenger.messages().empty());

@@ -6,6 +6,7 @@
 #include "support/FakeMarketplace.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
+#include "support/TestPlatform.h"
 
 #include <climits>
 #include <gtest/gtest.h>
@@ -286,8 +287,8 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
 
         const bool noMarketplace = c.fault == kNoMarketplace;
         if (noMarketplace) {
-            setenv("VEMTO_MARKETPLACE_HOST",
-                   ("127.0.0.1:" + std::to_string(test::RawHttpServer::FreePort())).c_str(), 1);
+            test::SetEnvironment("VEMTO_MARKETPLACE_HOST",
+                                 "127.0.0.1:" + std::to_string(test::RawHttpServer::FreePort()));
         }
 
         OfferDownload job(caseClient, db.store(), accounts, events);

@@ -1,41 +1,20 @@
 #include "RawHttpServer.h"
 
+#include "LoopbackSocket.h"
 #include "support/FakeMarketplace.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
 #include <stdexcept>
-#include <sys/socket.h>
-#include <unistd.h>
 
 namespace vemto::test {
 
 namespace {
 
-int ListenOn(int port, int& boundPort) {
-    const int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const int yes = 1;
-    setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = htons(static_cast<uint16_t>(port));
-    if (bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || listen(fd, 16) != 0) {
-        close(fd);
-        throw std::runtime_error("cannot listen on 127.0.0.1:" + std::to_string(port));
-    }
-    socklen_t length = sizeof address;
-    getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
-    boundPort = ntohs(address.sin_port);
-    return fd;
-}
-
 // Reads up to the blank line that ends the request head; returns the request target.
-std::string ReadTarget(int connection) {
+std::string ReadTarget(Socket connection) {
     std::string head;
     char buffer[1024];
     while (head.find("\r\n\r\n") == std::string::npos && head.size() < 65536) {
-        const ssize_t got = recv(connection, buffer, sizeof buffer, 0);
+        const long got = ReceiveSome(connection, buffer, sizeof buffer);
         if (got <= 0) {
             break;
         }
@@ -52,7 +31,7 @@ std::string ReadTarget(int connection) {
 
 RawHttpServer::RawHttpServer(Handler handler, int port) : handler_(std::move(handler)) {
     KeepLoopbackOffProxy();
-    listener_ = ListenOn(port, port_);
+    listener_ = ListenOnLoopback(port, port_);
     acceptor_ = std::thread([this] { acceptLoop(); });
 }
 
@@ -62,9 +41,9 @@ RawHttpServer::~RawHttpServer() {
         stopping_ = true;
     }
     closing_.notify_all();
-    shutdown(listener_, SHUT_RDWR);
+    WakeAcceptor(listener_, port_);
     acceptor_.join();
-    close(listener_);
+    CloseSocket(listener_);
     for (std::thread& connection : connections_) {
         connection.join();
     }
@@ -82,17 +61,17 @@ std::vector<std::string> RawHttpServer::targets() const {
 int RawHttpServer::FreePort() {
     KeepLoopbackOffProxy(); // the callers then connect to it
     int port = 0;
-    close(ListenOn(0, port));
+    CloseSocket(ListenOnLoopback(0, port));
     return port;
 }
 
 void RawHttpServer::acceptLoop() {
     for (;;) {
-        const int connection = accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+        const Socket connection = AcceptConnection(listener_);
         std::lock_guard lock(mutex_);
-        if (connection < 0 || stopping_) {
-            if (connection >= 0) {
-                close(connection);
+        if (connection == kNoSocket || stopping_) {
+            if (connection != kNoSocket) {
+                CloseSocket(connection);
             }
             return;
         }
@@ -100,7 +79,7 @@ void RawHttpServer::acceptLoop() {
     }
 }
 
-void RawHttpServer::serve(int connection) {
+void RawHttpServer::serve(Socket connection) {
     const int now = ++inProgress_;
     for (int most = mostAtOnce_; now > most && !mostAtOnce_.compare_exchange_weak(most, now);) {
     }
@@ -111,8 +90,7 @@ void RawHttpServer::serve(int connection) {
     }
     const RawReply reply = handler_(target);
     for (std::size_t sent = 0; sent < reply.bytes.size();) {
-        const ssize_t wrote =
-            send(connection, reply.bytes.data() + sent, reply.bytes.size() - sent, MSG_NOSIGNAL);
+        const long wrote = SendSome(connection, reply.bytes.data() + sent, reply.bytes.size() - sent);
         if (wrote <= 0) {
             break;
         }
@@ -123,8 +101,8 @@ void RawHttpServer::serve(int connection) {
         closing_.wait_for(lock, reply.holdOpen, [this] { return stopping_; });
     }
     --inProgress_;
-    shutdown(connection, SHUT_RDWR);
-    close(connection);
+    ShutDownSocket(connection);
+    CloseSocket(connection);
 }
 
 std::string HttpAnswerBytes(int status, const std::string& headers, const std::string& body) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LoopbackSocket.h"
+
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -43,10 +45,10 @@ public:
 
 private:
     void acceptLoop();
-    void serve(int connection);
+    void serve(Socket connection);
 
     Handler handler_;
-    int listener_ = -1;
+    Socket listener_ = kNoSocket;
     int port_ = 0;
     mutable std::mutex mutex_;
     std::condition_variable closing_;

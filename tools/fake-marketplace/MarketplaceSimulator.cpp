@@ -17,9 +17,20 @@ namespace {
 
 // The current time as an HTTP date, e.g. "Wed, 16 Dec 2026 08:00:00 GMT".
 std::string HttpDateNow() {
-    const std::time_t now = std::time(nullptr);
+    // The calendar of <chrono>: gmtime_r is POSIX only, and gmtime shares its result between threads.
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
     std::tm utc{};
-    gmtime_r(&now, &utc);
+    utc.tm_year = static_cast<int>(date.year()) - 1900;
+    utc.tm_mon = static_cast<int>(static_cast<unsigned>(date.month())) - 1;
+    utc.tm_mday = static_cast<int>(static_cast<unsigned>(date.day()));
+    utc.tm_wday = static_cast<int>(weekday{day}.c_encoding());
+    utc.tm_hour = static_cast<int>(time.hours().count());
+    utc.tm_min = static_cast<int>(time.minutes().count());
+    utc.tm_sec = static_cast<int>(time.seconds().count());
     char text[64];
     std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
     return text;

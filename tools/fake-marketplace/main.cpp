@@ -56,7 +56,9 @@ Arguments ParseArguments(int argc, char** argv) {
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGPIPE // Windows has none: a closed connection is an error code there
     std::signal(SIGPIPE, SIG_IGN);
+#endif
     const Arguments arguments = ParseArguments(argc, argv);
     try {
         fakemarket::MarketplaceSimulator simulator(fakemarket::LoadFixture(arguments.data), arguments.log);

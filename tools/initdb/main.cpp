@@ -3,21 +3,25 @@
 // program, or the per-user one of an installed Vemto. An existing file is never touched.
 #include "app/DataLocation.h"
 #include "store/DatabaseFile.h"
+#include "store/PathText.h"
+#include "store/SystemEnvironment.h"
 
-#include <cstring>
 #include <exception>
 #include <iostream>
 
 int main(int argc, char** argv) {
-    if (argc > 2 || (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))) {
+    vemto::UseUtf8Console();
+    const std::vector<std::string> args = vemto::ProgramArguments(argc, argv);
+    if (args.size() > 1 || (args.size() == 1 && (args[0] == "--help" || args[0] == "-h"))) {
         std::cerr << "usage: vemto-initdb [PATH]\n"
                      "Creates an empty Vemto database at PATH (default: Wsvemto.dll beside the program, or\n"
                      "for an installed Vemto $XDG_DATA_HOME/vemto/Wsvemto.dll, ~/.local/share/vemto).\n"
                      "An existing file is left untouched.\n";
-        return argc == 2 ? 0 : 2;
+        return args.size() == 1 ? 0 : 2;
     }
-    const vemto::DatabaseLocation location =
-        argc == 2 ? vemto::DatabaseLocation{argv[1]} : vemto::DefaultDatabaseLocation();
+    const vemto::DatabaseLocation location = args.size() == 1
+                                                 ? vemto::DatabaseLocation{vemto::PathFromUtf8(args[0])}
+                                                 : vemto::DefaultDatabaseLocation();
     const std::filesystem::path& path = location.file;
     try {
         std::error_code ec;
@@ -30,6 +34,6 @@ int main(int argc, char** argv) {
         std::cerr << "vemto-initdb: " << error.what() << '\n';
         return 1;
     }
-    std::cout << "created " << path.string() << '\n';
+    std::cout << "created " << vemto::PathToUtf8(path) << '\n';
     return 0;
 }
