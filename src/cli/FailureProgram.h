@@ -1,11 +1,13 @@
 #pragma once
 
+#include "cli/ProgramRun.h"
 #include "store/HistoryTable.h"
 
 #include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -32,7 +34,7 @@ public:
                    Limits limits);
     FailureProgram(std::vector<std::string> command, std::function<void(const std::string&)> report)
         : FailureProgram(std::move(command), std::move(report), Limits{}) {}
-    // Starts no further program and stops those still running (SIGTERM to their process group).
+    // Starts no further program and stops those still running, with what they started.
     ~FailureProgram();
 
     FailureProgram(const FailureProgram&) = delete;
@@ -43,7 +45,7 @@ public:
 
 private:
     struct Child {
-        long pid;
+        std::unique_ptr<ProgramRun> run;
         std::chrono::steady_clock::time_point started;
     };
 

@@ -227,6 +227,9 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunStop,
 // The failure program hears of the failed offer in its environment; it hangs, and the run goes
 // on with the next offer regardless.
 TEST_F(MarketplaceCommandsTest, RunTellsTheFailureProgramWithoutWaitingForIt) {
+#ifdef _WIN32
+    GTEST_SKIP() << "the failure program here is a POSIX shell script";
+#endif
     addAndFetch("seller01", "p&ss#1");
     ASSERT_EQ(cli.run({"interval", "00:00:00", "1", "1001", "1002"}).status, 0); // both caught up at once
     market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"offer_id=1001","status":500})");
