@@ -1,6 +1,7 @@
 #include "store/HistoryTable.h"
 
 #include "store/DatabaseFile.h"
+#include "store/PathText.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
 
@@ -17,7 +18,7 @@ HistoryEntry Entry(const std::string& time, const std::string& user, const std::
 
 void Exec(const std::filesystem::path& file, const char* sql) {
     sqlite3* raw = nullptr;
-    ASSERT_EQ(sqlite3_open(file.c_str(), &raw), SQLITE_OK);
+    ASSERT_EQ(sqlite3_open(PathToUtf8(file).c_str(), &raw), SQLITE_OK);
     ASSERT_EQ(sqlite3_exec(raw, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
     sqlite3_close(raw);
 }
