@@ -3,8 +3,6 @@
 #include "cli/ExitStatus.h"
 #include "cli/ResultTable.h"
 
-#include <regex>
-
 namespace vemto {
 
 namespace {
@@ -14,9 +12,13 @@ const std::vector<std::string> kHistoryColumns = {"time",   "user",         "GID
 const std::vector<std::string> kStatusColumns = {"user",    "planned",   "reposted", "failed",
                                                  "waiting", "next time", "next GID"};
 
+// YYYY-MM-DD: digits with dashes at 4 and 7.
 std::string CheckedDate(const std::string& text) {
-    static const std::regex date(R"(\d{4}-\d{2}-\d{2})");
-    if (!std::regex_match(text, date)) {
+    bool valid = text.size() == 10;
+    for (std::size_t i = 0; valid && i < text.size(); ++i) {
+        valid = (i == 4 || i == 7) ? text[i] == '-' : text[i] >= '0' && text[i] <= '9';
+    }
+    if (!valid) {
         throw UsageError("--date needs a date as YYYY-MM-DD");
     }
     return text;
