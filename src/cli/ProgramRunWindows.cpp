@@ -1,6 +1,7 @@
 #include "cli/ProgramRun.h"
 
 #include "store/PathText.h"
+#include "store/WindowsCommandLine.h"
 
 #include <stdexcept>
 #include <windows.h>
@@ -11,27 +12,6 @@ namespace {
 
 std::wstring Wide(const std::string& utf8) {
     return PathFromUtf8(utf8).wstring();
-}
-
-// The rules of CommandLineToArgvW and the C runtime: backslashes are literal unless they come
-// before a quote, where each one is doubled and the quote escaped.
-std::wstring Quote(const std::wstring& arg) {
-    if (!arg.empty() && arg.find_first_of(L" \t\n\v\"") == std::wstring::npos) {
-        return arg;
-    }
-    std::wstring quoted = L"\"";
-    std::size_t backslashes = 0;
-    for (wchar_t c : arg) {
-        if (c == L'\\') {
-            ++backslashes;
-            continue;
-        }
-        quoted.append(c == L'"' ? backslashes * 2 + 1 : backslashes, L'\\');
-        backslashes = 0;
-        quoted += c;
-    }
-    quoted.append(backslashes * 2, L'\\');
-    return quoted + L"\"";
 }
 
 // This process's environment block with variables set (names compare without regard to case).
@@ -84,10 +64,8 @@ private:
 
 std::unique_ptr<ProgramRun> ProgramRun::start(const std::vector<std::string>& command,
                                               const Variables& variables) {
-    std::wstring line;
-    for (const std::string& arg : command) {
-        line += (line.empty() ? L"" : L" ") + Quote(Wide(arg));
-    }
+    std::wstring line = WindowsCommandLine(PathFromUtf8(command.front()),
+                                           std::vector<std::string>(command.begin() + 1, command.end()));
     std::wstring environment = EnvironmentBlock(variables);
 
     SECURITY_ATTRIBUTES inheritable{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

@@ -1,5 +1,7 @@
 #include "web/Gbk.h"
 
+#include "web/Utf8Sequence.h"
+
 #include <algorithm>
 #include <optional>
 #include <windows.h>
@@ -89,27 +91,6 @@ std::optional<char32_t> DecodeUtf8(std::string_view text, std::size_t length) {
         c = (c << 6) | (byte(i) & 0x3F);
     }
     return c;
-}
-
-// Length of the UTF-8 sequence that starts text, at least 1 byte (for an invalid byte): what
-// one "?" stands for, as GbkPosix.cpp counts it.
-std::size_t Utf8SequenceLength(std::string_view text) {
-    const auto lead = static_cast<unsigned char>(text[0]);
-    std::size_t length = 1;
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-    } else if (lead >= 0xE0) {
-        length = 3;
-    } else if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    }
-    length = std::min(length, text.size());
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80) {
-            return i;
-        }
-    }
-    return length;
 }
 
 // The GBK bytes of one code point, or "?" when GBK has no such character.

@@ -1,8 +1,8 @@
 #include "ChildProcess.h"
 
 #include "store/PathText.h"
+#include "store/WindowsCommandLine.h"
 #include "support/TestFiles.h"
-#include "support/WindowsCommandLine.h"
 
 #include <atomic>
 #include <cwctype>

@@ -1,6 +1,6 @@
 #include "support/ChildProgram.h"
 
-#include "support/WindowsCommandLine.h"
+#include "store/WindowsCommandLine.h"
 
 #include <chrono>
 #include <stdexcept>

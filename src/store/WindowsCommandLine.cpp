@@ -1,8 +1,8 @@
-#include "support/WindowsCommandLine.h"
+#include "store/WindowsCommandLine.h"
 
 #include "store/PathText.h"
 
-namespace vemto::test {
+namespace vemto {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::wstring WindowsCommandLine(const std::filesystem::path& program, const std:
     return line;
 }
 
-} // namespace vemto::test
+} // namespace vemto
