@@ -1,4 +1,4 @@
-// How the schedule computation scales: slots for 10,000 and 100,000 offers, and a whole even
+// How the schedule computation scales: slots for up to 1,000,000 offers, and a whole even
 // plan computed and applied (every planned time written to the store and to memory).
 #include "app/PlanApplication.h"
 #include "schedule/EvenSpread.h"
@@ -22,7 +22,7 @@ void BM_EvenSpread(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_EvenSpread)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EvenSpread)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_RuleTimes(benchmark::State& state) {
     const auto count = static_cast<std::size_t>(state.range(0));
@@ -31,7 +31,7 @@ void BM_RuleTimes(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_RuleTimes)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RuleTimes)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // One account's offers in a store and listed, as after a download.
 struct ListedOffers {
@@ -73,7 +73,7 @@ void BM_PlanEvenlyFirstTime(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlanEvenlyFirstTime)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanEvenlyFirstTime)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // A plan over offers that already have times: each row's time is rewritten in place.
 void BM_PlanEvenly(benchmark::State& state) {
@@ -84,7 +84,7 @@ void BM_PlanEvenly(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }
-BENCHMARK(BM_PlanEvenly)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlanEvenly)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vemto

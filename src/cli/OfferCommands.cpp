@@ -9,7 +9,6 @@
 
 #include <climits>
 #include <cstdint>
-#include <numeric>
 
 namespace vemto {
 
@@ -23,7 +22,7 @@ ArgumentList::Syntax FilterSyntax(std::vector<std::string> flags = {},
 
 // The rows of gids; nothing (after saying which) when one is not in the list.
 std::optional<std::vector<std::size_t>> SelectListedOffers(CliContext& context,
-                                                           const std::vector<OfferRecord>& list,
+                                                           const std::vector<OfferRef>& list,
                                                            const std::vector<std::string>& gids) {
     OfferSelection selection = SelectOffers(list, gids);
     for (const std::string& gid : selection.missing) {
@@ -35,17 +34,25 @@ std::optional<std::vector<std::size_t>> SelectListedOffers(CliContext& context,
     return std::move(selection.rows);
 }
 
-void PrintRows(Console& console, const std::vector<OfferRecord>& list,
-               const std::vector<std::size_t>& which) {
-    for (std::size_t row : which) {
-        console.result(OfferLine(list[row]));
-    }
+// The offers that filter lists, in list order, as a plan's scope.
+std::vector<OfferRef> ListedOffers(VemtoCore& core, const OfferFilter& filter) {
+    std::vector<OfferRef> list;
+    core.forEachFoundOffer(filter, [&](OfferRecord&& offer) {
+        list.push_back({std::move(offer.gid), std::move(offer.uname)});
+    });
+    return list;
 }
 
-std::vector<std::size_t> AllRows(const std::vector<OfferRecord>& list) {
-    std::vector<std::size_t> all(list.size());
-    std::iota(all.begin(), all.end(), std::size_t{0});
-    return all;
+// The listed offers that plan placed, as the store holds them now, read again row by row rather
+// than kept from before the plan.
+void PrintPlannedOffers(Console& console, VemtoCore& core, const OfferFilter& filter, const Plan& plan) {
+    const PlanIndex planned(plan);
+    ResultTable table(console, false, kOfferColumns);
+    core.forEachFoundOffer(filter, [&](OfferRecord&& offer) {
+        if (planned.find(offer.uname, offer.gid)) {
+            table.row(OfferFields(offer));
+        }
+    });
 }
 
 // The interval box takes digits only, as a whole number of seconds.
@@ -116,14 +123,13 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
     request.onlySelected = only.has_value();
     request.byCategory = byCategory;
     const OfferFilter filter = OfferFilterOf(list);
-    std::vector<OfferRecord> offers = core->findOffers(filter);
-    std::vector<std::size_t> rows = AllRows(offers);
+    std::vector<OfferRef> scope = ListedOffers(*core, filter);
     if (only) {
-        auto selected = SelectListedOffers(context, offers, SplitList(*only));
+        const auto selected = SelectListedOffers(context, scope, SplitList(*only));
         if (!selected) {
             return kExitFailed;
         }
-        rows = std::move(*selected);
+        scope = RefsOfRows(std::move(scope), *selected);
     }
     if (const std::string obstacle = PlanObstacle(request.windowText, request.mode, request.rules);
         !obstacle.empty()) {
@@ -133,19 +139,21 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
     if (byCategory) {
         core->loadStoredAccounts(filter.userName); // the categories are planned from memory
     }
-    const Plan plan = core->plan(request, OfferRefs(offers, rows));
+    const Plan plan = core->plan(request, scope);
+    scope = {};
     if (plan.empty()) {
         context.console().message("Nothing was planned: no offer in the list, or no time inside the "
                                   "windows that the rules allow.");
         return kExitFailed;
     }
     if (byCategory) {
-        offers = core->everyOffer();
-        rows = AllRows(offers);
+        ResultTable table(context.console(), false, kOfferColumns);
+        for (const OfferRecord& offer : core->everyOffer()) {
+            table.row(OfferFields(offer));
+        }
     } else {
-        ShowPlannedTimes(offers, plan);
+        PrintPlannedOffers(context.console(), *core, filter, plan);
     }
-    PrintRows(context.console(), offers, rows);
     return kExitDone;
 }
 
@@ -161,13 +169,14 @@ int IntervalCommand(CliContext& context, const std::vector<std::string>& args) {
     if (!core) {
         return kExitFailed;
     }
-    std::vector<OfferRecord> offers = core->findOffers(OfferFilterOf(list));
-    const auto rows = SelectListedOffers(context, offers, {list.words().begin() + 2, list.words().end()});
+    const OfferFilter filter = OfferFilterOf(list);
+    std::vector<OfferRef> listed = ListedOffers(*core, filter);
+    const auto rows = SelectListedOffers(context, listed, {list.words().begin() + 2, list.words().end()});
     if (!rows) {
         return kExitFailed;
     }
-    ShowPlannedTimes(offers, core->planInterval(OfferRefs(offers, *rows), start, seconds));
-    PrintRows(context.console(), offers, *rows);
+    const Plan plan = core->planInterval(RefsOfRows(std::move(listed), *rows), start, seconds);
+    PrintPlannedOffers(context.console(), *core, filter, plan);
     return kExitDone;
 }
 

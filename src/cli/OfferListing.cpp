@@ -1,7 +1,5 @@
 #include "cli/OfferListing.h"
 
-#include "cli/OutputField.h"
-
 #include <algorithm>
 #include <set>
 
@@ -16,14 +14,15 @@ OfferFilter OfferFilterOf(const ArgumentList& args) {
     return filter;
 }
 
-OfferSelection SelectOffers(const std::vector<OfferRecord>& list, const std::vector<std::string>& gids) {
+OfferSelection SelectOffers(std::size_t rowCount, const std::function<const std::string&(std::size_t)>& gidOf,
+                            const std::vector<std::string>& gids) {
     const std::set<std::string> wanted(gids.begin(), gids.end());
     std::set<std::string> found;
     OfferSelection selection;
-    for (std::size_t row = 0; row < list.size(); ++row) {
-        if (wanted.contains(list[row].gid)) {
+    for (std::size_t row = 0; row < rowCount; ++row) {
+        if (const std::string& gid = gidOf(row); wanted.contains(gid)) {
             selection.rows.push_back(row);
-            found.insert(list[row].gid);
+            found.insert(gid);
         }
     }
     for (const std::string& gid : gids) {
@@ -35,22 +34,23 @@ OfferSelection SelectOffers(const std::vector<OfferRecord>& list, const std::vec
     return selection;
 }
 
-std::vector<OfferRef> OfferRefs(const std::vector<OfferRecord>& list, const std::vector<std::size_t>& rows) {
+OfferSelection SelectOffers(const std::vector<OfferRecord>& list, const std::vector<std::string>& gids) {
+    return SelectOffers(
+        list.size(), [&](std::size_t row) -> const std::string& { return list[row].gid; }, gids);
+}
+
+OfferSelection SelectOffers(const std::vector<OfferRef>& list, const std::vector<std::string>& gids) {
+    return SelectOffers(
+        list.size(), [&](std::size_t row) -> const std::string& { return list[row].gid; }, gids);
+}
+
+std::vector<OfferRef> RefsOfRows(std::vector<OfferRef> list, const std::vector<std::size_t>& rows) {
     std::vector<OfferRef> refs;
     refs.reserve(rows.size());
     for (std::size_t row : rows) {
-        refs.push_back({list[row].gid, list[row].uname});
+        refs.push_back(std::move(list[row]));
     }
     return refs;
-}
-
-void ShowPlannedTimes(std::vector<OfferRecord>& list, const Plan& plan) {
-    const PlanIndex index(plan);
-    for (OfferRecord& offer : list) {
-        if (const std::string* time = index.find(offer.uname, offer.gid)) {
-            offer.sendTime = *time;
-        }
-    }
 }
 
 std::vector<std::string> SplitList(const std::string& text) {
@@ -69,15 +69,6 @@ std::vector<std::string> SplitList(const std::string& text) {
 std::vector<std::string> OfferFields(const OfferRecord& offer) {
     return {offer.gid,   offer.gname, offer.sendTime, offer.reposted ? "已重发" : "未重发",
             offer.gtype, offer.uname};
-}
-
-std::string OfferLine(const OfferRecord& offer) {
-    std::string line;
-    const std::vector<std::string> fields = OfferFields(offer);
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        line += (i > 0 ? "\t" : "") + OutputField(fields[i]);
-    }
-    return line;
 }
 
 } // namespace vemto

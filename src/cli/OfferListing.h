@@ -7,6 +7,7 @@
 #include "store/PlannedTime.h"
 
 #include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -24,20 +25,20 @@ struct OfferSelection {
     std::vector<std::size_t> rows;
     std::vector<std::string> missing;
 };
+OfferSelection SelectOffers(std::size_t rowCount, const std::function<const std::string&(std::size_t)>& gidOf,
+                            const std::vector<std::string>& gids);
 OfferSelection SelectOffers(const std::vector<OfferRecord>& list, const std::vector<std::string>& gids);
+OfferSelection SelectOffers(const std::vector<OfferRef>& list, const std::vector<std::string>& gids);
 
-// The offers of the list's rows, as a plan's scope.
-std::vector<OfferRef> OfferRefs(const std::vector<OfferRecord>& list, const std::vector<std::size_t>& rows);
-
-// Shows the times of plan in the list's rows of its offers.
-void ShowPlannedTimes(std::vector<OfferRecord>& list, const Plan& plan);
+// The list's rows of offers as a plan's scope: the offer and its account, without the rest of
+// their records (a million offers would need them twice over).
+std::vector<OfferRef> RefsOfRows(std::vector<OfferRef> list, const std::vector<std::size_t>& rows);
 
 // "a,b,c" as {"a", "b", "c"} (empty parts dropped).
 std::vector<std::string> SplitList(const std::string& text);
 
 // One offer as an output row: GID, title, planned time, "已重发" or "未重发", category, user name.
 std::vector<std::string> OfferFields(const OfferRecord& offer);
-std::string OfferLine(const OfferRecord& offer);
 // The names of those fields, for the header of a CSV.
 inline const std::vector<std::string> kOfferColumns = {"GID",      "title",    "planned",
                                                        "reposted", "category", "user"};

@@ -9,14 +9,14 @@ std::optional<Plan> PlanInOrder(const std::vector<OfferRef>& scope, PlanMode mod
     if (scope.empty()) {
         return std::nullopt;
     }
-    const auto slots = ComputeSlots(mode, scope.size(), windowText, rules.minuteRule, rules.secondRule);
+    auto slots = ComputeSlots(mode, scope.size(), windowText, rules.minuteRule, rules.secondRule);
     if (!slots) {
         return std::nullopt;
     }
     Plan plan;
     plan.reserve(scope.size());
     for (std::size_t k = 0; k < scope.size(); ++k) {
-        plan.push_back({scope[k].gid, scope[k].userName, (*slots)[k]});
+        plan.push_back({scope[k].gid, scope[k].userName, std::move((*slots)[k])});
     }
     return plan;
 }

@@ -57,9 +57,14 @@ std::string FormatTimeOfDay(long long seconds) {
     if (value < 0) {
         value += kSecondsPerDay;
     }
-    char text[16];
-    std::snprintf(text, sizeof text, "%02d:%02d:%02d", static_cast<int>(value / 3600),
-                  static_cast<int>(value / 60 % 60), static_cast<int>(value % 60));
+    // By hand rather than snprintf: a plan formats a million of them.
+    const int fields[] = {static_cast<int>(value / 3600), static_cast<int>(value / 60 % 60),
+                          static_cast<int>(value % 60)};
+    std::string text = "00:00:00";
+    for (int i = 0; i < 3; ++i) {
+        text[static_cast<std::size_t>(i) * 3] = static_cast<char>('0' + fields[i] / 10);
+        text[static_cast<std::size_t>(i) * 3 + 1] = static_cast<char>('0' + fields[i] % 10);
+    }
     return text;
 }
 

@@ -3,9 +3,8 @@
 #include "store/PathText.h"
 #include "store/SchemaSql.h"
 
-#include <sqlite3.h>
-
 #include <algorithm>
+#include <sqlite3.h>
 
 namespace vemto {
 
@@ -61,6 +60,9 @@ std::unique_ptr<LocalStore> LocalStore::open(const std::filesystem::path& file) 
     // WAL lets a reader and a writer of other processes work side by side.
     sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr);
     sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
+    // 8 MB of pages instead of 2: a plan rewriting a million rows in one transaction otherwise
+    // spills and reads pages again, and takes half as long again.
+    sqlite3_exec(db, "PRAGMA cache_size=-8192", nullptr, nullptr, nullptr);
     return store;
 }
 
@@ -166,6 +168,32 @@ int LocalStore::execute(std::string_view sql, const SqlParams& params) {
         fail();
     }
     return sqlite3_changes(db_);
+}
+
+std::int64_t LocalStore::executeEach(std::string_view sql, std::size_t count,
+                                     const std::function<void(std::size_t, RowParameters&)>& bindRow) {
+    std::lock_guard lock(mutex_);
+    sqlite3_stmt* statement = prepare(sql);
+    RowParameters parameters(statement);
+    std::int64_t changed = 0;
+    for (std::size_t row = 0; row < count; ++row) {
+        bindRow(row, parameters);
+        const int rc = sqlite3_step(statement);
+        sqlite3_reset(statement);
+        if (rc != SQLITE_DONE && rc != SQLITE_ROW) {
+            fail();
+        }
+        changed += sqlite3_changes(db_);
+    }
+    return changed;
+}
+
+void RowParameters::text(int index, std::string_view value) {
+    sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
+}
+
+void RowParameters::integer(int index, std::int64_t value) {
+    sqlite3_bind_int64(statement_, index, value);
 }
 
 QueryResult LocalStore::query(std::string_view sql, const SqlParams& params) {

@@ -32,6 +32,18 @@ private:
     sqlite3_stmt* statement_;
 };
 
+// The parameters of one row of LocalStore::executeEach, bound without a copy: a text must stay
+// unchanged until its row's statement has run. Indexes count from 1, as in SQL.
+class RowParameters {
+public:
+    explicit RowParameters(sqlite3_stmt* statement) : statement_(statement) {}
+    void text(int index, std::string_view value);
+    void integer(int index, std::int64_t value);
+
+private:
+    sqlite3_stmt* statement_;
+};
+
 // The one database connection of the program, shared by every thread. Each statement,
 // and each query with all its rows, is one call made under the store's lock, so no
 // statement or cursor stays open between calls. Prepared statements are cached by their
@@ -49,6 +61,11 @@ public:
 
     // Runs a statement that returns no rows; returns the number of rows it changed.
     int execute(std::string_view sql, const SqlParams& params = {});
+    // Runs sql once for each of count rows, bindRow(row, parameters) giving that row's values;
+    // compiled once and bound without copies, for statements run a million times. Call it inside
+    // transaction() so that the rows land together. Returns the number of rows changed in all.
+    std::int64_t executeEach(std::string_view sql, std::size_t count,
+                             const std::function<void(std::size_t, RowParameters&)>& bindRow);
     // Runs a query and reads every row.
     QueryResult query(std::string_view sql, const SqlParams& params = {});
     // Runs a query and hands each row to each as it is read, without a copy of the whole result

@@ -78,10 +78,13 @@ void OfferTable::deleteAccountOffers(std::string_view userName) {
 
 void OfferTable::setPlannedTimes(const Plan& plan) {
     store_.transaction([&] {
-        for (const PlannedTime& planned : plan) {
-            store_.execute("UPDATE tbl_goods SET GSENDTIME = ? WHERE GID = ? AND UNAME = ?",
-                           {planned.time, planned.gid, planned.userName});
-        }
+        store_.executeEach("UPDATE tbl_goods SET GSENDTIME = ? WHERE GID = ? AND UNAME = ?", plan.size(),
+                           [&](std::size_t row, RowParameters& parameters) {
+                               const PlannedTime& planned = plan[row];
+                               parameters.text(1, planned.time);
+                               parameters.text(2, planned.gid);
+                               parameters.text(3, planned.userName);
+                           });
     });
 }
 

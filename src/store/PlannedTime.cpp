@@ -2,19 +2,21 @@
 
 namespace vemto {
 
-PlanIndex::PlanIndex(const Plan& plan) {
-    for (const PlannedTime& planned : plan) {
-        times_[planned.userName][planned.gid] = &planned.time;
-    }
+PlanIndex::PlanIndex(const Plan& plan) : plan_(plan) {
+    // Indexed from the end, so that a later time of the same offer is found first and wins.
+    index_.build(plan.size(), [&](std::size_t position) -> std::string_view { return at(position).gid; });
 }
 
-const std::string* PlanIndex::find(const std::string& userName, const std::string& gid) const {
-    const auto ofAccount = times_.find(userName);
-    if (ofAccount == times_.end()) {
-        return nullptr;
-    }
-    const auto found = ofAccount->second.find(gid);
-    return found == ofAccount->second.end() ? nullptr : found->second;
+const PlannedTime& PlanIndex::at(std::size_t position) const {
+    return plan_[plan_.size() - 1 - position];
+}
+
+const std::string* PlanIndex::find(std::string_view userName, std::string_view gid) const {
+    const auto position = index_.find(gid, [&](std::size_t candidate) {
+        const PlannedTime& planned = at(candidate);
+        return planned.gid == gid && planned.userName == userName;
+    });
+    return position ? &at(*position).time : nullptr;
 }
 
 } // namespace vemto

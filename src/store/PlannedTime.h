@@ -1,8 +1,9 @@
 #pragma once
 
+#include "store/IdentifierIndex.h"
+
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace vemto {
@@ -23,10 +24,13 @@ class PlanIndex {
 public:
     explicit PlanIndex(const Plan& plan);
     // The planned time of offer gid of the account userName, or null when the plan has none.
-    const std::string* find(const std::string& userName, const std::string& gid) const;
+    const std::string* find(std::string_view userName, std::string_view gid) const;
 
 private:
-    std::unordered_map<std::string, std::unordered_map<std::string, const std::string*>> times_;
+    const PlannedTime& at(std::size_t position) const;
+
+    const Plan& plan_;
+    IdentifierIndex index_;
 };
 
 } // namespace vemto

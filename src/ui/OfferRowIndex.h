@@ -1,5 +1,6 @@
 #pragma once
 
+#include "store/IdentifierIndex.h"
 #include "store/OfferRecord.h"
 
 #include <cstdint>
@@ -10,7 +11,7 @@
 namespace vemto {
 
 // The rows of the offer list by offer identifier, so that a mark or a time reaches its row in
-// constant time however long the list: open addressing over row numbers, 8 bytes a row.
+// constant time however long the list.
 class OfferRowIndex {
 public:
     void build(const std::vector<OfferRecord>& rows);
@@ -21,9 +22,7 @@ public:
                             std::string_view userName = {}) const;
 
 private:
-    std::size_t home(std::string_view gid) const;
-
-    std::vector<std::int32_t> slots_; // row numbers; -1 is empty
+    IdentifierIndex index_;
 };
 
 } // namespace vemto
