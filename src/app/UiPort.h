@@ -26,6 +26,9 @@ public:
     // With relistEveryOffer the list shows every offer of every account afterwards; otherwise its
     // rows of the plan's offers show their new times.
     virtual void plannedTimesApplied(const Plan& /*plan*/, bool /*relistEveryOffer*/) {}
+    // A stored account is in memory with its offers: the start-up loads them one after the other,
+    // on its own thread, and each may be shown as it comes.
+    virtual void accountLoaded(const std::string& /*userName*/) {}
 };
 
 } // namespace vemto

@@ -84,7 +84,7 @@ VemtoCore::StartupOutcome VemtoCore::loadAtStartup(std::stop_token stop) {
         if (!openStore()) {
             return StartupOutcome::Ready;
         }
-        loadAccounts();
+        loadAccounts(stop);
         readTimeWindowText();
         readPublishRules();
         loadOptions(stop);
@@ -116,10 +116,13 @@ bool VemtoCore::openStore() {
     return true;
 }
 
-void VemtoCore::loadAccounts() {
+void VemtoCore::loadAccounts(std::stop_token stop) {
     // No account is signed in here: each run's worker signs its account in, waiting for the
     // network as long as it takes, and tells of a refusal without deleting anything.
     for (const StoredUser& user : UserTable(*store_).all(vault_)) {
+        if (stop.stop_requested()) {
+            return; // the program is ending: a hundred accounts need not be read first
+        }
         if (!user.password) {
             // The key to open the stored password is gone: never sign in with a wrong one.
             notices_.notify(PasswordUnavailableMessage(user.userName));
@@ -128,6 +131,7 @@ void VemtoCore::loadAccounts() {
         const std::size_t position = accounts_.append(Account{user.userName, *user.password, {}, {}});
         // A store error here must not hold the start-up (and so the day's run) up on a box.
         LoadAccountOffers(*store_, accounts_, position, notices_);
+        ui_.accountLoaded(user.userName);
     }
 }
 

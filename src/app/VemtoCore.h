@@ -205,7 +205,7 @@ private:
     bool openStore();
     AccountParts accountParts();
     void applyPlan(const Plan& plan, bool relistEveryOffer);
-    void loadAccounts();
+    void loadAccounts(std::stop_token stop);
     void loadOptions(std::stop_token stop);
     void saveOptions(const SystemOptions& chosen);
     void launchStarter(bool waitForFirstReset);

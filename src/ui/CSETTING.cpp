@@ -40,6 +40,12 @@ void CSETTING::setOptions(const SystemOptions& options) {
     ui_->setTimeCheck->setChecked(options.settime == 1);
 }
 
+void CSETTING::setOptionsEnabled(bool enabled) {
+    for (QCheckBox* check : {ui_->autorunCheck, ui_->shutdownCheck, ui_->setTimeCheck}) {
+        check->setEnabled(enabled);
+    }
+}
+
 SystemOptions CSETTING::chosenOptions() const {
     return {ui_->autorunCheck->isChecked() ? 1 : 0, ui_->shutdownCheck->isChecked() ? 1 : 0,
             ui_->setTimeCheck->isChecked() ? 1 : 0};

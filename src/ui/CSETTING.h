@@ -31,6 +31,8 @@ public:
 
     void setOptions(const SystemOptions& options);
     SystemOptions chosenOptions() const;
+    // The three options wait for their stored values while the start-up loads.
+    void setOptionsEnabled(bool enabled);
 
     // "删除用户".
     void deleteUser();

@@ -106,6 +106,8 @@ void CVemtoDlg::setUpTray() {
 
 void CVemtoDlg::connectPort() {
     connect(&port_, &QtUiPort::runLockChangedInView, this, &CVemtoDlg::setRunLocked, Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::accountLoadedInView, this, &CVemtoDlg::showLoadedAccount,
+            Qt::QueuedConnection);
     connect(&port_, &QtUiPort::noticeInView, this, &CVemtoDlg::showNotice, Qt::QueuedConnection);
     connect(&port_, &QtUiPort::networkWaitChangedInView, this, &CVemtoDlg::showNetworkWait,
             Qt::QueuedConnection);
@@ -135,8 +137,9 @@ void CVemtoDlg::start() {
         Q_EMIT startupFinished(false);
         return;
     }
-    // Nothing may be added, fetched or planned before the stored accounts are loaded.
-    ui_->tabSheet->setEnabled(false);
+    // The window takes input at once and shows each account as it is loaded; only what changes
+    // accounts, offers or options waits until all of them are in memory.
+    setStartupLocked(true);
     loader_ = std::jthread([this](std::stop_token stop) {
         const VemtoCore::StartupOutcome outcome = core_.loadAtStartup(stop);
         QMetaObject::invokeMethod(
@@ -164,7 +167,7 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
     }
     setting_->setOptions(core_.options());
     showAccountsAfterStartup();
-    ui_->tabSheet->setEnabled(true);
+    setStartupLocked(false);
     refreshDayStatus();
     statusTimer_->start();
     if (core_.startBackgroundWork()) {
@@ -173,15 +176,24 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
     Q_EMIT startupFinished(true);
 }
 
-void CVemtoDlg::showAccountsAfterStartup() {
-    const std::vector<std::string> names = core_.accountNames();
-    if (names.empty()) {
+void CVemtoDlg::setStartupLocked(bool locked) {
+    setRunLocked(locked);
+    setting_->setOptionsEnabled(!locked);
+}
+
+void CVemtoDlg::showLoadedAccount(const QString& userName) {
+    if (ended_) {
         return;
     }
-    for (const std::string& name : names) {
-        addAccountToChoosers(QString::fromStdString(name));
+    addAccountToChoosers(userName);
+    if (setting_->userList().count() == 1) {
+        ui_->tabSheet->showPage(kOfferListPage);
     }
-    ui_->tabSheet->showPage(kOfferListPage);
+}
+
+void CVemtoDlg::showAccountsAfterStartup() {
+    // The accounts are in the choosers already, each added as it was loaded.
+    const std::vector<std::string> names = core_.accountNames();
     // With one account its offers are listed at once; with more, the user chooses.
     if (names.size() == 1) {
         Account single = core_.loadedAccount(names.front()).value_or(Account{});

@@ -93,6 +93,10 @@ private:
     bool takeDatabase();
     void finishStartup(VemtoCore::StartupOutcome outcome);
     void showAccountsAfterStartup();
+    // While the start-up loads, what would change accounts, offers or options waits.
+    void setStartupLocked(bool locked);
+    // A stored account the start-up has loaded: into the choosers; the first shows the offer list.
+    void showLoadedAccount(const QString& userName);
     void shutDown(int exitCode);
     void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void setRunLocked(bool locked);

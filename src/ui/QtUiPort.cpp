@@ -135,6 +135,10 @@ void QtUiPort::repostedMarksCleared() {
     Q_EMIT repostedMarksClearedInView();
 }
 
+void QtUiPort::accountLoaded(const std::string& userName) {
+    Q_EMIT accountLoadedInView(QString::fromStdString(userName));
+}
+
 void QtUiPort::runLockChanged(bool locked) {
     Q_EMIT runLockChangedInView(locked);
 }

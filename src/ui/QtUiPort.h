@@ -34,6 +34,7 @@ public:
     void offerReposted(const std::string& gid, const std::string& userName) override;
     void repostedMarksCleared() override;
     void runLockChanged(bool locked) override;
+    void accountLoaded(const std::string& userName) override;
     void offerRepostedNow(int row, const std::string& gid, bool countRaised) override;
     void immediateRepostFinished() override;
     void progressRange(int published) override;
@@ -58,6 +59,7 @@ Q_SIGNALS:
     void offerRepostedInView(const QString& gid, const QString& userName);
     void repostedMarksClearedInView();
     void runLockChangedInView(bool locked);
+    void accountLoadedInView(const QString& userName);
     void offerRepostedNowInView(int row, const QString& gid, bool countRaised);
     void immediateRepostFinishedInView();
     void downloadRangeInView(int published);

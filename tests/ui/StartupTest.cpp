@@ -50,6 +50,7 @@ class StartupTest : public QObject {
 private Q_SLOTS:
     void startupLoadsTheStoredAccounts_data();
     void startupLoadsTheStoredAccounts();
+    void accountsShowAsTheyLoadWhileTheWindowTakesInput();
     void noAccountQuestionOpensTheAddDialogOnOk();
     void qtTextsFollowTheLocaleOrAreChinese_data();
     void qtTextsFollowTheLocaleOrAreChinese();
@@ -150,6 +151,44 @@ void StartupTest::startupLoadsTheStoredAccounts() {
         QVERIFY(run->isEnabled());
         QVERIFY(!window.core().isRunning());
     }
+}
+
+void StartupTest::accountsShowAsTheyLoadWhileTheWindowTakesInput() {
+    WindowFixture f(kMarketplace);
+    StoreOffers(f.db());
+    f.storeAccount("seller01", "pass01");
+    f.storeAccount("seller02", "pass02");
+    f.db().store().execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (0, 1, 1)");
+    // The start-up's last step, the marketplace's clock, keeps it going after the accounts.
+    f.marketplace().setFault(R"({"path":"/","delay_ms":1500})");
+    CVemtoDlg& window = f.launchWindow();
+    QSignalSpy finished(&window, &CVemtoDlg::startupFinished);
+    CSETTING& settings = window.settingPage();
+
+    QTRY_COMPARE(ItemsOf(settings.userList()),
+                 (QStringList{QStringLiteral("seller01"), QStringLiteral("seller02")}));
+    QVERIFY(finished.isEmpty());
+    QVERIFY(window.tabSheet().isEnabled());
+    QCOMPARE(window.tabSheet().currentIndex(), 1);
+    // A loaded account's offers can be looked at already...
+    CDlgTimeSetting& list = f.offerList();
+    list.userCombo().setCurrentIndex(list.userCombo().findText(QStringLiteral("seller01")));
+    QCOMPARE(ColumnOf(list, OfferTableModel::OfferId),
+             (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
+    // ...but what changes accounts, offers or options waits for the whole start-up.
+    for (QWidget* waiting : std::initializer_list<QWidget*>{
+             Button(settings, "addUserButton"), Button(settings, "deleteUserButton"),
+             Button(list, "planButton"), Button(list, "runButton"),
+             Button(window.getInfoPage(), "fetchButton"), &settings.shutdownCheck()}) {
+        QVERIFY2(!waiting->isEnabled(), qPrintable(waiting->objectName()));
+    }
+    QVERIFY(!settings.shutdownCheck().isChecked()); // not read yet
+
+    QVERIFY(finished.wait(20000));
+    QVERIFY(finished.front().front().toBool());
+    QVERIFY(settings.shutdownCheck().isEnabled());
+    QVERIFY(settings.shutdownCheck().isChecked());
+    QCOMPARE(ItemsOf(settings.userList()).size(), 2); // each account once
 }
 
 void StartupTest::noAccountQuestionOpensTheAddDialogOnOk() {
