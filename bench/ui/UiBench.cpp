@@ -1,8 +1,11 @@
 // How the offer list copes with a hundred thousand offers: filling it (one model reset, then the
 // view lays out and paints its visible rows) and a search over a hundred thousand stored offers
-// (the store's query alone, and the page's whole search with the list it fills).
+// (the store's query alone, and the page's whole search with the list it fills). And the window
+// with a million offers of a hundred accounts loaded: "全部" and a search listing all of them, with
+// the process's memory.
 #include "app/VemtoCore.h"
 #include "run/platform/XdgAutostartEntry.h"
+#include "store/UserTable.h"
 #include "support/ManualClock.h"
 #include "support/RecordingRunEvents.h"
 #include "support/TestDatabase.h"
@@ -15,6 +18,8 @@
 #include <QLineEdit>
 #include <QTableView>
 #include <benchmark/benchmark.h>
+#include <chrono>
+#include <fstream>
 #include <memory>
 
 namespace vemto {
@@ -40,9 +45,9 @@ struct Window {
                 const OfferRecord offer = Offer(i);
                 db.store().execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME) "
                                    "VALUES (?, ?, ?, ?, ?, ?)",
-                                   {1000000 + i, offer.gname, offer.gtype,
+                                   {1000000 + i, offer.gname.view(), offer.gtype.view(),
                                     offer.sendTime.empty() ? SqlValue() : SqlValue(offer.sendTime),
-                                    i % 5 == 0 ? 1 : 0, offer.uname});
+                                    i % 5 == 0 ? 1 : 0, offer.uname.view()});
             }
         });
         window = std::make_unique<CVemtoDlg>(
@@ -65,9 +70,12 @@ struct Window {
     std::unique_ptr<CVemtoDlg> window;
 };
 
-Window* g_window = nullptr; // made in main, inside the application's life
+std::unique_ptr<Window> g_window; // made when first used, inside the application's life
 
 Window& SharedWindow() {
+    if (!g_window) {
+        g_window = std::make_unique<Window>();
+    }
     return *g_window;
 }
 
@@ -128,15 +136,104 @@ void BM_PageSearch(benchmark::State& state) {
 }
 BENCHMARK(BM_PageSearch)->Unit(benchmark::kMillisecond);
 
+// The process's resident memory now and at its peak, in MB (Linux).
+std::pair<double, double> ResidentMegabytes() {
+    std::ifstream status("/proc/self/status");
+    double now = 0;
+    double peak = 0;
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            now = std::stod(line.substr(6)) / 1024;
+        } else if (line.rfind("VmHWM:", 0) == 0) {
+            peak = std::stod(line.substr(6)) / 1024;
+        }
+    }
+    return {now, peak};
+}
+
+// A window started over a store of accounts x offersEach offers, every account loaded as at
+// start-up.
+struct LoadedWindow {
+    LoadedWindow(int accounts, int offersEach)
+        : clock(test::LocalTime(2024, 3, 15, 10, 0, 0)), autorun(autostartDir.path()) {
+        LocalStore& store = db.store();
+        store.transaction([&] {
+            for (int a = 0; a < accounts; ++a) {
+                const std::string user = "seller" + std::to_string(1000 + a);
+                UserTable(store).insert(db.vault(), user, "pw");
+                store.executeEach("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME) "
+                                  "VALUES (?, ?, ?, '08:00:00', 0, ?)",
+                                  static_cast<std::size_t>(offersEach),
+                                  [&](std::size_t i, RowParameters& row) {
+                                      const int n = a * offersEach + static_cast<int>(i);
+                                      gid = std::to_string(100000000 + n);
+                                      title = "304不锈钢保温杯大容量便携运动水杯" + std::to_string(n);
+                                      category = "分类" + std::to_string(n % 20);
+                                      row.text(1, gid);
+                                      row.text(2, title);
+                                      row.text(3, category);
+                                      row.text(4, user);
+                                  });
+            }
+        });
+        window = std::make_unique<CVemtoDlg>(
+            Platform{clock, power, autorun, clockSetter},
+            VemtoCore::Files{db.file(), db.dir() / "vemto", db.dir() / "config" / "secret.key"});
+        window->core().loadAtStartup();
+        window->tabSheet().setCurrentIndex(1);
+        window->show();
+        QApplication::processEvents();
+    }
+
+    test::TestDatabase db;
+    std::string gid, title, category; // the row being written
+    test::ManualClock clock;
+    test::RecordingPowerControl power;
+    test::RecordingClockSetter clockSetter;
+    test::TempDir autostartDir;
+    XdgAutostartEntry autorun;
+    std::unique_ptr<CVemtoDlg> window;
+};
+
+// "全部" with a million offers of a hundred accounts loaded, then a search that lists all of them.
+// The counters give the memory of the whole process with the list shown (goal: 350 MB).
+void BM_MillionOffersListed(benchmark::State& state) {
+    g_window.reset(); // its hundred thousand offers are not counted here
+    LoadedWindow loaded(100, 10000);
+    CDlgTimeSetting& page = loaded.window->timeSettingPage();
+    const double beforeList = ResidentMegabytes().first;
+    for (auto _ : state) {
+        state.PauseTiming();
+        page.clearRows();
+        QApplication::processEvents();
+        state.ResumeTiming();
+        page.showAll();
+        ShowList(page);
+    }
+    if (page.model().rowCount() != 1000000) {
+        state.SkipWithError("the list does not hold every offer");
+    }
+    const auto [listed, peak] = ResidentMegabytes();
+    page.findChild<QLineEdit*>(QStringLiteral("containsEdit"))->setText(QStringLiteral("保温杯"));
+    const auto searchStart = std::chrono::steady_clock::now();
+    page.search();
+    ShowList(page);
+    state.counters["search_s"] =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - searchStart).count();
+    state.counters["loaded_MB"] = beforeList;
+    state.counters["listed_MB"] = listed;
+    state.counters["searched_MB"] = ResidentMegabytes().first;
+    state.counters["peak_MB"] = std::max(peak, ResidentMegabytes().second);
+}
+BENCHMARK(BM_MillionOffersListed)->Unit(benchmark::kMillisecond)->Iterations(2);
+
 int RunBenchmarks(int argc, char** argv) {
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
-    auto window = std::make_unique<Window>();
-    g_window = window.get();
+
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    window.reset();
-    g_window = nullptr;
+    g_window.reset();
     return 0;
 }
 

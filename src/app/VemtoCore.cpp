@@ -411,7 +411,12 @@ std::optional<Account> VemtoCore::loadedAccount(const std::string& userName) con
 
 std::vector<OfferRecord> VemtoCore::everyOffer() const {
     return accounts_.withAll([](const std::deque<Account>& all) {
+        std::size_t count = 0;
+        for (const Account& account : all) {
+            count += account.offers.size();
+        }
         std::vector<OfferRecord> offers;
+        offers.reserve(count); // a million offers are not copied twice while the vector grows
         for (const Account& account : all) {
             offers.insert(offers.end(), account.offers.begin(), account.offers.end());
         }

@@ -38,7 +38,7 @@ std::optional<std::vector<std::size_t>> SelectListedOffers(CliContext& context,
 std::vector<OfferRef> ListedOffers(VemtoCore& core, const OfferFilter& filter) {
     std::vector<OfferRef> list;
     core.forEachFoundOffer(filter, [&](OfferRecord&& offer) {
-        list.push_back({std::move(offer.gid), std::move(offer.uname)});
+        list.push_back({std::move(offer.gid), offer.uname.str()});
     });
     return list;
 }

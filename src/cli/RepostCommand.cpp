@@ -73,8 +73,8 @@ int RepostCommand(CliContext& context, const std::vector<std::string>& args) {
     std::vector<SelectedOffer> selection;
     for (std::size_t row : selected.rows) {
         const OfferRecord& offer = offers[row];
-        selection.push_back({static_cast<int>(row), offer.gid, offer.uname, offer.repostUrl(), offer.reposted,
-                             offer.gname, offer.sendTime});
+        selection.push_back({static_cast<int>(row), offer.gid, offer.uname.str(), offer.repostUrl(),
+                             offer.reposted, offer.gname.str(), offer.sendTime});
     }
     const std::set<std::string> notSignedIn = SignInAccountsOf(context, *core, selection);
     std::vector<SelectedOffer> sendable;

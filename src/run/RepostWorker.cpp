@@ -130,7 +130,7 @@ void RepostWorker::recordRefusedSignIn() {
             repost.record({{},
                            userName_,
                            row.gid,
-                           row.gname,
+                           row.gname.str(),
                            row.sendTime,
                            RepostOutcome::Failed,
                            0,
@@ -213,16 +213,16 @@ bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std:
     const RepostReply reply = repost.send(userName_, row.repostUrl(), stop_);
     if (reply.result != RepostResult::RepostSent) {
         if (!stopped()) {
-            services_.events.repostAttemptsFailed(row.gid, row.uname);
+            services_.events.repostAttemptsFailed(row.gid, row.uname.str());
             recordOutcome(row, planned, RepostOutcome::Failed, reply.failure);
         }
         return false;
     }
     const std::chrono::duration<double> late = services_.clock.now() - planned;
     row.reposted = true;
-    services_.events.offerReposted(row.gid, row.uname);
+    services_.events.offerReposted(row.gid, row.uname.str());
     repost.markReposted(historyEntry(row, planned, RepostOutcome::Reposted, how));
-    services_.events.repostSent(row.gid, row.uname, late.count());
+    services_.events.repostSent(row.gid, row.uname.str(), late.count());
     return true;
 }
 
@@ -231,7 +231,7 @@ HistoryEntry RepostWorker::historyEntry(const OfferRecord& row, TimePoint planne
     return {{},
             userName_,
             row.gid,
-            row.gname,
+            row.gname.str(),
             row.sendTime,
             outcome,
             SecondsLate(planned, services_.clock.now()),

@@ -1,6 +1,7 @@
 #include "store/OfferTable.h"
 
 #include "store/RepostUrl.h"
+#include "store/TextPool.h"
 
 #include <unordered_map>
 
@@ -13,15 +14,16 @@ constexpr std::string_view kSelectOffers =
     "SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME FROM tbl_goods";
 enum OfferColumn { GidColumn, TitleColumn, CategoryColumn, TimeColumn, RepostedColumn, UserColumn };
 
-OfferRecord OfferFromRow(const RowCells& row) {
+// names keeps the categories and account names read so far, each once.
+OfferRecord OfferFromRow(const RowCells& row, TextPool& names) {
     OfferRecord offer;
     offer.gid = row.text(GidColumn);
     offer.gname = row.text(TitleColumn);
     offer.fixedPrice = IsFixedPriceTitle(offer.gname);
-    offer.gtype = row.text(CategoryColumn);
+    offer.gtype = names.text(row.text(CategoryColumn));
     offer.sendTime = row.text(TimeColumn);
     offer.reposted = row.integer(RepostedColumn) != 0;
-    offer.uname = row.text(UserColumn);
+    offer.uname = names.text(row.text(UserColumn));
     return offer;
 }
 
@@ -61,7 +63,7 @@ void OfferTable::replaceAccountOffers(std::string_view userName, std::vector<Off
             const auto planned = plannedTimes.find(offer.gid);
             store_.execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME) VALUES (?, "
                            "?, ?, ?, ?, ?)",
-                           {offer.gid, offer.gname, offer.gtype,
+                           {offer.gid, offer.gname.view(), offer.gtype.view(),
                             planned == plannedTimes.end() ? SqlValue() : SqlValue(planned->second),
                             offer.reposted ? 1 : 0, userName});
         }
@@ -104,8 +106,9 @@ std::vector<OfferRecord> OfferTable::select(std::string_view where, const SqlPar
 
 void OfferTable::forEachSelected(std::string_view where, const SqlParams& params,
                                  const std::function<void(OfferRecord&&)>& each) {
+    TextPool names;
     store_.forEachRow(std::string(kSelectOffers) + std::string(where), params,
-                      [&](const RowCells& row) { each(OfferFromRow(row)); });
+                      [&](const RowCells& row) { each(OfferFromRow(row, names)); });
 }
 
 std::vector<OfferRecord> OfferTable::accountOffers(std::string_view userName) {

@@ -180,6 +180,7 @@ void CDlgTimeSetting::chooseCategory() {
 void CDlgTimeSetting::showAll() {
     ClearSelection(*ui_->userCombo);
     SetItems(*ui_->categoryCombo, {});
+    model_->clear(); // the old rows go before the new ones are made: one list in memory, not two
     FillOfferList(main_.core().everyOffer());
 }
 
@@ -247,8 +248,8 @@ void CDlgTimeSetting::repostSelectedNow() {
     std::vector<SelectedOffer> selection;
     for (const std::size_t row : selectedRows()) {
         const OfferRecord& offer = model_->offer(static_cast<int>(row));
-        selection.push_back({static_cast<int>(row), offer.gid, offer.uname, offer.repostUrl(), offer.reposted,
-                             offer.gname, offer.sendTime});
+        selection.push_back({static_cast<int>(row), offer.gid, offer.uname.str(), offer.repostUrl(),
+                             offer.reposted, offer.gname.str(), offer.sendTime});
     }
     if (!selection.empty() && main_.core().startImmediateRepost(std::move(selection))) {
         immediateRepostGoing_ = true;
@@ -328,7 +329,7 @@ std::vector<OfferRef> CDlgTimeSetting::offersInScope(bool onlySelected) const {
     std::vector<OfferRef> scope;
     const auto add = [&](int row) {
         const OfferRecord& offer = model_->offer(row);
-        scope.push_back({offer.gid, offer.uname});
+        scope.push_back({offer.gid, offer.uname.str()});
     };
     if (onlySelected) {
         for (const std::size_t row : selectedRows()) {

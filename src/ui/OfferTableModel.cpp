@@ -109,15 +109,15 @@ QVariant OfferTableModel::data(const QModelIndex& index, int role) const {
     case Number:
         return QString::number(index.row() + 1);
     case Title:
-        return QString::fromStdString(row.gname);
+        return QString::fromUtf8(row.gname.data(), static_cast<qsizetype>(row.gname.size()));
     case PlannedTime:
         return QString::fromStdString(row.sendTime);
     case Status:
         return StatusText(row.reposted);
     case Category:
-        return QString::fromStdString(row.gtype);
+        return QString::fromUtf8(row.gtype.data(), static_cast<qsizetype>(row.gtype.size()));
     case User:
-        return QString::fromStdString(row.uname);
+        return QString::fromUtf8(row.uname.data(), static_cast<qsizetype>(row.uname.size()));
     case OfferId:
         return QString::fromStdString(row.gid);
     case RepostUrl:

@@ -79,13 +79,13 @@ std::string OneLineUtf8(std::string_view gbk) {
 // share a handful of categories, so each is converted once instead of once per offer.
 class CategoryTexts {
 public:
-    std::string utf8(std::string_view gbk) {
+    SharedText utf8(std::string_view gbk) {
         for (const auto& [bytes, text] : known_) {
             if (bytes == gbk) {
                 return text;
             }
         }
-        std::string text = OneLineUtf8(gbk);
+        SharedText text = OneLineUtf8(gbk);
         if (known_.size() < kKept) {
             known_.emplace_back(gbk, text);
         }
@@ -94,7 +94,7 @@ public:
 
 private:
     static constexpr std::size_t kKept = 16; // enough for a seller's categories, quick to look through
-    std::vector<std::pair<std::string_view, std::string>> known_;
+    std::vector<std::pair<std::string_view, SharedText>> known_;
 };
 
 std::string_view Between(std::string_view text, std::size_t begin, std::size_t end) {
@@ -217,17 +217,18 @@ std::optional<OfferSpans> LocateOffer(GbkMarkerFinder& finder, Cursor& cursor) {
 }
 
 // The record of a located offer: its texts as UTF-8 and its repost address.
-OfferRecord MakeRecord(const OfferSpans& spans, std::string_view userName, CategoryTexts& categories) {
+OfferRecord MakeRecord(const OfferSpans& spans, const SharedText& userName, CategoryTexts& categories) {
     OfferRecord offer;
     offer.gid = ToUtf8(spans.id);
-    offer.gname = OneLineUtf8(spans.title);
+    std::string title = OneLineUtf8(spans.title);
     offer.fixedPrice = spans.fixedPrice;
     if (offer.fixedPrice) {
-        offer.gname += kFixedPriceSuffix;
+        title += kFixedPriceSuffix;
     }
+    offer.gname = title;
     offer.gtype = categories.utf8(spans.category);
     offer.reposted = spans.reposted;
-    offer.uname = std::string(userName);
+    offer.uname = userName;
     return offer;
 }
 
@@ -258,6 +259,7 @@ std::size_t ParseOfferPage(std::vector<OfferRecord>& offers, std::string_view pa
     GbkMarkerFinder finder(page);
     Cursor cursor;
     CategoryTexts categories;
+    const SharedText user(userName);
     for (std::size_t i = running;; ++i) {
         if (everySecondOffer && i % 2 == 0) {
             everySecondOffer();
@@ -272,7 +274,7 @@ std::size_t ParseOfferPage(std::vector<OfferRecord>& offers, std::string_view pa
         if (offers.size() <= i) {
             offers.resize(i + 1);
         }
-        offers[i] = MakeRecord(*spans, userName, categories);
+        offers[i] = MakeRecord(*spans, user, categories);
     }
 }
 
