@@ -2,21 +2,26 @@
 // view lays out and paints its visible rows) and a search over a hundred thousand stored offers
 // (the store's query alone, and the page's whole search with the list it fills). And the window
 // with a million offers of a hundred accounts loaded: "全部" and a search listing all of them, with
-// the process's memory.
+// the process's memory; and the start-up of a hundred accounts against the simulator.
 #include "app/VemtoCore.h"
 #include "run/platform/XdgAutostartEntry.h"
 #include "store/UserTable.h"
+#include "support/FakeMarketplace.h"
 #include "support/ManualClock.h"
 #include "support/RecordingRunEvents.h"
 #include "support/TestDatabase.h"
 #include "ui/CDlgTimeSetting.h"
+#include "ui/CSETTING.h"
 #include "ui/CTabSheet.h"
 #include "ui/CVemtoDlg.h"
 #include "ui/OfferTableModel.h"
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <fstream>
@@ -154,7 +159,8 @@ std::pair<double, double> ResidentMegabytes() {
 // A window started over a store of accounts x offersEach offers, every account loaded as at
 // start-up.
 struct LoadedWindow {
-    LoadedWindow(int accounts, int offersEach)
+    // With start, the window is started as the program starts it; otherwise only loaded.
+    LoadedWindow(int accounts, int offersEach, bool start = false)
         : clock(test::LocalTime(2024, 3, 15, 10, 0, 0)), autorun(autostartDir.path()) {
         LocalStore& store = db.store();
         store.transaction([&] {
@@ -179,6 +185,9 @@ struct LoadedWindow {
         window = std::make_unique<CVemtoDlg>(
             Platform{clock, power, autorun, clockSetter},
             VemtoCore::Files{db.file(), db.dir() / "vemto", db.dir() / "config" / "secret.key"});
+        if (start) {
+            return;
+        }
         window->core().loadAtStartup();
         window->tabSheet().setCurrentIndex(1);
         window->show();
@@ -226,6 +235,72 @@ void BM_MillionOffersListed(benchmark::State& state) {
     state.counters["peak_MB"] = std::max(peak, ResidentMegabytes().second);
 }
 BENCHMARK(BM_MillionOffersListed)->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// The start-up of a hundred accounts of 10,000 offers each, their times still to come, against the
+// simulator: when the window takes input, shows its first account, has loaded every one and has
+// started the day's run (whose workers sign the accounts in); and the longest wait of input
+// (a 10 ms timer) meanwhile.
+void BM_StartupWithHundredAccounts(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    g_window.reset();
+    std::vector<test::FakeAccount> marketAccounts;
+    for (int a = 0; a < 100; ++a) {
+        marketAccounts.push_back({"seller" + std::to_string(1000 + a), "pw", {}, {}});
+    }
+    test::FakeMarketplace market(marketAccounts);
+    market.useAsMarketplace();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadedWindow loaded(100, 10000, true);
+        CVemtoDlg& window = *loaded.window;
+        window.setTrayAvailability([] { return false; });
+        bool finished = false;
+        QObject::connect(&window, &CVemtoDlg::startupFinished, [&] { finished = true; });
+        auto* run = window.timeSettingPage().findChild<QPushButton*>(QStringLiteral("runButton"));
+        Clock::time_point lastTick = Clock::now();
+        Clock::duration longestWait{};
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestWait = std::max(longestWait, Clock::now() - lastTick);
+            lastTick = Clock::now();
+        });
+        state.ResumeTiming();
+
+        const Clock::time_point begin = Clock::now();
+        window.start();
+        const Clock::time_point takesInput = Clock::now();
+        lastTick = takesInput;
+        ticker.start();
+        Clock::time_point firstAccount{};
+        Clock::time_point allLoaded{};
+        while (!finished || run->isEnabled()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (firstAccount == Clock::time_point{} && window.settingPage().userList().count() > 0) {
+                firstAccount = Clock::now();
+            }
+            if (allLoaded == Clock::time_point{} && finished) {
+                allLoaded = Clock::now();
+            }
+        }
+        const Clock::time_point runStarted = Clock::now();
+        ticker.stop();
+        state.counters["input_ms"] = ms(takesInput - begin);
+        state.counters["first_account_ms"] = ms(firstAccount - begin);
+        state.counters["all_loaded_ms"] = ms(allLoaded - begin);
+        state.counters["run_started_ms"] = ms(runStarted - begin);
+        state.counters["longest_input_wait_ms"] = ms(longestWait);
+
+        state.PauseTiming();
+        window.endSession();
+        loaded.window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_StartupWithHundredAccounts)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int RunBenchmarks(int argc, char** argv) {
     QApplication app(argc, argv);
