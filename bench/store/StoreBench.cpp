@@ -1,4 +1,5 @@
-// How the store's write pattern and the account loader scale with 10,000 offers.
+// How the store's write pattern scales with 10,000 offers, and the account loader and the offer
+// list's reading with up to 1,000,000 (their memory per offer among the counters).
 #include "run/HistoryWriter.h"
 #include "store/HistoryTable.h"
 #include "store/LoadAccountOffers.h"
@@ -7,6 +8,8 @@
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
+#include <fstream>
+#include <string>
 
 namespace vemto {
 namespace {
@@ -14,6 +17,20 @@ namespace {
 constexpr int kOffers = 10000;
 
 void InsertOffers(LocalStore& store, int count) {
+    if (count > kOffers) { // a million rows: one statement compiled once
+        store.executeEach(
+            "INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDED, UNAME) VALUES (?, ?, ?, 0, 'seller')",
+            static_cast<std::size_t>(count), [](std::size_t i, RowParameters& row) {
+                thread_local std::string title, category, gid;
+                gid = std::to_string(100000 + i);
+                title = "304不锈钢保温杯大容量便携运动水杯 " + std::to_string(i);
+                category = "杯子" + std::to_string(i % 20);
+                row.text(1, gid);
+                row.text(2, title);
+                row.text(3, category);
+            });
+        return;
+    }
     for (int i = 0; i < count; ++i) {
         store.execute(
             "INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDED, UNAME) VALUES (?, ?, ?, ?, ?)",
@@ -45,18 +62,60 @@ void BM_InsertInOneTransaction(benchmark::State& state) {
 }
 BENCHMARK(BM_InsertInOneTransaction)->Unit(benchmark::kMillisecond);
 
+// The resident memory of the process in bytes (Linux).
+double ResidentBytes() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) {
+            return std::stod(line.substr(6)) * 1024;
+        }
+    }
+    return 0;
+}
+
+// An account's offers read into memory, as at start-up; bytes_per_offer is what they hold.
 void BM_LoadAccountOffers(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
     test::TestDatabase db;
-    db.store().transaction([&] { InsertOffers(db.store(), kOffers); });
+    db.store().transaction([&] { InsertOffers(db.store(), count); });
     test::RecordingMessenger messenger;
     AccountList accounts;
     const auto position = accounts.append(Account{"seller", "pw", {}, {}});
+    double before = ResidentBytes();
     for (auto _ : state) {
+        state.PauseTiming();
+        accounts.withAll([](std::deque<Account>& all) { all.front().offers = {}; });
+        before = ResidentBytes();
+        state.ResumeTiming();
         LoadAccountOffers(db.store(), accounts, position, messenger);
     }
-    state.SetItemsProcessed(state.iterations() * kOffers);
+    if (state.iterations() == 1) { // later loads reuse the memory of the first
+        state.counters["bytes_per_offer"] = (ResidentBytes() - before) / count;
+    }
+    state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(BM_LoadAccountOffers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAccountOffers)->Arg(kOffers)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LoadAccountOffers)->Arg(1000000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Every stored offer read row by row, as vemto-cli offers lists them.
+void BM_ReadEveryOffer(benchmark::State& state) {
+    const auto count = static_cast<int>(state.range(0));
+    test::TestDatabase db;
+    db.store().transaction([&] { InsertOffers(db.store(), count); });
+    std::size_t read = 0;
+    for (auto _ : state) {
+        read = 0;
+        OfferTable(db.store()).forEachFound({}, [&](OfferRecord&& offer) {
+            benchmark::DoNotOptimize(offer);
+            ++read;
+        });
+    }
+    if (read != static_cast<std::size_t>(count)) {
+        state.SkipWithError("not every offer was read");
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+}
+BENCHMARK(BM_ReadEveryOffer)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // What a repost writes: its mark alone (0), or its mark and its history row handed to the
 // history writer (1), for 10,000 offers one after another; the writer's last batch is written
