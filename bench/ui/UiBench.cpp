@@ -4,6 +4,7 @@
 // with a million offers of a hundred accounts loaded: "全部" and a search listing all of them, with
 // the process's memory; and the start-up of a hundred accounts against the simulator.
 #include "app/VemtoCore.h"
+#include "run/SystemClock.h"
 #include "run/platform/XdgAutostartEntry.h"
 #include "store/UserTable.h"
 #include "support/FakeMarketplace.h"
@@ -159,7 +160,8 @@ std::pair<double, double> ResidentMegabytes() {
 // A window started over a store of accounts x offersEach offers, every account loaded as at
 // start-up.
 struct LoadedWindow {
-    // With start, the window is started as the program starts it; otherwise only loaded.
+    // With start, the window is started as the program starts it, on the system's clock;
+    // otherwise only loaded. Every offer is planned at 00:00:01.
     LoadedWindow(int accounts, int offersEach, bool start = false)
         : clock(test::LocalTime(2024, 3, 15, 10, 0, 0)), autorun(autostartDir.path()) {
         LocalStore& store = db.store();
@@ -168,7 +170,7 @@ struct LoadedWindow {
                 const std::string user = "seller" + std::to_string(1000 + a);
                 UserTable(store).insert(db.vault(), user, "pw");
                 store.executeEach("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME) "
-                                  "VALUES (?, ?, ?, '08:00:00', 0, ?)",
+                                  "VALUES (?, ?, ?, '00:00:01', 0, ?)",
                                   static_cast<std::size_t>(offersEach),
                                   [&](std::size_t i, RowParameters& row) {
                                       const int n = a * offersEach + static_cast<int>(i);
@@ -183,7 +185,7 @@ struct LoadedWindow {
             }
         });
         window = std::make_unique<CVemtoDlg>(
-            Platform{clock, power, autorun, clockSetter},
+            Platform{start ? static_cast<Clock&>(systemClock) : clock, power, autorun, clockSetter},
             VemtoCore::Files{db.file(), db.dir() / "vemto", db.dir() / "config" / "secret.key"});
         if (start) {
             return;
@@ -197,6 +199,7 @@ struct LoadedWindow {
     test::TestDatabase db;
     std::string gid, title, category; // the row being written
     test::ManualClock clock;
+    SystemClock systemClock;
     test::RecordingPowerControl power;
     test::RecordingClockSetter clockSetter;
     test::TempDir autostartDir;
@@ -301,6 +304,62 @@ void BM_StartupWithHundredAccounts(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_StartupWithHundredAccounts)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A catch-up of 100,000 offers whose times have passed, all of them listed, against the simulator:
+// the longest wait of input (a 10 ms timer) during five seconds of it, the reposts meanwhile, and
+// how long closing the window takes in the middle of it (goals: 100 ms and 1 s).
+void BM_CatchUpWithHundredThousandListed(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const auto ms = [](Clock::duration d) {
+        return std::chrono::duration<double, std::milli>(d).count();
+    };
+    g_window.reset();
+    constexpr int kListed = 100000;
+    test::FakeAccount seller{"seller1000", "pw", {}, {}};
+    for (int n = 0; n < kListed; ++n) {
+        seller.offers.push_back({std::to_string(100000000 + n), "保温杯", "杯子", false, false, true});
+    }
+    test::FakeMarketplace market({seller});
+    market.useAsMarketplace();
+    for (auto _ : state) {
+        state.PauseTiming();
+        LoadedWindow loaded(1, kListed, true); // every time has passed, but in the first second of the day
+        CVemtoDlg& window = *loaded.window;
+        window.setTrayAvailability([] { return false; });
+        window.start();
+        while (window.timeSettingPage().model().rowCount() < kListed || market.reposts().empty()) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        state.ResumeTiming();
+
+        Clock::time_point lastTick = Clock::now();
+        Clock::duration longestWait{};
+        QTimer ticker;
+        ticker.setInterval(10);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            longestWait = std::max(longestWait, Clock::now() - lastTick);
+            lastTick = Clock::now();
+        });
+        const std::size_t repostsBefore = market.reposts().size();
+        const Clock::time_point begin = Clock::now();
+        ticker.start();
+        while (Clock::now() - begin < std::chrono::seconds(5)) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        ticker.stop();
+        const double reposts = static_cast<double>(market.reposts().size() - repostsBefore);
+        const Clock::time_point closing = Clock::now();
+        window.endSession();
+        state.counters["close_ms"] = ms(Clock::now() - closing);
+        state.counters["longest_input_wait_ms"] = ms(longestWait);
+        state.counters["reposts_per_s"] = reposts / 5;
+
+        state.PauseTiming();
+        loaded.window.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CatchUpWithHundredThousandListed)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int RunBenchmarks(int argc, char** argv) {
     QApplication app(argc, argv);
