@@ -239,6 +239,31 @@ void BM_MillionOffersListed(benchmark::State& state) {
 }
 BENCHMARK(BM_MillionOffersListed)->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// How long input would have waited on the window's thread: the longest gap between the ticks of a
+// 10 ms timer.
+class InputWaitMeter {
+public:
+    InputWaitMeter() {
+        timer_.setInterval(10);
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            const auto now = std::chrono::steady_clock::now();
+            longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+    }
+    void start() {
+        last_ = std::chrono::steady_clock::now();
+        timer_.start();
+    }
+    void stop() { timer_.stop(); }
+    double longestMs() const { return std::chrono::duration<double, std::milli>(longest_).count(); }
+
+private:
+    QTimer timer_;
+    std::chrono::steady_clock::time_point last_;
+    std::chrono::steady_clock::duration longest_{};
+};
+
 // The start-up of a hundred accounts of 10,000 offers each, their times still to come, against the
 // simulator: when the window takes input, shows its first account, has loaded every one and has
 // started the day's run (whose workers sign the accounts in); and the longest wait of input
@@ -263,21 +288,13 @@ void BM_StartupWithHundredAccounts(benchmark::State& state) {
         bool finished = false;
         QObject::connect(&window, &CVemtoDlg::startupFinished, [&] { finished = true; });
         auto* run = window.timeSettingPage().findChild<QPushButton*>(QStringLiteral("runButton"));
-        Clock::time_point lastTick = Clock::now();
-        Clock::duration longestWait{};
-        QTimer ticker;
-        ticker.setInterval(10);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestWait = std::max(longestWait, Clock::now() - lastTick);
-            lastTick = Clock::now();
-        });
+        InputWaitMeter inputWait;
         state.ResumeTiming();
 
         const Clock::time_point begin = Clock::now();
         window.start();
         const Clock::time_point takesInput = Clock::now();
-        lastTick = takesInput;
-        ticker.start();
+        inputWait.start();
         Clock::time_point firstAccount{};
         Clock::time_point allLoaded{};
         while (!finished || run->isEnabled()) {
@@ -290,12 +307,12 @@ void BM_StartupWithHundredAccounts(benchmark::State& state) {
             }
         }
         const Clock::time_point runStarted = Clock::now();
-        ticker.stop();
+        inputWait.stop();
         state.counters["input_ms"] = ms(takesInput - begin);
         state.counters["first_account_ms"] = ms(firstAccount - begin);
         state.counters["all_loaded_ms"] = ms(allLoaded - begin);
         state.counters["run_started_ms"] = ms(runStarted - begin);
-        state.counters["longest_input_wait_ms"] = ms(longestWait);
+        state.counters["longest_input_wait_ms"] = inputWait.longestMs();
 
         state.PauseTiming();
         window.endSession();
@@ -332,26 +349,19 @@ void BM_CatchUpWithHundredThousandListed(benchmark::State& state) {
         }
         state.ResumeTiming();
 
-        Clock::time_point lastTick = Clock::now();
-        Clock::duration longestWait{};
-        QTimer ticker;
-        ticker.setInterval(10);
-        QObject::connect(&ticker, &QTimer::timeout, [&] {
-            longestWait = std::max(longestWait, Clock::now() - lastTick);
-            lastTick = Clock::now();
-        });
+        InputWaitMeter inputWait;
         const std::size_t repostsBefore = market.reposts().size();
         const Clock::time_point begin = Clock::now();
-        ticker.start();
+        inputWait.start();
         while (Clock::now() - begin < std::chrono::seconds(5)) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
-        ticker.stop();
+        inputWait.stop();
         const double reposts = static_cast<double>(market.reposts().size() - repostsBefore);
         const Clock::time_point closing = Clock::now();
         window.endSession();
         state.counters["close_ms"] = ms(Clock::now() - closing);
-        state.counters["longest_input_wait_ms"] = ms(longestWait);
+        state.counters["longest_input_wait_ms"] = inputWait.longestMs();
         state.counters["reposts_per_s"] = reposts / 5;
 
         state.PauseTiming();
