@@ -188,6 +188,59 @@ std::int64_t LocalStore::executeEach(std::string_view sql, std::size_t count,
     return changed;
 }
 
+namespace {
+
+void CallTextFunction(sqlite3_context* context, int count, sqlite3_value** values) {
+    const auto& function = *static_cast<const TextFunction*>(sqlite3_user_data(context));
+    try {
+        const std::optional<std::string_view> result = function(FunctionArguments(count, values));
+        if (result) {
+            sqlite3_result_text(context, result->data(), static_cast<int>(result->size()), SQLITE_STATIC);
+        } else {
+            sqlite3_result_null(context);
+        }
+    } catch (const std::exception& error) {
+        sqlite3_result_error(context, error.what(), -1);
+    }
+}
+
+} // namespace
+
+int LocalStore::executeWithFunction(std::string_view sql, const std::string& name, int argumentCount,
+                                    const TextFunction& function) {
+    std::lock_guard lock(mutex_);
+    if (sqlite3_create_function_v2(db_, name.c_str(), argumentCount, SQLITE_UTF8,
+                                   const_cast<TextFunction*>(&function), CallTextFunction, nullptr, nullptr,
+                                   nullptr) != SQLITE_OK) {
+        fail();
+    }
+    // Compiled for this call alone: the function is gone afterwards.
+    sqlite3_stmt* statement = nullptr;
+    int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(statement)) == SQLITE_ROW) {
+        }
+    }
+    const int changed = sqlite3_changes(db_);
+    const std::string error = rc == SQLITE_DONE ? std::string() : sqlite3_errmsg(db_);
+    sqlite3_finalize(statement);
+    sqlite3_create_function_v2(db_, name.c_str(), argumentCount, SQLITE_UTF8, nullptr, nullptr, nullptr,
+                               nullptr, nullptr);
+    if (!error.empty()) {
+        throw StoreError(error);
+    }
+    return changed;
+}
+
+std::string_view FunctionArguments::text(int index) const {
+    if (index < 0 || index >= count_) {
+        return {};
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values_[index]));
+    return text ? std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(values_[index])))
+                : std::string_view();
+}
+
 void RowParameters::text(int index, std::string_view value) {
     sqlite3_bind_text(statement_, index, value.data(), static_cast<int>(value.size()), SQLITE_STATIC);
 }

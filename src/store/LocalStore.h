@@ -9,12 +9,14 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 namespace vemto {
 
@@ -44,6 +46,22 @@ private:
     sqlite3_stmt* statement_;
 };
 
+// The arguments of a call of a TextFunction, valid during the call.
+class FunctionArguments {
+public:
+    FunctionArguments(int count, sqlite3_value** values) : count_(count), values_(values) {}
+    // The argument as text (a number as its decimal text); empty for NULL. Counted from 0.
+    std::string_view text(int index) const;
+
+private:
+    int count_;
+    sqlite3_value** values_;
+};
+
+// A function that one statement calls for each row (LocalStore::executeWithFunction): a text, or
+// nothing for NULL. The text must outlive the statement.
+using TextFunction = std::function<std::optional<std::string_view>(const FunctionArguments&)>;
+
 // The one database connection of the program, shared by every thread. Each statement,
 // and each query with all its rows, is one call made under the store's lock, so no
 // statement or cursor stays open between calls. Prepared statements are cached by their
@@ -66,6 +84,10 @@ public:
     // transaction() so that the rows land together. Returns the number of rows changed in all.
     std::int64_t executeEach(std::string_view sql, std::size_t count,
                              const std::function<void(std::size_t, RowParameters&)>& bindRow);
+    // Runs sql, in which name(...) with argumentCount arguments calls function: the way to give a
+    // million rows values computed here while SQLite scans them once. Returns the rows changed.
+    int executeWithFunction(std::string_view sql, const std::string& name, int argumentCount,
+                            const TextFunction& function);
     // Runs a query and reads every row.
     QueryResult query(std::string_view sql, const SqlParams& params = {});
     // Runs a query and hands each row to each as it is read, without a copy of the whole result

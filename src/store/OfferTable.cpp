@@ -79,6 +79,10 @@ void OfferTable::deleteAccountOffers(std::string_view userName) {
 }
 
 void OfferTable::setPlannedTimes(const Plan& plan) {
+    if (plan.size() >= kPlanScannedFrom) {
+        setPlannedTimesByScan(plan);
+        return;
+    }
     store_.transaction([&] {
         store_.executeEach("UPDATE tbl_goods SET GSENDTIME = ? WHERE GID = ? AND UNAME = ?", plan.size(),
                            [&](std::size_t row, RowParameters& parameters) {
@@ -87,6 +91,20 @@ void OfferTable::setPlannedTimes(const Plan& plan) {
                                parameters.text(2, planned.gid);
                                parameters.text(3, planned.userName);
                            });
+    });
+}
+
+void OfferTable::setPlannedTimesByScan(const Plan& plan) {
+    // One pass over the table, each row's time looked up here: no index seek per offer.
+    const PlanIndex index(plan);
+    store_.transaction([&] {
+        store_.executeWithFunction("UPDATE tbl_goods SET GSENDTIME = vemto_planned_time(GID, UNAME) "
+                                   "WHERE vemto_planned_time(GID, UNAME) IS NOT NULL",
+                                   "vemto_planned_time", 2,
+                                   [&](const FunctionArguments& offer) -> std::optional<std::string_view> {
+                                       const std::string* time = index.find(offer.text(1), offer.text(0));
+                                       return time ? std::optional<std::string_view>(*time) : std::nullopt;
+                                   });
     });
 }
 

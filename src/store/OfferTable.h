@@ -29,7 +29,10 @@ public:
     void deleteAccountOffers(std::string_view userName);
 
     // Stores every planned time of plan in one transaction: all of them, or none after an error.
+    // A plan of kPlanScannedFrom offers or more is written in one pass over the table, a smaller
+    // one offer by offer.
     void setPlannedTimes(const Plan& plan);
+    static constexpr std::size_t kPlanScannedFrom = 20000;
     void markReposted(std::string_view gid, std::string_view userName);
     // Clears the reposted mark of every offer.
     void clearRepostedMarks();
@@ -52,6 +55,7 @@ public:
                                             const std::optional<std::string>& userName);
 
 private:
+    void setPlannedTimesByScan(const Plan& plan);
     std::vector<OfferRecord> select(std::string_view where, const SqlParams& params);
     void forEachSelected(std::string_view where, const SqlParams& params,
                          const std::function<void(OfferRecord&&)>& each);

@@ -1,6 +1,7 @@
 #include "app/PlanApplication.h"
 
 #include "store/LoadAccountOffers.h"
+#include "store/OfferTable.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
 
@@ -11,8 +12,10 @@ namespace {
 
 using Times = std::vector<std::string>;
 
-// alice has 101 and 102, bob has an offer 102 of his own; all planned at 07:00:00.
-class PlanApplicationTest : public testing::Test {
+// alice has 101 and 102, bob has an offer 102 of his own; all planned at 07:00:00. A large plan
+// is written in one pass over the table, a small one offer by offer: each test runs both ways (the
+// large plan made so by times for offers that nobody has).
+class PlanApplicationTest : public testing::TestWithParam<bool> {
 protected:
     void SetUp() override {
         db.addOffer("101", "杯子 101", "杯子", "alice", "07:00:00");
@@ -30,6 +33,14 @@ protected:
         }
         return times;
     }
+    Plan plan(Plan planned) {
+        if (GetParam()) {
+            for (std::size_t i = planned.size(); i < OfferTable::kPlanScannedFrom; ++i) {
+                planned.push_back({std::to_string(900000 + i), "carol", "10:00:00"});
+            }
+        }
+        return planned;
+    }
     Times inMemory(std::size_t position) {
         Times times;
         for (const OfferRecord& offer : accounts.copyOf(position).offers) {
@@ -43,24 +54,27 @@ protected:
     test::RecordingMessenger messenger;
 };
 
-TEST_F(PlanApplicationTest, EachTimeReachesItsOfferOfItsAccountInStoreAndMemory) {
-    ApplyPlan(db.store(), accounts, {{"102", "alice", "08:00:00"}, {"101", "alice", "09:30:00"}});
+TEST_P(PlanApplicationTest, EachTimeReachesItsOfferOfItsAccountInStoreAndMemory) {
+    ApplyPlan(db.store(), accounts, plan({{"102", "alice", "08:00:00"}, {"101", "alice", "09:30:00"}}));
     EXPECT_EQ(stored("alice"), (Times{"09:30:00", "08:00:00"}));
     EXPECT_EQ(inMemory(0), (Times{"09:30:00", "08:00:00"}));
     EXPECT_EQ(stored("bob"), (Times{"07:00:00"})) << "bob's offer 102 is another offer";
     EXPECT_EQ(inMemory(1), (Times{"07:00:00"}));
 }
 
-TEST_F(PlanApplicationTest, StoreErrorLeavesThePreviousPlanWhole) {
+TEST_P(PlanApplicationTest, StoreErrorLeavesThePreviousPlanWhole) {
     db.store().execute(
         "CREATE TRIGGER refuse BEFORE UPDATE ON tbl_goods WHEN OLD.GID = 102 AND OLD.UNAME = 'alice' "
         "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
     EXPECT_THROW(
-        ApplyPlan(db.store(), accounts, {{"101", "alice", "08:00:00"}, {"102", "alice", "09:00:00"}}),
+        ApplyPlan(db.store(), accounts, plan({{"101", "alice", "08:00:00"}, {"102", "alice", "09:00:00"}})),
         StoreError);
     EXPECT_EQ(stored("alice"), (Times{"07:00:00", "07:00:00"}));
     EXPECT_EQ(inMemory(0), (Times{"07:00:00", "07:00:00"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(SmallAndLarge, PlanApplicationTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Scanned" : "OfferByOffer"; });
 
 } // namespace
 } // namespace vemto
