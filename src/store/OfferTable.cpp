@@ -79,7 +79,7 @@ void OfferTable::deleteAccountOffers(std::string_view userName) {
 }
 
 void OfferTable::setPlannedTimes(const Plan& plan) {
-    if (plan.size() >= kPlanScannedFrom) {
+    if (plan.size() >= kPlanScannedFrom && plan.size() * 2 >= storedOfferCount()) {
         setPlannedTimesByScan(plan);
         return;
     }
@@ -92,6 +92,10 @@ void OfferTable::setPlannedTimes(const Plan& plan) {
                                parameters.text(3, planned.userName);
                            });
     });
+}
+
+std::size_t OfferTable::storedOfferCount() {
+    return static_cast<std::size_t>(store_.query("SELECT count(*) AS n FROM tbl_goods")[0].integer("n"));
 }
 
 void OfferTable::setPlannedTimesByScan(const Plan& plan) {

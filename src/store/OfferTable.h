@@ -29,8 +29,9 @@ public:
     void deleteAccountOffers(std::string_view userName);
 
     // Stores every planned time of plan in one transaction: all of them, or none after an error.
-    // A plan of kPlanScannedFrom offers or more is written in one pass over the table, a smaller
-    // one offer by offer.
+    // A plan of kPlanScannedFrom offers or more that covers half the table or more is written in
+    // one pass over the table (a pass costs about half what a seek per offer does); any other
+    // offer by offer.
     void setPlannedTimes(const Plan& plan);
     static constexpr std::size_t kPlanScannedFrom = 20000;
     void markReposted(std::string_view gid, std::string_view userName);
@@ -56,6 +57,7 @@ public:
 
 private:
     void setPlannedTimesByScan(const Plan& plan);
+    std::size_t storedOfferCount();
     std::vector<OfferRecord> select(std::string_view where, const SqlParams& params);
     void forEachSelected(std::string_view where, const SqlParams& params,
                          const std::function<void(OfferRecord&&)>& each);
