@@ -151,7 +151,14 @@ std::vector<std::string> OfferTable::categories(std::string_view userName) {
 
 std::vector<OfferRecord> OfferTable::find(const OfferFilter& filter) {
     std::vector<OfferRecord> offers;
+    // Room for every stored offer is only address space until it is written, and a million found
+    // offers are then not moved again and again (each time into fresh memory) while the vector
+    // grows: that took most of a search's time.
+    offers.reserve(storedOfferCount());
     forEachFound(filter, [&](OfferRecord&& offer) { offers.push_back(std::move(offer)); });
+    if (offers.size() * 2 < offers.capacity()) {
+        offers.shrink_to_fit();
+    }
     return offers;
 }
 
