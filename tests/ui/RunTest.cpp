@@ -219,8 +219,9 @@ void RunTest::dailyResetShowsEveryRowNotReposted() {
         },
         At(23, 59, 59)));
     QCOMPARE(page().findChild<QLineEdit*>(QStringLiteral("repostedCountEdit"))->text(), QStringLiteral("0"));
-    QCOMPARE(StoreColumn(f_->db().store(), "SELECT SUM(GSENDED) AS s FROM tbl_goods", "s"),
-             QStringList{QStringLiteral("0")});
+    // The marks in memory (and so the window) are cleared a moment before the stored ones.
+    QTRY_COMPARE(StoreColumn(f_->db().store(), "SELECT SUM(GSENDED) AS s FROM tbl_goods", "s"),
+                 QStringList{QStringLiteral("0")});
     // The next day's run starts at once.
     QTRY_VERIFY(!button(page(), "runButton")->isEnabled());
 }
