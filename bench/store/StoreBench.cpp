@@ -17,20 +17,6 @@ namespace {
 constexpr int kOffers = 10000;
 
 void InsertOffers(LocalStore& store, int count) {
-    if (count > kOffers) { // a million rows: one statement compiled once
-        store.executeEach(
-            "INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDED, UNAME) VALUES (?, ?, ?, 0, 'seller')",
-            static_cast<std::size_t>(count), [](std::size_t i, RowParameters& row) {
-                thread_local std::string title, category, gid;
-                gid = std::to_string(100000 + i);
-                title = "304不锈钢保温杯大容量便携运动水杯 " + std::to_string(i);
-                category = "杯子" + std::to_string(i % 20);
-                row.text(1, gid);
-                row.text(2, title);
-                row.text(3, category);
-            });
-        return;
-    }
     for (int i = 0; i < count; ++i) {
         store.execute(
             "INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDED, UNAME) VALUES (?, ?, ?, ?, ?)",
@@ -77,7 +63,7 @@ double ResidentBytes() {
 void BM_LoadAccountOffers(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     test::TestDatabase db;
-    db.store().transaction([&] { InsertOffers(db.store(), count); });
+    db.store().transaction([&] { db.addManyOffers("seller", 100000, static_cast<std::size_t>(count)); });
     test::RecordingMessenger messenger;
     AccountList accounts;
     const auto position = accounts.append(Account{"seller", "pw", {}, {}});
@@ -101,7 +87,7 @@ BENCHMARK(BM_LoadAccountOffers)->Arg(1000000)->Iterations(1)->Unit(benchmark::kM
 void BM_ReadEveryOffer(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     test::TestDatabase db;
-    db.store().transaction([&] { InsertOffers(db.store(), count); });
+    db.store().transaction([&] { db.addManyOffers("seller", 100000, static_cast<std::size_t>(count)); });
     std::size_t read = 0;
     for (auto _ : state) {
         read = 0;

@@ -169,19 +169,8 @@ struct LoadedWindow {
             for (int a = 0; a < accounts; ++a) {
                 const std::string user = "seller" + std::to_string(1000 + a);
                 UserTable(store).insert(db.vault(), user, "pw");
-                store.executeEach("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME) "
-                                  "VALUES (?, ?, ?, '00:00:01', 0, ?)",
-                                  static_cast<std::size_t>(offersEach),
-                                  [&](std::size_t i, RowParameters& row) {
-                                      const int n = a * offersEach + static_cast<int>(i);
-                                      gid = std::to_string(100000000 + n);
-                                      title = "304不锈钢保温杯大容量便携运动水杯" + std::to_string(n);
-                                      category = "分类" + std::to_string(n % 20);
-                                      row.text(1, gid);
-                                      row.text(2, title);
-                                      row.text(3, category);
-                                      row.text(4, user);
-                                  });
+                db.addManyOffers(user, 100000000LL + static_cast<long long>(a) * offersEach,
+                                 static_cast<std::size_t>(offersEach), "00:00:01");
             }
         });
         window = std::make_unique<CVemtoDlg>(
@@ -197,7 +186,6 @@ struct LoadedWindow {
     }
 
     test::TestDatabase db;
-    std::string gid, title, category; // the row being written
     test::ManualClock clock;
     SystemClock systemClock;
     test::RecordingPowerControl power;

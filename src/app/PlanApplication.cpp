@@ -8,8 +8,8 @@ void ApplyPlan(LocalStore& store, AccountList& accounts, const Plan& plan) {
     if (plan.empty()) {
         return;
     }
-    OfferTable(store).setPlannedTimes(plan);
     const PlanIndex index(plan);
+    OfferTable(store).setPlannedTimes(index);
     accounts.withAll([&](std::deque<Account>& all) {
         for (Account& account : all) {
             if (account.isDeleted()) {

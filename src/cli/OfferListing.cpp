@@ -1,21 +1,16 @@
 #include "cli/OfferListing.h"
 
 #include <algorithm>
+#include <functional>
 #include <set>
 
 namespace vemto {
 
-OfferFilter OfferFilterOf(const ArgumentList& args) {
-    OfferFilter filter;
-    filter.userName = args.value("--user");
-    filter.category = args.value("--category");
-    filter.titleContains = args.value("--contains").value_or("");
-    filter.titleExcludes = args.value("--excludes").value_or("");
-    return filter;
-}
+namespace {
 
-OfferSelection SelectOffers(std::size_t rowCount, const std::function<const std::string&(std::size_t)>& gidOf,
-                            const std::vector<std::string>& gids) {
+// The selection among rowCount rows whose identifiers gidOf gives (see OfferSelection).
+OfferSelection SelectRows(std::size_t rowCount, const std::function<const std::string&(std::size_t)>& gidOf,
+                          const std::vector<std::string>& gids) {
     const std::set<std::string> wanted(gids.begin(), gids.end());
     std::set<std::string> found;
     OfferSelection selection;
@@ -34,13 +29,24 @@ OfferSelection SelectOffers(std::size_t rowCount, const std::function<const std:
     return selection;
 }
 
+} // namespace
+
+OfferFilter OfferFilterOf(const ArgumentList& args) {
+    OfferFilter filter;
+    filter.userName = args.value("--user");
+    filter.category = args.value("--category");
+    filter.titleContains = args.value("--contains").value_or("");
+    filter.titleExcludes = args.value("--excludes").value_or("");
+    return filter;
+}
+
 OfferSelection SelectOffers(const std::vector<OfferRecord>& list, const std::vector<std::string>& gids) {
-    return SelectOffers(
+    return SelectRows(
         list.size(), [&](std::size_t row) -> const std::string& { return list[row].gid; }, gids);
 }
 
 OfferSelection SelectOffers(const std::vector<OfferRef>& list, const std::vector<std::string>& gids) {
-    return SelectOffers(
+    return SelectRows(
         list.size(), [&](std::size_t row) -> const std::string& { return list[row].gid; }, gids);
 }
 

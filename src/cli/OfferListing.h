@@ -7,7 +7,6 @@
 #include "store/PlannedTime.h"
 
 #include <cstddef>
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,8 +24,6 @@ struct OfferSelection {
     std::vector<std::size_t> rows;
     std::vector<std::string> missing;
 };
-OfferSelection SelectOffers(std::size_t rowCount, const std::function<const std::string&(std::size_t)>& gidOf,
-                            const std::vector<std::string>& gids);
 OfferSelection SelectOffers(const std::vector<OfferRecord>& list, const std::vector<std::string>& gids);
 OfferSelection SelectOffers(const std::vector<OfferRef>& list, const std::vector<std::string>& gids);
 

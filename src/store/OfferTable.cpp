@@ -78,9 +78,10 @@ void OfferTable::deleteAccountOffers(std::string_view userName) {
     store_.execute("DELETE FROM tbl_goods WHERE UNAME = ?", {userName});
 }
 
-void OfferTable::setPlannedTimes(const Plan& plan) {
+void OfferTable::setPlannedTimes(const PlanIndex& planned) {
+    const Plan& plan = planned.plan();
     if (plan.size() >= kPlanScannedFrom && plan.size() * 2 >= storedOfferCount()) {
-        setPlannedTimesByScan(plan);
+        setPlannedTimesByScan(planned);
         return;
     }
     store_.transaction([&] {
@@ -98,15 +99,14 @@ std::size_t OfferTable::storedOfferCount() {
     return static_cast<std::size_t>(store_.query("SELECT count(*) AS n FROM tbl_goods")[0].integer("n"));
 }
 
-void OfferTable::setPlannedTimesByScan(const Plan& plan) {
+void OfferTable::setPlannedTimesByScan(const PlanIndex& planned) {
     // One pass over the table, each row's time looked up here: no index seek per offer.
-    const PlanIndex index(plan);
     store_.transaction([&] {
         store_.executeWithFunction("UPDATE tbl_goods SET GSENDTIME = vemto_planned_time(GID, UNAME) "
                                    "WHERE vemto_planned_time(GID, UNAME) IS NOT NULL",
                                    "vemto_planned_time", 2,
                                    [&](const FunctionArguments& offer) -> std::optional<std::string_view> {
-                                       const std::string* time = index.find(offer.text(1), offer.text(0));
+                                       const std::string* time = planned.find(offer.text(1), offer.text(0));
                                        return time ? std::optional<std::string_view>(*time) : std::nullopt;
                                    });
     });

@@ -28,11 +28,11 @@ public:
     // Deletes every offer of the account.
     void deleteAccountOffers(std::string_view userName);
 
-    // Stores every planned time of plan in one transaction: all of them, or none after an error.
-    // A plan of kPlanScannedFrom offers or more that covers half the table or more is written in
-    // one pass over the table (a pass costs about half what a seek per offer does); any other
-    // offer by offer.
-    void setPlannedTimes(const Plan& plan);
+    // Stores every planned time of a plan (given by its index, which the caller also needs) in one
+    // transaction: all of them, or none after an error. A plan of kPlanScannedFrom offers or more
+    // that covers half the table or more is written in one pass over the table (a pass costs about
+    // half what a seek per offer does); any other offer by offer.
+    void setPlannedTimes(const PlanIndex& planned);
     static constexpr std::size_t kPlanScannedFrom = 20000;
     void markReposted(std::string_view gid, std::string_view userName);
     // Clears the reposted mark of every offer.
@@ -56,7 +56,7 @@ public:
                                             const std::optional<std::string>& userName);
 
 private:
-    void setPlannedTimesByScan(const Plan& plan);
+    void setPlannedTimesByScan(const PlanIndex& planned);
     std::size_t storedOfferCount();
     std::vector<OfferRecord> select(std::string_view where, const SqlParams& params);
     void forEachSelected(std::string_view where, const SqlParams& params,

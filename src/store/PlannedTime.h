@@ -25,6 +25,7 @@ public:
     explicit PlanIndex(const Plan& plan);
     // The planned time of offer gid of the account userName, or null when the plan has none.
     const std::string* find(std::string_view userName, std::string_view gid) const;
+    const Plan& plan() const { return plan_; }
 
 private:
     const PlannedTime& at(std::size_t position) const;

@@ -21,4 +21,22 @@ void TestDatabase::addOffer(const std::string& gid, const std::string& title, co
         {std::stoll(gid), title, category, sendTime.empty() ? SqlValue() : SqlValue(sendTime), sended, user});
 }
 
+void TestDatabase::addManyOffers(const std::string& user, long long firstGid, std::size_t count,
+                                 const std::string& sendTime) {
+    std::string title;
+    std::string category;
+    store_->executeEach("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME) "
+                        "VALUES (?, ?, ?, NULLIF(?, ''), 0, ?)",
+                        count, [&](std::size_t i, RowParameters& row) {
+                            const long long gid = firstGid + static_cast<long long>(i);
+                            title = "304不锈钢保温杯大容量便携运动水杯 " + std::to_string(gid);
+                            category = "杯子" + std::to_string(gid % 20);
+                            row.integer(1, gid);
+                            row.text(2, title);
+                            row.text(3, category);
+                            row.text(4, sendTime);
+                            row.text(5, user);
+                        });
+}
+
 } // namespace vemto::test

@@ -28,6 +28,11 @@ public:
     // Adds a tbl_goods row; sendTime empty means NULL.
     void addOffer(const std::string& gid, const std::string& title, const std::string& category,
                   const std::string& user, const std::string& sendTime = {}, int sended = 0);
+    // Adds count offers of user with the identifiers firstGid, firstGid + 1, ...: a long title
+    // ending in the identifier, one of 20 categories; sendTime empty means NULL. A million rows
+    // take a second or two inside a transaction.
+    void addManyOffers(const std::string& user, long long firstGid, std::size_t count,
+                       const std::string& sendTime = {});
 
 private:
     TempDir dir_;
