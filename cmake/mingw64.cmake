@@ -18,6 +18,13 @@ else()
 endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/${VEMTO_MINGW_HOST} "${VEMTO_WINDOWS_DEPS}")
+# The window: Qt for Windows (scripts/windows-qt, VEMTO_WINDOWS_QT its folder), whose tools
+# (moc, uic, rcc) are the Linux ones of the same version.
+if(VEMTO_WINDOWS_QT)
+    list(APPEND CMAKE_FIND_ROOT_PATH "${VEMTO_WINDOWS_QT}")
+    set(QT_HOST_PATH /usr)
+    set(QT_HOST_PATH_CMAKE_DIR /usr/lib/x86_64-linux-gnu/cmake)
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

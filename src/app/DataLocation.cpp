@@ -1,5 +1,6 @@
 #include "app/DataLocation.h"
 
+#include "app/InstallationFolders.h"
 #include "store/DatabaseFile.h"
 #include "store/PathText.h"
 #include "store/SystemEnvironment.h"
@@ -12,6 +13,9 @@ namespace vemto {
 namespace {
 
 bool SameDirectory(const std::filesystem::path& a, const std::filesystem::path& b) {
+    if (a.empty() || b.empty()) {
+        return false;
+    }
     std::error_code ec;
     const bool same = std::filesystem::equivalent(a, b, ec);
     return !ec && same;
@@ -31,11 +35,11 @@ DatabaseLocation ChooseDatabaseLocation(const std::filesystem::path& programDire
 }
 
 DatabaseLocation DefaultDatabaseLocation() {
-    return ChooseDatabaseLocation(ProgramDirectory(), VEMTO_INSTALLED_PROGRAM_DIRECTORY, UserDataDirectory());
+    return ChooseDatabaseLocation(ProgramDirectory(), InstalledProgramDirectory(), UserDataDirectory());
 }
 
 std::filesystem::path UserDataDirectory() {
-    return UserDataHome() / "vemto";
+    return UserDataHome() / UserDataFolderName();
 }
 
 void PrepareDatabase(const DatabaseLocation& location) {

@@ -4,8 +4,9 @@
 #include "run/SystemClock.h"
 #include "run/platform/SystemClockSetter.h"
 #include "run/platform/SystemPowerControl.h"
-#include "run/platform/XdgAutostartEntry.h"
+#include "run/platform/UserAutorunEntry.h"
 #include "store/PasswordVault.h"
+#include "store/SystemEnvironment.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/CVemtoDlg.h"
 #include "ui/MessageBoxService.h"
@@ -14,6 +15,7 @@
 
 #include <QApplication>
 #include <QSessionManager>
+#include <memory>
 
 namespace vemto {
 
@@ -28,7 +30,7 @@ int CVemtoApp::run(int& argc, char** argv) {
 
     SystemClock clock;
     SystemPowerControl power;
-    XdgAutostartEntry autorun(XdgAutostartEntry::defaultDirectory());
+    const std::unique_ptr<AutorunEntry> autorun = MakeUserAutorunEntry();
     SystemClockSetter clockSetter;
     const DatabaseLocation database = DefaultDatabaseLocation();
     try {
@@ -39,9 +41,11 @@ int CVemtoApp::run(int& argc, char** argv) {
             QMessageBox::Critical);
         return 1;
     }
-    const VemtoCore::Files files{database.file, QApplication::applicationFilePath().toStdString(),
-                                 PasswordVault::defaultKeyFile()};
-    CVemtoDlg window(Platform{clock, power, autorun, clockSetter}, files);
+    // The program file as the system names it (wide on Windows): a path made from a narrow
+    // string is read in the ANSI code page there, which breaks Chinese folder names in the log-on
+    // entry, and Qt's own path has forward slashes.
+    const VemtoCore::Files files{database.file, RunningProgramFile(), PasswordVault::defaultKeyFile()};
+    CVemtoDlg window(Platform{clock, power, *autorun, clockSetter}, files);
     // Queued: the window can end inside start() (the database is missing or taken), before the
     // event loop runs, and an exit asked for then would be lost.
     QObject::connect(

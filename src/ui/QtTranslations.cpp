@@ -1,13 +1,17 @@
 #include "ui/QtTranslations.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QLibraryInfo>
 #include <QTranslator>
 
 namespace vemto {
 
 QString InstallQtTranslations(QCoreApplication& app, const QLocale& locale) {
-    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    // Built into the program where Qt is (the static Windows build), else the system's.
+    const QString builtIn = QStringLiteral(":/qt-translations");
+    const QString folder =
+        QDir(builtIn).exists() ? builtIn : QLibraryInfo::path(QLibraryInfo::TranslationsPath);
     const QString name = QStringLiteral("qtbase");
     const QString prefix = QStringLiteral("_");
     auto* translator = new QTranslator(&app);

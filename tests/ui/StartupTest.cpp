@@ -2,6 +2,7 @@
 #include "WindowFixture.h"
 #include "app/DatabaseLock.h"
 #include "store/SystemOptions.h"
+#include "support/TestPlatform.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CDlgAddUser.h"
 #include "ui/CDlgGetInfo.h"
@@ -207,10 +208,14 @@ void StartupTest::qtTextsFollowTheLocaleOrAreChinese_data() {
     QTest::addColumn<QLocale>("locale");
     QTest::addColumn<QString>("file");
     const QString chinese = QStringLiteral("qtbase_zh_CN.qm");
+    // The Windows program carries Qt's Simplified Chinese texts alone (built in); Linux reads
+    // every language from the system's translations.
+    const bool chineseOnly = RunsOnWindows();
     QTest::newRow("zh_CN") << QLocale(QLocale::Chinese, QLocale::China) << chinese;
     QTest::newRow("zh_TW") << QLocale(QLocale::Chinese, QLocale::TraditionalChineseScript, QLocale::Taiwan)
-                           << QStringLiteral("qtbase_zh_TW.qm");
-    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("qtbase_de.qm");
+                           << (chineseOnly ? chinese : QStringLiteral("qtbase_zh_TW.qm"));
+    QTest::newRow("de_DE") << QLocale(QLocale::German, QLocale::Germany)
+                           << (chineseOnly ? chinese : QStringLiteral("qtbase_de.qm"));
     QTest::newRow("en_US, Qt's own language") << QLocale(QLocale::English, QLocale::UnitedStates) << chinese;
     QTest::newRow("C") << QLocale::c() << chinese;
     QTest::newRow("sw_KE, no translation") << QLocale(QLocale::Swahili, QLocale::Kenya) << chinese;
@@ -433,7 +438,7 @@ void StartupTest::aDatabaseInUseByAnotherProgramEndsTheProgram() {
 
 // A marketplace address where nothing listens: every sign-in fails to connect, at once.
 void PointAtNothing() {
-    setenv("VEMTO_MARKETPLACE_HOST", "127.0.0.1:1", 1);
+    SetEnvironment("VEMTO_MARKETPLACE_HOST", "127.0.0.1:1");
 }
 
 void ConnectOnce(CVemtoDlg& window) {
