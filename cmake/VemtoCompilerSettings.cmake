@@ -9,6 +9,16 @@ endif()
 if(VEMTO_WERROR)
     add_compile_options(-Werror)
 endif()
+# A std::stop_callback destroyed while a stop from another thread runs it waits on a
+# std::binary_semaphore for the callback to end: so does every stop-aware condition_variable_any
+# wait stopped just as it ends. Without a futex (MinGW-w64), GCC 12's libstdc++ builds that
+# semaphore on a shared waiter pool that wakes without taking the pool's mutex: a waiter that has
+# just looked sleeps for good, and whoever joins its thread hangs with it (under Wine, one Windows
+# test run in three). POSIX semaphores (winpthreads' sem_t, a Windows semaphore) lose no wake-up;
+# the macro changes the semaphore's layout, and no library we link has one in its interface.
+if(MINGW AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_definitions(_GLIBCXX_USE_POSIX_SEMAPHORE=1)
+endif()
 
 if(VEMTO_SANITIZE)
     string(REPLACE "," ";" _vemto_sanitizers "${VEMTO_SANITIZE}")
