@@ -113,7 +113,7 @@ TEST(DataLocationTest, TheUsersDataFolderOnWindowsIsInLocalAppData) {
     }
     test::TempDir local;
     const ScopedEnv localEnv("LOCALAPPDATA", PathToUtf8(local.path()) + "\\本地");
-    EXPECT_EQ(UserDataDirectory(), local / fs::path(u8"本地") / "vemto") << "a Chinese folder name as it is";
+    EXPECT_EQ(UserDataDirectory(), local / fs::path(u8"本地") / "Vemto") << "a Chinese folder name as it is";
 }
 
 } // namespace

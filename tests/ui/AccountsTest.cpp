@@ -77,7 +77,7 @@ private:
     QSet<QObject*> blocked_;
 };
 
-class AccountsTest : public QObject {
+class AccountsTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void addingRefusesWithAMessage_data();

@@ -34,7 +34,7 @@ QPushButton* Button(QWidget& page, const char* name) {
     return page.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-class FetchTest : public QObject {
+class FetchTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void init();

@@ -24,7 +24,7 @@ std::vector<OfferRecord> Rows(int count, const std::string& user) {
     return rows;
 }
 
-class LiveListTest : public QObject {
+class LiveListTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void manyMarksReachTheViewAsOneChange();

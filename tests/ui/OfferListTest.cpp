@@ -19,7 +19,7 @@ using namespace test;
 
 const std::vector<FakeAccount> kMarketplace{{"alice", "pa", {}, {}}, {"bob", "pb", {}, {}}};
 
-class OfferListTest : public QObject {
+class OfferListTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void init();

@@ -34,7 +34,7 @@ template <typename T> T* Deep(QWidget& parent, const char* name) {
     return parent.findChild<T*>(QString::fromLatin1(name));
 }
 
-class PlanningTest : public QObject {
+class PlanningTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void init();

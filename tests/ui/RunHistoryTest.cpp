@@ -25,7 +25,7 @@ TimePoint At(int hour, int minute, int second) {
     return LocalTime(2024, 3, 15, hour, minute, second);
 }
 
-class RunHistoryTest : public QObject {
+class RunHistoryTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void theDayShowsInTheStatusLineAndOnItsPage();

@@ -34,7 +34,7 @@ TimePoint At(int hour, int minute, int second) {
     return LocalTime(2024, 3, 15, hour, minute, second);
 }
 
-class RunTest : public QObject {
+class RunTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void init();

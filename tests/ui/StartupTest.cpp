@@ -46,7 +46,7 @@ QPushButton* Button(QWidget& page, const char* name) {
     return page.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
-class StartupTest : public QObject {
+class StartupTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void startupLoadsTheStoredAccounts_data();
@@ -402,6 +402,7 @@ void StartupTest::sessionEndWaitsForTheCodeOfAnOpenBox() {
 
 void StartupTest::missingDatabaseEndsTheProgram() {
     WindowFixture f(kMarketplace);
+    f.db().close(); // Windows deletes no file that is open
     std::filesystem::remove(f.db().file());
     CVemtoDlg& window = f.launchWindow();
     QSignalSpy ended(&window, &CVemtoDlg::ended);

@@ -1,6 +1,7 @@
 #include "WindowFixture.h"
 
 #include "store/UserTable.h"
+#include "support/TestPlatform.h"
 #include "ui/CDlgTimeSetting.h"
 #include "ui/MessageBoxService.h"
 #include "ui/OfferTableModel.h"
@@ -14,6 +15,16 @@
 #include <QTest>
 
 namespace vemto::test {
+
+void WindowTestCase::initMain() {
+    if (!RunsOnWindows()) {
+        return;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "minimal");
+    }
+    qputenv("QT_FORCE_STDERR_LOGGING", "1");
+}
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include "support/TestDatabase.h"
 #include "ui/CVemtoDlg.h"
 
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -25,6 +26,15 @@ class CDlgTimeSetting;
 }
 
 namespace vemto::test {
+
+// The base of the window's QtTest classes; QtTest calls initMain before it makes the application.
+class WindowTestCase : public QObject {
+public:
+    // On Windows (under Wine, which passes no QT_ variable on to Windows programs): Qt's minimal
+    // platform unless the test names another, and QtTest's report on the standard output, which
+    // Qt would send to the debugger since no console window is attached. Nothing on Linux.
+    static void initMain();
+};
 
 // The real main window, offscreen, against the marketplace simulator on loopback and a database
 // in a temp folder, with a manual clock, recording platform fakes and an autostart folder of its
