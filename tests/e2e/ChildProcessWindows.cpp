@@ -3,6 +3,7 @@
 #include "store/PathText.h"
 #include "store/WindowsCommandLine.h"
 #include "support/TestFiles.h"
+#include "support/WindowsProcessStart.h"
 
 #include <atomic>
 #include <cwctype>
@@ -95,16 +96,20 @@ ChildProcess::ChildProcess(const Setup& setup) {
     startup.hStdError = err;
     std::wstring commandLine = WindowsCommandLine(setup.program, setup.args);
     std::wstring environment = EnvironmentBlockWith(setup.environment);
+    const auto closeChildEnds = [&] {
+        for (HANDLE handle : {in, out, err}) {
+            CloseHandle(handle);
+        }
+    };
     PROCESS_INFORMATION started{};
-    const bool ok = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE,
-                                   CREATE_SUSPENDED | CREATE_UNICODE_ENVIRONMENT, environment.data(), nullptr,
-                                   &startup, &started);
-    for (HANDLE handle : {in, out, err}) {
-        CloseHandle(handle);
+    try {
+        started = StartSuspendedProcess(commandLine, CREATE_UNICODE_ENVIRONMENT, environment.data(), startup,
+                                        setup.program.string());
+    } catch (...) {
+        closeChildEnds();
+        throw;
     }
-    if (!ok) {
-        throw std::runtime_error("cannot start " + setup.program.string());
-    }
+    closeChildEnds();
     job_ = reinterpret_cast<std::intptr_t>(KillOnCloseJob());
     if (job_) {
         AssignProcessToJobObject(reinterpret_cast<HANDLE>(job_), started.hProcess);

@@ -1,6 +1,7 @@
 #include "support/ChildProgram.h"
 
 #include "store/WindowsCommandLine.h"
+#include "support/WindowsProcessStart.h"
 
 #include <chrono>
 #include <stdexcept>
@@ -47,15 +48,15 @@ ChildProgram::ChildProgram(const std::filesystem::path& program, const std::vect
     startup.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
     startup.hStdOutput = writeEnd;
     startup.hStdError = GetStdHandle(STD_ERROR_HANDLE);
-    // No application name: a bare program name is looked for beside the test program first.
     std::wstring commandLine = WindowsCommandLine(program, args);
     PROCESS_INFORMATION started{};
-    const bool ok = CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, CREATE_SUSPENDED,
-                                   nullptr, nullptr, &startup, &started);
-    CloseHandle(writeEnd);
-    if (!ok) {
-        throw std::runtime_error("cannot start " + program.string());
+    try {
+        started = StartSuspendedProcess(commandLine, 0, nullptr, startup, program.string());
+    } catch (...) {
+        CloseHandle(writeEnd);
+        throw;
     }
+    CloseHandle(writeEnd);
     handles_->process = started.hProcess;
     handles_->job = KillOnCloseJob();
     if (handles_->job) {
