@@ -1,6 +1,6 @@
 // The offer list page parser and the published count, on any bytes a page can hold.
 #include "FuzzCheck.h"
-#include "store/RepostUrl.h"
+#include "model/RepostUrl.h"
 #include "web/OfferPageParser.h"
 
 #include <cstdint>

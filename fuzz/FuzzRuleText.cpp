@@ -2,7 +2,7 @@
 // second rule.
 #include "FuzzCheck.h"
 #include "schedule/NormalizeRuleText.h"
-#include "schedule/PublishRules.h"
+#include "schedule/RuleValues.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,8 +3,8 @@
 // shows them); the rest is the stored time-window text.
 #include "FuzzCheck.h"
 #include "schedule/EvenSpread.h"
-#include "schedule/PublishRules.h"
 #include "schedule/RuleTimes.h"
+#include "schedule/RuleValues.h"
 #include "schedule/SimpleInterval.h"
 #include "schedule/TimeWindow.h"
 #include "schedule/TimeWindowItems.h"

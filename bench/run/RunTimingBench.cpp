@@ -1,14 +1,14 @@
 // How closely a run keeps its planned seconds with the real clock, and how fast it catches up
 // on offers whose times have passed. Both run against the simulator on loopback.
-#include "run/LocalCalendar.h"
 #include "run/RepostRun.h"
-#include "run/SystemClock.h"
 #include "schedule/TimeOfDay.h"
 #include "store/LoadAccountOffers.h"
 #include "support/FakeMarketplace.h"
 #include "support/RecordingMessenger.h"
 #include "support/RecordingRunEvents.h"
 #include "support/TestDatabase.h"
+#include "system/LocalCalendar.h"
+#include "system/SystemClock.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>

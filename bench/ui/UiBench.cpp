@@ -4,13 +4,13 @@
 // with a million offers of a hundred accounts loaded: "全部" and a search listing all of them, with
 // the process's memory; and the start-up of a hundred accounts against the simulator.
 #include "app/VemtoCore.h"
-#include "run/SystemClock.h"
 #include "run/platform/XdgAutostartEntry.h"
 #include "store/UserTable.h"
 #include "support/FakeMarketplace.h"
 #include "support/ManualClock.h"
 #include "support/RecordingRunEvents.h"
 #include "support/TestDatabase.h"
+#include "system/SystemClock.h"
 #include "ui/CDlgTimeSetting.h"
 #include "ui/CSETTING.h"
 #include "ui/CTabSheet.h"

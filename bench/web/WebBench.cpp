@@ -1,7 +1,7 @@
 // Offer page parsing against the memmem floor, and a whole download from the simulator.
 //   build/bin/bench_web
 
-#include "store/AccountList.h"
+#include "model/AccountList.h"
 #include "support/FakeMarketplace.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"

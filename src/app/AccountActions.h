@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/UiPort.h"
-#include "store/AccountList.h"
+#include "model/AccountList.h"
 #include "store/LocalStore.h"
 #include "store/PasswordVault.h"
 #include "web/MarketplaceClient.h"

@@ -2,8 +2,8 @@
 
 #include "app/InstallationFolders.h"
 #include "store/DatabaseFile.h"
-#include "store/PathText.h"
-#include "store/SystemEnvironment.h"
+#include "system/PathText.h"
+#include "system/SystemEnvironment.h"
 
 #include <stdexcept>
 #include <system_error>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Account.h"
+#include "model/Account.h"
 #include "store/HistoryTable.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/DayStatus.h"
-#include "store/Account.h"
+#include "model/Account.h"
 #include "store/HistoryTable.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "run/Clock.h"
 #include "run/platform/AutorunEntry.h"
 #include "run/platform/ClockSetter.h"
 #include "run/platform/PowerControl.h"
+#include "system/Clock.h"
 
 namespace vemto {
 

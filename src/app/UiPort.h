@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/Messenger.h"
+#include "model/PlannedTime.h"
 #include "run/ImmediateRepost.h"
 #include "run/RunEvents.h"
-#include "store/Messenger.h"
-#include "store/PlannedTime.h"
 #include "web/DownloadEvents.h"
 
 #include <string>

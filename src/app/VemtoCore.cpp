@@ -1,16 +1,16 @@
 #include "app/VemtoCore.h"
 
 #include "app/PlanApplication.h"
+#include "model/Settings.h"
 #include "run/ClockCorrection.h"
-#include "run/LocalCalendar.h"
 #include "run/ResetRepostedMarks.h"
 #include "schedule/SimpleInterval.h"
 #include "store/LoadAccountOffers.h"
 #include "store/OfferTable.h"
 #include "store/RepostDayTable.h"
 #include "store/ScheduleSettingsTable.h"
-#include "store/Settings.h"
 #include "store/UserTable.h"
+#include "system/LocalCalendar.h"
 #include "web/OfferDownload.h"
 #include "web/ServerDate.h"
 
@@ -52,7 +52,11 @@ VemtoCore::VemtoCore(UiPort& ui, Platform platform, Files files)
     : ui_(ui), notices_(ui), platform_(platform), files_(std::move(files)), vault_(files_.keyFile),
       marketplace_(ui), serverTimeSource_([this](std::stop_token stop) {
           return ServerTimeTextFromHttpDate(FetchServerDate(marketplace_.sessionOptions(), stop));
-      }) {}
+      }) {
+    SessionOptions options = marketplace_.sessionOptions();
+    options.clock = &platform_.clock;
+    marketplace_.setSessionOptions(options);
+}
 
 VemtoCore::~VemtoCore() {
     stopBackgroundWork();

@@ -1,20 +1,20 @@
 #pragma once
 
 #include "app/AccountActions.h"
-#include "app/DatabaseLock.h"
 #include "app/DayStatus.h"
 #include "app/HourlyCounts.h"
 #include "app/Platform.h"
 #include "app/UiPort.h"
+#include "model/AccountList.h"
+#include "model/OfferFilter.h"
 #include "run/DailyResetWatcher.h"
 #include "run/ImmediateRepost.h"
 #include "run/RepostRun.h"
 #include "schedule/SchedulePlan.h"
-#include "store/AccountList.h"
 #include "store/LocalStore.h"
-#include "store/OfferFilter.h"
 #include "store/PasswordVault.h"
 #include "store/SystemOptions.h"
+#include "system/DatabaseLock.h"
 #include "web/MarketplaceClient.h"
 
 #include <atomic>

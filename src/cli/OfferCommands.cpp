@@ -3,7 +3,7 @@
 #include "cli/ExitStatus.h"
 #include "cli/OfferListing.h"
 #include "cli/ResultTable.h"
-#include "schedule/PublishRules.h"
+#include "schedule/RuleValues.h"
 #include "schedule/TimeWindow.h"
 #include "schedule/TimeWindowItems.h"
 

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "cli/ArgumentList.h"
+#include "model/OfferFilter.h"
+#include "model/OfferRecord.h"
+#include "model/PlannedTime.h"
 #include "schedule/SchedulePlan.h"
-#include "store/OfferFilter.h"
-#include "store/OfferRecord.h"
-#include "store/PlannedTime.h"
 
 #include <cstddef>
 #include <string>

@@ -1,7 +1,7 @@
 #include "cli/PrintingUiPort.h"
 
 #include "cli/OutputField.h"
-#include "run/LocalCalendar.h"
+#include "system/LocalCalendar.h"
 
 #include <cstdio>
 

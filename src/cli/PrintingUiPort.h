@@ -3,7 +3,7 @@
 #include "app/UiPort.h"
 #include "cli/Console.h"
 #include "cli/FailureProgram.h"
-#include "run/Clock.h"
+#include "system/Clock.h"
 
 #include <condition_variable>
 #include <mutex>

@@ -1,7 +1,7 @@
 #include "cli/ProgramRun.h"
 
-#include "store/PathText.h"
-#include "store/WindowsCommandLine.h"
+#include "system/PathText.h"
+#include "system/WindowsCommandLine.h"
 
 #include <stdexcept>
 #include <windows.h>

@@ -5,8 +5,8 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/HelpText.h"
-#include "store/PathText.h"
 #include "store/StoreError.h"
+#include "system/PathText.h"
 
 #include <algorithm>
 #include <functional>

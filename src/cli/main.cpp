@@ -4,11 +4,11 @@
 #include "cli/Terminal.h"
 #include "cli/UnchangedAutorunEntry.h"
 #include "cli/VemtoCli.h"
-#include "run/SystemClock.h"
 #include "run/platform/SystemClockSetter.h"
 #include "run/platform/SystemPowerControl.h"
 #include "store/PasswordVault.h"
-#include "store/SystemEnvironment.h"
+#include "system/SystemClock.h"
+#include "system/SystemEnvironment.h"
 
 #include <cstdio>
 #include <cstdlib>

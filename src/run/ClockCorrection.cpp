@@ -1,7 +1,7 @@
 #include "run/ClockCorrection.h"
 
-#include "run/CalendarTime.h"
 #include "store/StoreText.h"
+#include "system/CalendarTime.h"
 
 #include <ctime>
 #include <iomanip>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "run/Clock.h"
 #include "run/platform/ClockSetter.h"
+#include "system/Clock.h"
 
 #include <string>
 #include <string_view>

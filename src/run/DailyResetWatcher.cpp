@@ -1,8 +1,8 @@
 #include "run/DailyResetWatcher.h"
 
-#include "run/LocalCalendar.h"
 #include "run/ResetRepostedMarks.h"
 #include "store/RepostDayTable.h"
+#include "system/LocalCalendar.h"
 
 namespace vemto {
 

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "run/Clock.h"
+#include "model/AccountList.h"
+#include "model/Messenger.h"
 #include "run/RunEvents.h"
-#include "store/AccountList.h"
 #include "store/LocalStore.h"
-#include "store/Messenger.h"
+#include "system/Clock.h"
 
 #include <condition_variable>
 #include <functional>

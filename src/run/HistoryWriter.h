@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/Messenger.h"
 #include "store/HistoryTable.h"
 #include "store/LocalStore.h"
-#include "store/Messenger.h"
 
 #include <chrono>
 #include <condition_variable>

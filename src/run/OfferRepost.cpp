@@ -1,7 +1,7 @@
 #include "run/OfferRepost.h"
 
-#include "run/LocalCalendar.h"
 #include "store/OfferTable.h"
+#include "system/LocalCalendar.h"
 
 namespace vemto {
 

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "run/Clock.h"
+#include "model/AccountList.h"
+#include "model/Messenger.h"
 #include "run/HistoryWriter.h"
 #include "run/RunEvents.h"
-#include "store/AccountList.h"
 #include "store/LocalStore.h"
-#include "store/Messenger.h"
+#include "system/Clock.h"
 #include "web/MarketplaceClient.h"
 
 #include <chrono>
@@ -42,7 +42,7 @@ public:
         MarketplaceClient& marketplace;
         Clock& clock;
         Messenger& messenger;
-        RunEvents& events;       // told of every recorded attempt
+        RunEvents& events;      // told of every recorded attempt
         HistoryWriter& history; // where the attempts go
     };
 

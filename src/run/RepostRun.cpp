@@ -1,7 +1,7 @@
 #include "run/RepostRun.h"
 
+#include "model/Settings.h"
 #include "run/RepostWorker.h"
-#include "store/Settings.h"
 
 #include <system_error>
 

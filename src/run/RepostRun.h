@@ -1,12 +1,12 @@
 #pragma once
 
-#include "run/Clock.h"
+#include "model/AccountList.h"
+#include "model/Messenger.h"
 #include "run/OfferRepost.h"
 #include "run/RunEvents.h"
 #include "run/platform/PowerControl.h"
-#include "store/AccountList.h"
 #include "store/LocalStore.h"
-#include "store/Messenger.h"
+#include "system/Clock.h"
 #include "web/MarketplaceClient.h"
 
 #include <atomic>

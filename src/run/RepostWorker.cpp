@@ -1,8 +1,8 @@
 #include "run/RepostWorker.h"
 
-#include "run/LocalCalendar.h"
 #include "run/PlannedSecond.h"
 #include "store/OfferTable.h"
+#include "system/LocalCalendar.h"
 
 #include <algorithm>
 #include <queue>

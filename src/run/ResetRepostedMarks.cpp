@@ -1,8 +1,8 @@
 #include "run/ResetRepostedMarks.h"
 
-#include "run/LocalCalendar.h"
 #include "store/HistoryTable.h"
 #include "store/RepostDayTable.h"
+#include "system/LocalCalendar.h"
 
 namespace vemto {
 

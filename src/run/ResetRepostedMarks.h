@@ -1,9 +1,9 @@
 #pragma once
 
-#include "run/Clock.h"
+#include "model/AccountList.h"
 #include "run/RunEvents.h"
-#include "store/AccountList.h"
 #include "store/LocalStore.h"
+#include "system/Clock.h"
 
 namespace vemto {
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "schedule/NormalizeRuleText.h"
-#include "schedule/PublishRules.h"
+#include "schedule/RuleValues.h"
 
 #include <optional>
 #include <string>

@@ -1,6 +1,6 @@
 #include "schedule/RuleTimes.h"
 
-#include "schedule/PublishRules.h"
+#include "schedule/RuleValues.h"
 #include "schedule/TimeWindow.h"
 
 #include <vector>

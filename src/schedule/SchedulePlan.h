@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/Account.h"
+#include "model/PlannedTime.h"
+#include "model/PublishRules.h"
 #include "schedule/PlanMode.h"
-#include "store/Account.h"
-#include "store/PlannedTime.h"
-#include "store/ScheduleSettingsTable.h"
 
 #include <deque>
 #include <optional>

@@ -1,8 +1,8 @@
 #include "store/DatabaseFile.h"
 
-#include "store/PathText.h"
 #include "store/SchemaSql.h"
-#include "store/SystemEnvironment.h"
+#include "system/PathText.h"
+#include "system/SystemEnvironment.h"
 
 #include <sqlite3.h>
 #include <stdexcept>

@@ -20,27 +20,6 @@ SqlValue TextOrNull(const std::string& text) {
 
 } // namespace
 
-std::string_view OutcomeWord(RepostOutcome outcome) {
-    switch (outcome) {
-    case RepostOutcome::Reposted:
-        return "reposted";
-    case RepostOutcome::Failed:
-        return "failed";
-    case RepostOutcome::Skipped:
-        return "skipped";
-    }
-    return "failed";
-}
-
-std::optional<RepostOutcome> OutcomeFromWord(std::string_view word) {
-    for (RepostOutcome outcome : {RepostOutcome::Reposted, RepostOutcome::Failed, RepostOutcome::Skipped}) {
-        if (OutcomeWord(outcome) == word) {
-            return outcome;
-        }
-    }
-    return std::nullopt;
-}
-
 void HistoryTable::add(const HistoryEntry& entry) {
     store_.execute(std::string("INSERT INTO tbl_history (") + kColumns + ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
                    {entry.time, entry.userName, entry.gid, TextOrNull(entry.title),

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/AccountList.h"
+#include "model/AccountList.h"
+#include "model/Messenger.h"
 #include "store/LocalStore.h"
-#include "store/Messenger.h"
 
 #include <cstddef>
 

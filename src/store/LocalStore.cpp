@@ -1,7 +1,7 @@
 #include "store/LocalStore.h"
 
-#include "store/PathText.h"
 #include "store/SchemaSql.h"
+#include "system/PathText.h"
 
 #include <algorithm>
 #include <sqlite3.h>

@@ -1,7 +1,7 @@
 #include "store/OfferTable.h"
 
-#include "store/RepostUrl.h"
-#include "store/TextPool.h"
+#include "model/RepostUrl.h"
+#include "model/TextPool.h"
 
 #include <unordered_map>
 

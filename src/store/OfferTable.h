@@ -1,9 +1,9 @@
 #pragma once
 
+#include "model/OfferFilter.h"
+#include "model/OfferRecord.h"
+#include "model/PlannedTime.h"
 #include "store/LocalStore.h"
-#include "store/OfferFilter.h"
-#include "store/OfferRecord.h"
-#include "store/PlannedTime.h"
 
 #include <functional>
 #include <optional>

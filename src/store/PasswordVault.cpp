@@ -1,8 +1,8 @@
 #include "store/PasswordVault.h"
 
-#include "store/PathText.h"
-#include "store/PrivateFile.h"
-#include "store/SystemEnvironment.h"
+#include "system/PathText.h"
+#include "system/PrivateFile.h"
+#include "system/SystemEnvironment.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/OfferRecord.h"
+#include "model/PlannedTime.h"
 #include "schedule/SchedulePlan.h"
-#include "store/OfferRecord.h"
-#include "store/PlannedTime.h"
 
 #include <QWidget>
 #include <cstddef>

@@ -1,6 +1,6 @@
 #include "ui/CVemtoDlg.h"
 
-#include "store/Settings.h"
+#include "model/Settings.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CDlgAddUser.h"

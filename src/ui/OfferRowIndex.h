@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/IdentifierIndex.h"
-#include "store/OfferRecord.h"
+#include "model/IdentifierIndex.h"
+#include "model/OfferRecord.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "store/OfferRecord.h"
-#include "store/PlannedTime.h"
+#include "model/OfferRecord.h"
+#include "model/PlannedTime.h"
 #include "ui/OfferRowIndex.h"
 
 #include <QAbstractTableModel>

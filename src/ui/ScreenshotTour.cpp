@@ -1,11 +1,11 @@
 #include "ui/ScreenshotTour.h"
 
-#include "run/SystemClock.h"
 #include "run/platform/XdgAutostartEntry.h"
 #include "store/DatabaseFile.h"
 #include "store/ScheduleSettingsTable.h"
 #include "store/SystemOptions.h"
 #include "store/UserTable.h"
+#include "system/SystemClock.h"
 #include "ui/CDlgGetInfo.h"
 #include "ui/CDlgTimeSet.h"
 #include "ui/CDlgTimeSetting.h"

@@ -1,9 +1,7 @@
 #include "web/HttpSession.h"
 
+#include "system/SystemClock.h"
 #include "web/Redirects.h"
-
-#include <condition_variable>
-#include <mutex>
 
 namespace vemto {
 
@@ -20,12 +18,10 @@ void InitCurlOnce() {
     (void)initialised;
 }
 
-// Waits for the pause unless stop is requested first.
-void Pause(std::chrono::milliseconds pause, std::stop_token stop) {
-    std::mutex mutex;
-    std::condition_variable_any wake;
-    std::unique_lock lock(mutex);
-    wake.wait_for(lock, stop, pause, [] { return false; });
+// Waits for the pause on the session's clock unless stop is requested first.
+void Pause(Clock* clock, std::chrono::milliseconds pause, std::stop_token stop) {
+    static SystemClock systemClock;
+    (clock ? *clock : systemClock).waitFor(pause, std::move(stop));
 }
 
 bool StartsWith(std::string_view text, std::string_view prefix) {
@@ -125,7 +121,7 @@ HttpAnswer HttpSession::get(const std::string& url, const BodySink& body, std::s
             stop.stop_requested()) {
             break;
         }
-        Pause(options_.connectBackoff, stop);
+        Pause(options_.clock, options_.connectBackoff, stop);
     }
     HttpAnswer& answer = exchange.answer;
     answer.stopped = answer.result == CURLE_ABORTED_BY_CALLBACK;

@@ -1,7 +1,7 @@
 #include "web/MarketplaceEndpoints.h"
 
-#include "store/RepostUrl.h"
-#include "store/Settings.h"
+#include "model/RepostUrl.h"
+#include "model/Settings.h"
 #include "web/Gbk.h"
 
 namespace vemto {

@@ -1,7 +1,7 @@
 #include "web/OfferDownload.h"
 
+#include "model/Settings.h"
 #include "store/OfferTable.h"
-#include "store/Settings.h"
 #include "web/FetchPage.h"
 #include "web/MarketplaceEndpoints.h"
 #include "web/MarketplaceLogin.h"

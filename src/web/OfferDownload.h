@@ -1,8 +1,8 @@
 #pragma once
 
-#include "store/AccountList.h"
+#include "model/AccountList.h"
+#include "model/OfferRecord.h"
 #include "store/LocalStore.h"
-#include "store/OfferRecord.h"
 #include "web/DownloadEvents.h"
 #include "web/MarketplaceClient.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/OfferRecord.h"
+#include "model/OfferRecord.h"
 
 #include <cstddef>
 #include <functional>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Messenger.h"
+#include "model/Messenger.h"
 #include "web/CookieJar.h"
 #include "web/MarketplaceClient.h"
 #include "web/SessionOptions.h"

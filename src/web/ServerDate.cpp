@@ -1,6 +1,6 @@
 #include "web/ServerDate.h"
 
-#include "store/Settings.h"
+#include "model/Settings.h"
 #include "store/StoreText.h"
 #include "web/HttpSession.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "model/Messenger.h"
+#include "model/OfferRecord.h"
 #include "store/LocalStore.h"
-#include "store/Messenger.h"
-#include "store/OfferRecord.h"
 
 #include <stop_token>
 #include <string_view>

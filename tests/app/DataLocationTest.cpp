@@ -1,9 +1,9 @@
 #include "app/DataLocation.h"
 
 #include "store/LocalStore.h"
-#include "store/PathText.h"
 #include "support/TempDir.h"
 #include "support/TestPlatform.h"
+#include "system/PathText.h"
 
 #include <cstdlib>
 #include <fstream>

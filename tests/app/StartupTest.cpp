@@ -1,6 +1,6 @@
 #include "AppFixture.h"
-#include "run/LocalCalendar.h"
 #include "store/StoreText.h"
+#include "system/LocalCalendar.h"
 
 #include <gtest/gtest.h>
 #include <thread>

@@ -2,9 +2,9 @@
 
 #include "cli/CliEnvironment.h"
 #include "cli/UnchangedAutorunEntry.h"
-#include "run/SystemClock.h"
 #include "support/RecordingRunEvents.h"
 #include "support/TestDatabase.h"
+#include "system/SystemClock.h"
 
 #include <sstream>
 #include <stop_token>

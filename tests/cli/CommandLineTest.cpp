@@ -1,6 +1,6 @@
 #include "CliFixture.h"
 #include "app/VemtoCore.h"
-#include "store/PathText.h"
+#include "system/PathText.h"
 
 #include <gtest/gtest.h>
 

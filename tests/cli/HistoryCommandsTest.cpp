@@ -1,7 +1,7 @@
 #include "CliFixture.h"
-#include "run/LocalCalendar.h"
 #include "store/HistoryTable.h"
 #include "store/UserTable.h"
+#include "system/LocalCalendar.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 #include "CliFixture.h"
-#include "app/DatabaseLock.h"
-#include "run/CalendarTime.h"
 #include "store/PasswordVault.h"
 #include "store/UserTable.h"
 #include "support/FakeMarketplace.h"
 #include "support/TestFiles.h"
+#include "system/CalendarTime.h"
+#include "system/DatabaseLock.h"
 
 #include <ctime>
 #include <gtest/gtest.h>

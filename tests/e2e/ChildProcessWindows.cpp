@@ -1,9 +1,9 @@
 #include "ChildProcess.h"
 
-#include "store/PathText.h"
-#include "store/WindowsCommandLine.h"
 #include "support/TestFiles.h"
 #include "support/WindowsProcessStart.h"
+#include "system/PathText.h"
+#include "system/WindowsCommandLine.h"
 
 #include <atomic>
 #include <cwctype>

@@ -1,7 +1,7 @@
 #include "InstalledVemto.h"
 
-#include "run/CalendarTime.h"
-#include "store/SystemEnvironment.h"
+#include "system/CalendarTime.h"
+#include "system/SystemEnvironment.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,8 +1,8 @@
 // What the programs leave behind holds no secret, and outside texts stay data: a whole session
 // of vemto-cli against the simulator, then every byte it wrote is searched.
 #include "e2e/InstalledVemto.h"
+#include "model/RepostUrl.h"
 #include "store/LocalStore.h"
-#include "store/RepostUrl.h"
 #include "support/TestFiles.h"
 
 #include <fstream>

@@ -1,7 +1,7 @@
 #include "run/ImmediateRepost.h"
 
 #include "RunFixture.h"
-#include "store/RepostUrl.h"
+#include "model/RepostUrl.h"
 
 #include <gtest/gtest.h>
 

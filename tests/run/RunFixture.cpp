@@ -1,7 +1,7 @@
 #include "RunFixture.h"
 
-#include "run/LocalCalendar.h"
 #include "store/HistoryTable.h"
+#include "system/LocalCalendar.h"
 
 namespace vemto::test {
 

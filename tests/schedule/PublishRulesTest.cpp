@@ -1,7 +1,7 @@
-#include "schedule/PublishRules.h"
-
 #include "schedule/NormalizeRuleText.h"
 #include "schedule/PublishRuleEditor.h"
+#include "schedule/RuleValues.h"
+#include "store/ScheduleSettingsTable.h"
 #include "support/TestDatabase.h"
 
 #include <gtest/gtest.h>

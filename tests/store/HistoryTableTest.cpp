@@ -1,9 +1,9 @@
 #include "store/HistoryTable.h"
 
 #include "store/DatabaseFile.h"
-#include "store/PathText.h"
 #include "support/TempDir.h"
 #include "support/TestDatabase.h"
+#include "system/PathText.h"
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>

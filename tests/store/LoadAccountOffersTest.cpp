@@ -1,6 +1,6 @@
 #include "store/LoadAccountOffers.h"
 
-#include "store/RepostUrl.h"
+#include "model/RepostUrl.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
 #include "support/TestPlatform.h"

@@ -1,10 +1,10 @@
 #include "store/LocalStore.h"
 
 #include "store/DatabaseFile.h"
-#include "store/PathText.h"
 #include "support/TestDatabase.h"
 #include "support/TestFiles.h"
 #include "support/TestPlatform.h"
+#include "system/PathText.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "support/ChildProgram.h"
 
-#include "store/WindowsCommandLine.h"
 #include "support/WindowsProcessStart.h"
+#include "system/WindowsCommandLine.h"
 
 #include <chrono>
 #include <stdexcept>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/Clock.h"
+#include "system/Clock.h"
 
 #include <condition_variable>
 #include <functional>

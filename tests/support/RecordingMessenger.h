@@ -1,6 +1,6 @@
 #pragma once
 
-#include "store/Messenger.h"
+#include "model/Messenger.h"
 
 #include <deque>
 #include <mutex>

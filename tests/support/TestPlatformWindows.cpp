@@ -1,6 +1,6 @@
 #include "support/TestPlatform.h"
 
-#include "store/PathText.h"
+#include "system/PathText.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The fetch page: downloads on a background thread, the offer list they fill, clearing, and
 // message boxes that a download waits for.
 #include "WindowFixture.h"
-#include "store/RepostUrl.h"
+#include "model/RepostUrl.h"
 #include "ui/CDlgGetInfo.h"
 #include "ui/CDlgTimeSetting.h"
 #include "ui/CTabSheet.h"

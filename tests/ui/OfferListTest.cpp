@@ -1,6 +1,6 @@
 // The offer list page: the choosers, "全部", the search and the right-click menu's conditions.
 #include "WindowFixture.h"
-#include "store/RepostUrl.h"
+#include "model/RepostUrl.h"
 #include "ui/CDlgTimeSetting.h"
 #include "ui/ChooserItems.h"
 #include "ui/OfferTableModel.h"

@@ -1,8 +1,8 @@
 // The window's start-up, exit, options, tray and About box, driven offscreen.
 #include "WindowFixture.h"
-#include "app/DatabaseLock.h"
 #include "store/SystemOptions.h"
 #include "support/TestPlatform.h"
+#include "system/DatabaseLock.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CDlgAddUser.h"
 #include "ui/CDlgGetInfo.h"

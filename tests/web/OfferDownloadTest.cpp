@@ -1,8 +1,8 @@
 #include "web/OfferDownload.h"
 
 #include "RawHttpServer.h"
-#include "store/RepostUrl.h"
-#include "store/Settings.h"
+#include "model/RepostUrl.h"
+#include "model/Settings.h"
 #include "support/FakeMarketplace.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"

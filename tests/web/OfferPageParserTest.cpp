@@ -1,6 +1,6 @@
 #include "web/OfferPageParser.h"
 
-#include "store/RepostUrl.h"
+#include "model/RepostUrl.h"
 #include "web/Gbk.h"
 
 #include <gtest/gtest.h>

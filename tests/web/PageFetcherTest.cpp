@@ -2,6 +2,7 @@
 
 #include "RawHttpServer.h"
 #include "support/FakeMarketplace.h"
+#include "support/ManualClock.h"
 #include "support/RecordingMessenger.h"
 #include "web/FetchPage.h"
 
@@ -235,20 +236,23 @@ TEST(PageFetcherTest, ARefusedConnectionHasAChineseTextAndTheLibraryTextAsItsDet
     EXPECT_EQ(fetcher.LastErrorDetail(), "");
 }
 
-TEST(PageFetcherTest, ARefusedConnectIsTriedAgainAfterThePause) {
+TEST(PageFetcherTest, ARefusedConnectIsTriedAgainAfterAPauseOnTheSessionsClock) {
     const int port = RawHttpServer::FreePort();
-    std::unique_ptr<RawHttpServer> server;
-    // The server starts listening during the pause that follows the first, refused attempt.
-    std::thread opener([&] {
-        std::this_thread::sleep_for(300ms);
-        server = std::make_unique<RawHttpServer>([](const std::string&) { return Page("late\n"); }, port);
-    });
-    SessionOptions options; // one second between attempts
+    test::ManualClock clock(std::chrono::system_clock::now());
+    SessionOptions options;
+    options.connectBackoff = 1h; // on the manual clock: only the test's step ends it
+    options.clock = &clock;
     PageFetcher fetcher(options);
     std::string url = "http://127.0.0.1:" + std::to_string(port) + "/x.htm";
     std::string body;
-    const bool fetched = fetcher.Fetch(url, body);
-    opener.join();
+    std::atomic<bool> fetched = false;
+    std::thread fetching([&] { fetched = fetcher.Fetch(url, body); });
+
+    // The first attempt is refused; the server starts listening during the pause that follows.
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    RawHttpServer server([](const std::string&) { return Page("late\n"); }, port);
+    clock.advanceBy(1h);
+    fetching.join();
     EXPECT_TRUE(fetched) << fetcher.LastError();
     EXPECT_EQ(body, "late\r\n");
 }

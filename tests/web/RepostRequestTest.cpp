@@ -1,7 +1,7 @@
 #include "web/RepostRequest.h"
 
 #include "RawHttpServer.h"
-#include "store/RepostUrl.h"
+#include "model/RepostUrl.h"
 #include "support/FakeMarketplace.h"
 #include "support/RecordingMessenger.h"
 #include "web/Gbk.h"

@@ -3,8 +3,8 @@
 // program, or the per-user one of an installed Vemto. An existing file is never touched.
 #include "app/DataLocation.h"
 #include "store/DatabaseFile.h"
-#include "store/PathText.h"
-#include "store/SystemEnvironment.h"
+#include "system/PathText.h"
+#include "system/SystemEnvironment.h"
 
 #include <exception>
 #include <iostream>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "run/LocalCalendar.h"
+#include "system/LocalCalendar.h"
 
 namespace vemto {
 

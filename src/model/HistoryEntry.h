@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vemto {
+
+// How one repost attempt ended.
+enum class RepostOutcome { Reposted, Failed, Skipped };
+
+// "reposted", "failed" or "skipped": the stored and printed word.
+std::string_view OutcomeWord(RepostOutcome outcome);
+std::optional<RepostOutcome> OutcomeFromWord(std::string_view word);
+
+// The history's details that are no failure reason.
+inline constexpr const char* kCaughtUpDetail = "caught up";            // its time had passed at the start
+inline constexpr const char* kImmediateDetail = "immediate";           // reposted at once, by hand
+inline constexpr const char* kSignInRefusedDetail = "sign-in refused"; // its account was refused
+
+// One row of the run history.
+struct HistoryEntry {
+    std::string time; // local "%Y-%m-%d %H:%M:%S"
+    std::string userName;
+    std::string gid;
+    std::string title;       // the offer's title at that moment
+    std::string plannedTime; // HH:MM:SS; empty when the offer had none
+    RepostOutcome outcome = RepostOutcome::Reposted;
+    std::int64_t secondsLate = 0; // never negative
+    std::string detail;           // why it failed ("HTTP 500"), or "caught up"
+};
+
+} // namespace vemto
