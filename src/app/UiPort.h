@@ -16,8 +16,8 @@ namespace vemto {
 // thread holds up only that thread); the command line prints; tests record.
 class UiPort : public Messenger, public RunEvents, public ImmediateRepostEvents, public DownloadEvents {
 public:
-    // The start-up waits for the network before it gives up on a stored account; shown in
-    // the window as a status, not as a box. waiting is false once the wait is over.
+    // A run's sign-in waits for the network and tries again later; shown in the window as a
+    // status, not as a box. waiting is false once it signed in or the wait ended otherwise.
     void networkWaitChanged(const std::string& userName, bool waiting) override = 0;
     // An immediate repost has worked through its selection (or was stopped); a new one may
     // start. Called on the repost's thread after immediateRepostRunning() turned false.

@@ -319,7 +319,7 @@ void VemtoCore::shutDown(const SystemOptions& chosen) {
         }
     });
     if (ready_ && store_) {
-        saveOptions(chosen);
+        saveOptions(chosen, platform_.autorun, files_.program);
     }
     watcher_.reset();
     history_.reset(); // writes what is pending
@@ -328,18 +328,23 @@ void VemtoCore::shutDown(const SystemOptions& chosen) {
     ready_ = false;
 }
 
-void VemtoCore::saveOptions(const SystemOptions& chosen) {
+SystemOptions VemtoCore::storedOptions() {
+    return LoadSystemOptions(*store_);
+}
+
+bool VemtoCore::saveOptions(const SystemOptions& chosen, AutorunEntry& logOnEntry,
+                            const std::filesystem::path& program) {
     try {
         SaveSystemOptions(*store_, chosen);
     } catch (const StoreError& error) {
         ui_.showMessage(error.what()); // the log-on entry is then left as it is
-        return;
+        return false;
     }
-    const bool written =
-        chosen.autorun == 1 ? platform_.autorun.write(files_.program) : platform_.autorun.remove();
+    const bool written = chosen.autorun == 1 ? logOnEntry.write(program) : logOnEntry.remove();
     if (!written) {
         ui_.showMessage(kAutorunFailedMessage);
     }
+    return written;
 }
 
 void VemtoCore::loadStoredAccounts(const std::optional<std::string>& userName) {

@@ -90,6 +90,14 @@ public:
     // background work and closes the store. Used at exit and when the session ends.
     void shutDown(const SystemOptions& chosen);
 
+    // The options as stored now (the command line's "options"). Throws StoreError.
+    SystemOptions storedOptions();
+    // Stores the options, then writes or removes the log-on entry that starts program, as the
+    // window does at exit. False when either failed (the message has been shown); a store that
+    // failed leaves the entry as it is.
+    bool saveOptions(const SystemOptions& chosen, AutorunEntry& logOnEntry,
+                     const std::filesystem::path& program);
+
     bool hasStore() const { return store_ != nullptr; }
     bool ready() const { return ready_; }
     bool watcherRunning() const { return watcher_ && watcher_->isRunning(); }
@@ -207,7 +215,6 @@ private:
     void applyPlan(const Plan& plan, bool relistEveryOffer);
     void loadAccounts(std::stop_token stop);
     void loadOptions(std::stop_token stop);
-    void saveOptions(const SystemOptions& chosen);
     void launchStarter(bool waitForFirstReset);
     void stopBackgroundWork();
 

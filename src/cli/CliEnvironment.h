@@ -3,6 +3,7 @@
 #include "app/DataLocation.h"
 #include "app/Platform.h"
 #include "cli/Console.h"
+#include "run/platform/AutorunEntry.h"
 
 #include <filesystem>
 #include <stop_token>
@@ -15,9 +16,11 @@ namespace vemto {
 struct CliEnvironment {
     Console& console;
     Platform platform;
-    DatabaseLocation defaultDatabase; // used when --db names none; made when per user
-    std::filesystem::path keyFile;    // the password key file
-    std::filesystem::path program;    // this program's file
+    DatabaseLocation defaultDatabase;    // used when --db names none; made when per user
+    std::filesystem::path keyFile;       // the password key file
+    std::filesystem::path program;       // this program's file
+    AutorunEntry& logOnEntry;            // the window's entry that "options --autorun" writes
+    std::filesystem::path windowProgram; // the window's program file, which that entry starts
     std::stop_token stop;
 };
 

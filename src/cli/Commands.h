@@ -24,6 +24,7 @@ int IntervalCommand(CliContext& context, const std::vector<std::string>& args);
 int RepostCommand(CliContext& context, const std::vector<std::string>& args);
 int HistoryCommand(CliContext& context, const std::vector<std::string>& args);
 int StatusCommand(CliContext& context, const std::vector<std::string>& args);
+int OptionsCommand(CliContext& context, const std::vector<std::string>& args);
 int RunCommand(CliContext& context, const std::vector<std::string>& args);
 
 } // namespace vemto

@@ -37,6 +37,7 @@ const std::map<std::string, CommandFunction, std::less<>>& CommandTable() {
         {"run", RunCommand},
         {"history", HistoryCommand},
         {"status", StatusCommand},
+        {"options", OptionsCommand},
     };
     return table;
 }

@@ -6,6 +6,7 @@
 #include "cli/VemtoCli.h"
 #include "run/platform/SystemClockSetter.h"
 #include "run/platform/SystemPowerControl.h"
+#include "run/platform/UserAutorunEntry.h"
 #include "store/PasswordVault.h"
 #include "system/SystemClock.h"
 #include "system/SystemEnvironment.h"
@@ -13,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
+#include <memory>
 #include <stop_token>
 
 namespace {
@@ -20,6 +22,13 @@ namespace {
 std::filesystem::path ProgramFile() {
     const auto file = vemto::RunningProgramFile();
     return file.empty() ? std::filesystem::path("vemto-cli") : file;
+}
+
+// The window's program beside this one: "vemto", "vemto.exe" on Windows.
+std::filesystem::path WindowProgramFile() {
+    std::filesystem::path window = ProgramFile();
+    const std::filesystem::path extension = window.extension();
+    return window.replace_filename("vemto").replace_extension(extension);
 }
 
 } // namespace
@@ -49,12 +58,15 @@ int main(int argc, char** argv) {
     vemto::SystemClock clock;
     vemto::SystemPowerControl power;
     vemto::UnchangedAutorunEntry autorun;
+    const std::unique_ptr<vemto::AutorunEntry> logOnEntry = vemto::MakeUserAutorunEntry();
     vemto::SystemClockSetter clockSetter;
     vemto::CliEnvironment environment{console,
                                       vemto::Platform{clock, power, autorun, clockSetter},
                                       vemto::DefaultDatabaseLocation(),
                                       vemto::PasswordVault::defaultKeyFile(),
                                       ProgramFile(),
+                                      *logOnEntry,
+                                      WindowProgramFile(),
                                       stop.get_token()};
     const int status = vemto::RunVemtoCli(vemto::ProgramArguments(argc, argv), environment);
     if (status != vemto::kExitDone && stop.stop_requested()) {

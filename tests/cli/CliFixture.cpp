@@ -29,6 +29,8 @@ CliResult CliFixture::run(const std::vector<std::string>& args, const std::strin
                                {db.file()},
                                keyFile(),
                                "/opt/vemto/vemto-cli",
+                               logOnEntry,
+                               windowProgram,
                                stop.get_token()};
     CliResult result;
     result.status = RunVemtoCli(args, environment);

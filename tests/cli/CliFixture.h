@@ -2,6 +2,7 @@
 
 #include "cli/CliEnvironment.h"
 #include "cli/UnchangedAutorunEntry.h"
+#include "run/platform/XdgAutostartEntry.h"
 #include "support/RecordingRunEvents.h"
 #include "support/TestDatabase.h"
 #include "system/SystemClock.h"
@@ -47,6 +48,9 @@ public:
     RecordingPowerControl power;
     RecordingClockSetter clockSetter;
     UnchangedAutorunEntry autorun;
+    // The window's log-on entry, in a folder of the test's own.
+    XdgAutostartEntry logOnEntry{db.dir() / "autostart"};
+    std::filesystem::path windowProgram = db.dir() / "vemto";
     std::stop_source stop;
 };
 

@@ -1,7 +1,13 @@
 #include "CliFixture.h"
 #include "app/VemtoCore.h"
+#include "store/SystemOptions.h"
+#include "system/PathText.h"
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
+#include <tuple>
 
 namespace vemto {
 namespace {
@@ -108,6 +114,65 @@ INSTANTIATE_TEST_SUITE_P(
                     RefusedRule{"MinuteRange", "60", "0", "输入的分钟不正确，范围应该在0-60之间"},
                     RefusedRule{"SecondRange", "0", "59 99", "输入的秒钟不正确，范围应该在0-60之间"}),
     [](const auto& info) { return info.param.name; });
+
+std::string OptionLines(bool autorun, bool powerOff, bool clock) {
+    const auto word = [](bool on) {
+        return on ? "on" : "off";
+    };
+    return std::string("autorun\t") + word(autorun) + "\npower-off\t" + word(powerOff) + "\nclock\t" +
+           word(clock) + "\n";
+}
+
+TEST(OptionsCommand, SetsEachOptionAsTheWindowSavesIt) {
+    test::CliFixture cli;
+    std::ofstream(cli.windowProgram) << "window";
+    EXPECT_EQ(cli.run({"options"}).out, OptionLines(false, false, false));
+
+    EXPECT_EQ(cli.run({"options", "--autorun", "on", "--clock=on"}).out, OptionLines(true, false, true));
+    const SystemOptions stored = LoadSystemOptions(cli.db.store());
+    EXPECT_EQ(std::tuple(stored.autorun, stored.shutdown, stored.settime), std::tuple(1, 0, 1));
+    // The log-on entry starts the window, not the command line.
+    std::ifstream entry(cli.logOnEntry.entryFile());
+    const std::string entryText((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
+    EXPECT_NE(entryText.find(PathToUtf8(cli.windowProgram)), std::string::npos) << entryText;
+
+    EXPECT_EQ(cli.run({"options", "--autorun", "off", "--power-off", "on"}).out,
+              OptionLines(false, true, true));
+    EXPECT_FALSE(std::filesystem::exists(cli.logOnEntry.entryFile()));
+    EXPECT_EQ(cli.run({"options"}).out, OptionLines(false, true, true));
+}
+
+struct RefusedOptions {
+    const char* name;
+    std::vector<std::string> args;
+    int status;
+    std::string message;
+};
+
+class RefusedOptionsTest : public testing::TestWithParam<RefusedOptions> {};
+
+TEST_P(RefusedOptionsTest, ChangeNothing) {
+    test::CliFixture cli; // no window program beside the command line
+    const test::CliResult result = cli.run(GetParam().args);
+    EXPECT_EQ(result.status, GetParam().status);
+    EXPECT_NE(result.err.find(GetParam().message), std::string::npos) << result.err;
+    const SystemOptions stored = LoadSystemOptions(cli.db.store());
+    EXPECT_EQ(std::tuple(stored.autorun, stored.shutdown, stored.settime), std::tuple(0, 0, 0));
+    EXPECT_FALSE(std::filesystem::exists(cli.logOnEntry.entryFile()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Options, RefusedOptionsTest,
+                         testing::Values(RefusedOptions{"NotOnOrOff",
+                                                        {"options", "--clock", "on", "--power-off", "yes"},
+                                                        2,
+                                                        "--power-off takes on or off"},
+                                         RefusedOptions{
+                                             "UnknownOption", {"options", "--sleep", "on"}, 2, "--sleep"},
+                                         RefusedOptions{"AutorunWithoutTheWindow",
+                                                        {"options", "--autorun", "on", "--clock", "on"},
+                                                        1,
+                                                        "the window program is not at"}),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace vemto
