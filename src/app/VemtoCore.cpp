@@ -51,7 +51,7 @@ std::string TimeWindowRowsMessage() {
 VemtoCore::VemtoCore(UiPort& ui, Platform platform, Files files)
     : ui_(ui), notices_(ui), platform_(platform), files_(std::move(files)), vault_(files_.keyFile),
       marketplace_(ui), serverTimeSource_([this](std::stop_token stop) {
-          return ServerTimeTextFromHttpDate(FetchServerDate(marketplace_.sessionOptions(), stop));
+          return ServerTimeFromHttpDate(FetchServerDate(marketplace_.sessionOptions(), stop));
       }) {
     SessionOptions options = marketplace_.sessionOptions();
     options.clock = &platform_.clock;
@@ -172,7 +172,10 @@ void VemtoCore::savePublishRules(const PublishRules& rules) {
 void VemtoCore::loadOptions(std::stop_token stop) {
     options_ = LoadSystemOptions(*store_);
     if (options_.settime == 1 && serverTimeSource_) {
-        CorrectClock(serverTimeSource_(stop), platform_.clock, platform_.clockSetter);
+        if (CorrectClock(serverTimeSource_(stop), platform_.clock, platform_.clockSetter) ==
+            ClockCorrection::TooFarOff) {
+            notices_.notify(kClockTooFarOffNotice);
+        }
     }
     if (options_.shutdown == 1) {
         run_->setShutdownAfterRun(true);

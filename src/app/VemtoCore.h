@@ -43,10 +43,9 @@ public:
         std::filesystem::path program;  // the program file, for the log-on entry
         std::filesystem::path keyFile;  // the password key file
     };
-    // The server's time as a 15-character text "YYYY-MM-DDHH:MM"; empty when unknown. By
-    // default the Date of the marketplace's answer to a request of its home page, cut short
-    // (empty) by the stop of the start-up.
-    using ServerTimeSource = std::function<std::string(std::stop_token)>;
+    // The server's time; nothing when unknown. By default the Date of the marketplace's answer
+    // to a request of its home page, cut short (nothing) by the stop of the start-up.
+    using ServerTimeSource = std::function<std::optional<TimePoint>(std::stop_token)>;
 
     enum class StartupOutcome {
         Ready,           // go on with the view and startBackgroundWork()

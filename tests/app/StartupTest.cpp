@@ -1,4 +1,5 @@
 #include "AppFixture.h"
+#include "run/ClockCorrection.h"
 #include "store/StoreText.h"
 #include "system/LocalCalendar.h"
 
@@ -89,20 +90,24 @@ TEST_F(StartupTest, TwoTimeWindowRowsAreReportedAndTheLastIsUsed) {
     EXPECT_EQ(core.publishRules().secondRule, "0 30 ");
 }
 
-TEST_F(StartupTest, OptionsSetTheClockFromTheServerAndArmThePowerOff) {
+TEST_F(StartupTest, OptionsSetTheClockToTheServersTimeAndArmThePowerOff) {
     f.db.store().execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (0, 1, 1)");
-    const auto before = std::chrono::system_clock::now();
+    const TimePoint serverTime = f.clock.now() + 90s;
+    f.market.setServerTime(serverTime);
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
-    // The simulator's Date is the real time: the clock gets its date, hour and minute and keeps
-    // its own seconds (the manual clock stands at a whole minute).
-    ASSERT_EQ(f.clockSetter.settings.size(), 1u);
-    const auto set = f.clockSetter.settings[0];
-    EXPECT_GE(set, std::chrono::floor<std::chrono::minutes>(before) - 60s);
-    EXPECT_LE(set, std::chrono::system_clock::now() + 60s);
-    EXPECT_EQ(std::chrono::system_clock::to_time_t(set) % 60, 0);
+    EXPECT_EQ(f.clockSetter.settings, std::vector<TimePoint>{serverTime});
     EXPECT_TRUE(core.powersOffAfterRun());
     EXPECT_EQ(core.options().settime, 1);
+}
+
+TEST_F(StartupTest, AServerDateADayOrMoreAwayIsANoticeNotAClock) {
+    f.db.store().execute("INSERT INTO tbl_sysconfig (autorun, shutdown, settime) VALUES (0, 0, 1)");
+    f.market.setServerTime(f.clock.now() + 24h * 400);
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    EXPECT_TRUE(f.clockSetter.settings.empty());
+    EXPECT_EQ(f.ui.messenger.notices(), std::vector<std::string>{kClockTooFarOffNotice});
 }
 
 TEST_F(StartupTest, AStopCutsTheServerTimeRequestShortAndLeavesTheClockAlone) {

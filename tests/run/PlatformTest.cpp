@@ -15,28 +15,45 @@ namespace {
 
 using namespace std::chrono_literals;
 
-TEST(ClockCorrection, SetsDateHourAndMinuteKeepingSecondsAndFraction) {
-    test::ManualClock clock(test::LocalTime(2026, 12, 16, 8, 30, 17) + 250ms);
-    test::RecordingClockSetter setter;
-    ASSERT_TRUE(CorrectClock("2026-12-1723:59", clock, setter));
-    ASSERT_EQ(setter.settings.size(), 1u);
-    EXPECT_EQ(setter.settings[0], test::LocalTime(2026, 12, 17, 23, 59, 17) + 250ms);
-}
+struct CorrectionCase {
+    std::chrono::milliseconds serverAhead; // the server's time minus the clock's
+    ClockCorrection outcome;
+};
 
-TEST(ClockCorrection, LeavesClockAloneForOtherTexts) {
-    test::ManualClock clock(test::LocalTime(2026, 12, 16, 8, 30, 17));
-    test::RecordingClockSetter setter;
-    for (const char* text : {"", "2026-12-1723:5", "2026-12-1723:590", "2026-13-1723:59", "2026-02-3012:00",
-                             "abcd-ef-ghij:kl", "2026-12-1724:00"}) {
-        EXPECT_FALSE(CorrectClock(text, clock, setter)) << text;
+TEST(ClockCorrection, SetsTheServersFullTimeOnlyBetweenTwoSecondsAndADayOff) {
+    const CorrectionCase cases[] = {
+        {0ms, ClockCorrection::AlreadyRight},     {2000ms, ClockCorrection::AlreadyRight},
+        {-2000ms, ClockCorrection::AlreadyRight}, {2500ms, ClockCorrection::Set},
+        {-59000ms, ClockCorrection::Set},         {23h + 59min, ClockCorrection::Set},
+        {-(23h + 59min), ClockCorrection::Set},   {24h, ClockCorrection::TooFarOff},
+        {-72h, ClockCorrection::TooFarOff},       {24h * 365 * 10, ClockCorrection::TooFarOff},
+    };
+    const TimePoint now = test::LocalTime(2026, 12, 16, 8, 30, 17) + 250ms;
+    for (const CorrectionCase& c : cases) {
+        test::ManualClock clock(now);
+        test::RecordingClockSetter setter;
+        EXPECT_EQ(CorrectClock(now + c.serverAhead, clock, setter), c.outcome) << c.serverAhead.count();
+        const std::vector<TimePoint> expected = c.outcome == ClockCorrection::Set
+                                                    ? std::vector<TimePoint>{now + c.serverAhead}
+                                                    : std::vector<TimePoint>{};
+        EXPECT_EQ(setter.settings, expected) << c.serverAhead.count();
     }
+    test::ManualClock clock(now);
+    test::RecordingClockSetter setter;
+    EXPECT_EQ(CorrectClock(std::nullopt, clock, setter), ClockCorrection::NoServerTime);
     EXPECT_TRUE(setter.settings.empty());
 }
 
-TEST(ClockCorrection, ServerTimeTextFromHttpDateIsLocal) {
-    EXPECT_EQ(ServerTimeTextFromHttpDate("Wed, 16 Dec 2026 15:59:30 GMT"), "2026-12-1623:59");
-    EXPECT_EQ(ServerTimeTextFromHttpDate("Wed, 16 Dec 2026 16:00:00 GMT"), "2026-12-1700:00");
-    EXPECT_EQ(ServerTimeTextFromHttpDate("yesterday"), "");
+TEST(ClockCorrection, ServerTimeFromHttpDateKeepsTheSecondsAndRefusesNoDates) {
+    EXPECT_EQ(ServerTimeFromHttpDate("Wed, 16 Dec 2026 15:59:37 GMT"),
+              test::LocalTime(2026, 12, 16, 23, 59, 37));
+    EXPECT_EQ(ServerTimeFromHttpDate("Sun, 29 Feb 2032 00:00:00 GMT"),
+              test::LocalTime(2032, 2, 29, 8, 0, 0)); // a leap day
+    for (const char* text :
+         {"", "yesterday", "Wed, 31 Feb 2026 08:00:00 GMT", "Wed, 16 Dec 2026 24:10:00 GMT",
+          "Wed, 16 Dec 2026 08:00:00 CET", "Wed, 16 Dec 2026 08:00 GMT"}) {
+        EXPECT_EQ(ServerTimeFromHttpDate(text), std::nullopt) << text;
+    }
 }
 
 TEST(PlannedTime, ReadsTheTwoDigitFields) {

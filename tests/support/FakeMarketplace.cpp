@@ -2,6 +2,7 @@
 
 #include "support/TestPlatform.h"
 
+#include <cstdio>
 #include <fstream>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
@@ -85,6 +86,31 @@ void FakeMarketplace::clearReposts() {
 
 void FakeMarketplace::setFault(const std::string& faultJson) {
     send("POST", "/__sim/faults", faultJson);
+}
+
+namespace {
+
+// t as an HTTP Date header, "Wed, 16 Dec 2026 00:01:30 GMT".
+std::string HttpDate(TimePoint t) {
+    using namespace std::chrono;
+    static constexpr const char* kDays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static constexpr const char* kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                              "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const auto day = floor<days>(t);
+    const year_month_day date{day};
+    const hh_mm_ss time{floor<seconds>(t - day)};
+    char text[40];
+    std::snprintf(text, sizeof text, "%s, %02u %s %d %02d:%02d:%02d GMT", kDays[weekday(day).c_encoding()],
+                  static_cast<unsigned>(date.day()), kMonths[static_cast<unsigned>(date.month()) - 1],
+                  static_cast<int>(date.year()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()), static_cast<int>(time.seconds().count()));
+    return text;
+}
+
+} // namespace
+
+void FakeMarketplace::setServerTime(TimePoint t) {
+    setFault(nlohmann::json{{"path", "/"}, {"date", HttpDate(t)}}.dump());
 }
 
 void FakeMarketplace::clearFaults() {

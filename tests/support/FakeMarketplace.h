@@ -2,6 +2,7 @@
 
 #include "support/ChildProgram.h"
 #include "support/TempDir.h"
+#include "system/LocalCalendar.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -63,6 +64,9 @@ public:
     // R"({"path":"/offer/manage.htm","delay_ms":3000})".
     void setFault(const std::string& faultJson);
     void clearFaults();
+    // The marketplace's clock says t (whole seconds) in the Date of every answer of its home
+    // page, the page whose Date the clock correction reads.
+    void setServerTime(TimePoint t);
     // Every session signed in so far expires: a repost with one is sent to the sign-in page.
     void expireSessions();
 

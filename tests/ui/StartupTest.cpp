@@ -304,6 +304,7 @@ void StartupTest::optionsAreLoadedFromTheStore() {
                                row.toStdString() + ")");
     }
     f.storeAccount("seller01", "pass01");
+    f.marketplace().setServerTime(f.clock().now() + std::chrono::minutes(3));
     QVERIFY(f.startWindow());
     CSETTING& settings = f.window().settingPage();
     QCOMPARE(settings.autorunCheck().isChecked(), autorun);

@@ -22,6 +22,9 @@ Fault ParseFault(const std::string& text) {
         fault.rejection = json.value("rejection", false);
         fault.hugeBytes = json.value("huge_bytes", 0L);
         fault.garbage = json.value("garbage", false);
+        if (json.contains("date")) {
+            fault.date = json.at("date").get<std::string>();
+        }
         return fault;
     } catch (const nlohmann::json::exception& error) {
         throw std::runtime_error(error.what());

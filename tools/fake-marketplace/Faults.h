@@ -15,15 +15,16 @@ struct Fault {
     int after = 0;             // requests let through before the fault applies
     int times = 0;             // requests it applies to, 0 for all
 
-    int delayMs = 0;           // wait before answering (combines with the others)
-    int status = 0;            // answer this status with a short page (a 3xx without Location)
-    int redirectChain = 0;     // redirects before the real answer
-    int redirectStatus = 302;  // status of those redirects
-    bool redirectLoop = false; // redirect to the request itself, for ever
-    long dropAfterBytes = -1;  // close the connection after this many body bytes
-    bool rejection = false;    // answer the page asking for a sign-in
-    long hugeBytes = 0;        // pad the page with this many bytes of extra lines
-    bool garbage = false;      // invalid GBK bytes around the markup
+    int delayMs = 0;                 // wait before answering (combines with the others)
+    int status = 0;                  // answer this status with a short page (a 3xx without Location)
+    int redirectChain = 0;           // redirects before the real answer
+    int redirectStatus = 302;        // status of those redirects
+    bool redirectLoop = false;       // redirect to the request itself, for ever
+    long dropAfterBytes = -1;        // close the connection after this many body bytes
+    bool rejection = false;          // answer the page asking for a sign-in
+    long hugeBytes = 0;              // pad the page with this many bytes of extra lines
+    bool garbage = false;            // invalid GBK bytes around the markup
+    std::optional<std::string> date; // the answer's Date header instead of now; "" for none
 };
 
 // Parses a fault from its JSON text; throws std::runtime_error when it is not one.

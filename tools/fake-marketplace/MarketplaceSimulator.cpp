@@ -135,9 +135,14 @@ void MarketplaceSimulator::install(httplib::Server& server) {
     using httplib::Request;
     using httplib::Response;
     server.set_pre_routing_handler([this](const Request& rq, Response& rs) { return applyFault(rq, rs); });
-    // Every answer carries the server's time, as a real web server's does.
-    server.set_post_routing_handler(
-        [](const Request&, Response& rs) { rs.set_header("Date", HttpDateNow()); });
+    // Every answer carries the server's time, as a real web server's does, unless a fault
+    // gives another (a server whose clock is wrong) or none.
+    server.set_post_routing_handler([](const Request&, Response& rs) {
+        const std::string date = activeFault && activeFault->date ? *activeFault->date : HttpDateNow();
+        if (!date.empty()) {
+            rs.set_header("Date", date);
+        }
+    });
     server.Get("/", [](const Request&, Response& rs) { rs.set_content(PlainPage("阿里巴巴"), kHtml); });
     server.Get("/member/signin.htm", [this](const Request& rq, Response& rs) { signIn(rq, rs); });
     server.Get("/member/welcome.htm", [this](const Request& rq, Response& rs) { welcome(rq, rs); });
