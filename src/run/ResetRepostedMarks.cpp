@@ -18,7 +18,9 @@ void ResetRepostedMarks(AccountList& accounts, RunEvents& events) {
 }
 
 bool ClearStoredMarksOnANewDay(LocalStore& store, TimePoint now) {
-    return RepostDayTable(store).lookAtDate(FormatLocalTimestamp(now));
+    // The daily reset writes the day it begins, one second after its deadline.
+    return RepostDayTable(store).lookAtDate(FormatLocalTimestamp(now),
+                                            FormatLocalTimestamp(now + std::chrono::seconds(1)));
 }
 
 void ForgetOldHistory(LocalStore& store, TimePoint day) {

@@ -11,8 +11,9 @@ namespace vemto {
 // 0 reposted). The store is cleared by the caller.
 void ResetRepostedMarks(AccountList& accounts, RunEvents& events);
 
-// Remembers now as the last look at the date. When the look before was on another day (or there
-// was none), a new day has begun since: clears every reposted mark in the store and returns true.
+// Remembers now as the last look at the date. When the look before was on another day, earlier
+// or later (but for the daily reset's own mark of the day it begins), a new day has begun since:
+// clears every reposted mark in the store and returns true.
 // Throws StoreError; the date and the marks then stay as they were.
 bool ClearStoredMarksOnANewDay(LocalStore& store, TimePoint now);
 

@@ -16,16 +16,16 @@ void RepostDayTable::remember(const std::string& nowText, bool hadRow) {
     }
 }
 
-bool RepostDayTable::lookAtDate(const std::string& nowText) {
+bool RepostDayTable::lookAtDate(const std::string& nowText, const std::string& resetMarkLimit) {
     bool newDay = false;
     store_.transaction([&] {
         const auto rows = store_.query("SELECT ltime FROM tbl_ltime");
         const std::string before = rows.empty() ? nowText : rows[0].text("ltime");
-        if (before > nowText) {
+        if (before > nowText && before <= resetMarkLimit) {
             return; // the daily reset has begun the next day already
         }
         remember(nowText, !rows.empty());
-        newDay = before.substr(0, kDateLength) < nowText.substr(0, kDateLength);
+        newDay = before.substr(0, kDateLength) != nowText.substr(0, kDateLength);
         if (newDay) {
             OfferTable(store_).clearRepostedMarks();
         }

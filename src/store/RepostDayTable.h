@@ -13,10 +13,12 @@ class RepostDayTable {
 public:
     explicit RepostDayTable(LocalStore& store) : store_(store) {}
 
-    // Remembers nowText as the last look. When the look before was on an earlier date, a new day
-    // has begun since: clears every reposted mark and returns true. A look remembered for a later
-    // date (the daily reset writes the date of the day it begins) stays as it is.
-    bool lookAtDate(const std::string& nowText);
+    // Remembers nowText as the last look. When the look before was on another date, a new day
+    // has begun since: clears every reposted mark and returns true. That holds for a later date
+    // too (a clock that was ahead once must not keep today's marks until the calendar catches up),
+    // except the date the daily reset writes, the day it begins a second ahead: a look remembered
+    // up to resetMarkLimit stays as it is.
+    bool lookAtDate(const std::string& nowText, const std::string& resetMarkLimit);
     // The daily reset: clears every reposted mark and remembers dayText, a time of the day that
     // begins, as the last look, so a later look on that day keeps the marks its run sets.
     void startNewDay(const std::string& dayText);

@@ -77,6 +77,18 @@ TEST_F(DailyResetWatcherTest, LaterDayClearsMarksBeforeTheStartUpGoesOn) {
     EXPECT_EQ(storedLooks(), (std::vector<std::string>{"2026-12-16 08:30:00"}));
 }
 
+TEST_F(DailyResetWatcherTest, AFutureDayClearsMarksAndTodayIsRemembered) {
+    // Stored while the clock was once ahead: today's marks must not wait for that date.
+    storeLastLook("2027-03-01 10:00:00");
+    auto watcher = makeWatcher([](std::stop_token) {});
+    watcher->start();
+    watcher->waitForFirstPass();
+    EXPECT_EQ(storedMarks(), 0);
+    EXPECT_FALSE(memoryMark());
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(storedLooks(), (std::vector<std::string>{"2026-12-16 08:30:00"}));
+}
+
 TEST_F(DailyResetWatcherTest, SameDayKeepsMarks) {
     storeLastLook("2026-12-16 07:00:00");
     auto watcher = makeWatcher([](std::stop_token) {});
