@@ -4,8 +4,8 @@
 
 namespace vemto {
 
-bool IsFixedPriceTitle(std::string_view title) {
-    return title.find(kFixedPriceWord) != std::string_view::npos;
+bool HasFixedPriceSuffix(std::string_view title) {
+    return title.ends_with(kFixedPriceSuffix);
 }
 
 std::string OfferManagementUrl() {

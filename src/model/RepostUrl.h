@@ -5,11 +5,15 @@
 
 namespace vemto {
 
-// The word that marks a fixed-price offer in its title.
+// The word that a fixed-price offer's price cell shows on the offer list page.
 inline constexpr std::string_view kFixedPriceWord = "一口价";
+// What the download adds to the title of a fixed-price offer: the stored title keeps the form
+// the offer is reposted with.
+inline constexpr std::string_view kFixedPriceSuffix = "  一口价";
 
-// True when the title contains the fixed-price word anywhere.
-bool IsFixedPriceTitle(std::string_view title);
+// True when the title ends in the download's fixed-price suffix. The word elsewhere in a title is
+// the seller's own ("玻璃杯 一口价 特价") and says nothing about the form.
+bool HasFixedPriceSuffix(std::string_view title);
 
 // The address that reposts offer gid: the fixed-price form when fixedPrice is set,
 // otherwise the direct form. The identifier is percent-encoded (digits pass unchanged).

@@ -19,7 +19,7 @@ OfferRecord OfferFromRow(const RowCells& row, TextPool& names) {
     OfferRecord offer;
     offer.gid = row.text(GidColumn);
     offer.gname = row.text(TitleColumn);
-    offer.fixedPrice = IsFixedPriceTitle(offer.gname);
+    offer.fixedPrice = HasFixedPriceSuffix(offer.gname);
     offer.gtype = names.text(row.text(CategoryColumn));
     offer.sendTime = row.text(TimeColumn);
     offer.reposted = row.integer(RepostedColumn) != 0;

@@ -44,8 +44,6 @@ const PageMarkers& Markers() {
     return markers;
 }
 
-constexpr std::string_view kFixedPriceSuffix = "  一口价";
-
 // True when text holds no byte of a two-byte character: GBK's single bytes are ASCII, so such
 // a text is its own UTF-8 and needs no conversion (identifiers are).
 bool IsAscii(std::string_view text) {

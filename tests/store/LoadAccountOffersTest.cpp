@@ -19,6 +19,25 @@ protected:
     test::RecordingMessenger messenger;
 };
 
+TEST_F(LoadAccountOffersTest, TheFormIsTheDownloadsSuffixNotTheWordAnywhereInTheTitle) {
+    const std::pair<const char*, bool> titles[] = {
+        {"保温杯  一口价", true},      // the download's suffix
+        {"玻璃杯 一口价 特价", false}, // the seller's own word
+        {"一口价玻璃杯", false},
+        {"玻璃杯 一口价", false}, // one space: typed by the seller
+    };
+    for (std::size_t i = 0; i < std::size(titles); ++i) {
+        db.addOffer(std::to_string(i), titles[i].first, "杯子", "seller");
+    }
+    const auto position = addAccount("seller");
+    ASSERT_EQ(LoadAccountOffers(db.store(), accounts, position, messenger), 0);
+    const Account account = accounts.copyOf(position);
+    ASSERT_EQ(account.offers.size(), std::size(titles));
+    for (std::size_t i = 0; i < std::size(titles); ++i) {
+        EXPECT_EQ(account.offers[i].fixedPrice, titles[i].second) << titles[i].first;
+    }
+}
+
 TEST_F(LoadAccountOffersTest, AccountWithoutRowsGetsNothing) {
     const auto position = addAccount("empty");
     EXPECT_EQ(LoadAccountOffers(db.store(), accounts, position, messenger), 0);
