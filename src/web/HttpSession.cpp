@@ -101,6 +101,27 @@ void HttpSession::followRedirects() {
 }
 
 HttpAnswer HttpSession::get(const std::string& url, const BodySink& body, std::stop_token stop) {
+    return perform(url, body, stop);
+}
+
+HttpAnswer HttpSession::postJson(const std::string& url, const std::string& json, const BodySink& body,
+                                 std::stop_token stop) {
+    if (!handle_) {
+        return perform(url, body, stop);
+    }
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json; charset=utf-8");
+    curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(json.size()));
+    curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, json.data());
+    HttpAnswer answer = perform(url, body, stop);
+    // The session's next request is a GET again.
+    curl_easy_setopt(handle_, CURLOPT_HTTPGET, 1L);
+    curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, nullptr);
+    curl_slist_free_all(headers);
+    return answer;
+}
+
+HttpAnswer HttpSession::perform(const std::string& url, const BodySink& body, std::stop_token stop) {
     Exchange exchange{&body, stop, followsRedirects_, {}};
     if (!handle_) {
         exchange.answer.result = CURLE_FAILED_INIT;

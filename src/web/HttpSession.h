@@ -11,7 +11,7 @@
 
 namespace vemto {
 
-// What one GET brought back.
+// What one request brought back.
 struct HttpAnswer {
     CURLcode result = CURLE_OK;
     std::string errorText; // libcurl's text for a failed exchange (names host and port at most):
@@ -49,6 +49,9 @@ public:
     void followRedirects();
 
     HttpAnswer get(const std::string& url, const BodySink& body, std::stop_token stop = {});
+    // Posts a JSON text (UTF-8) and reads the answer as get() does.
+    HttpAnswer postJson(const std::string& url, const std::string& json, const BodySink& body,
+                        std::stop_token stop = {});
 
 private:
     struct Exchange;
@@ -56,6 +59,7 @@ private:
     static std::size_t onBody(char* data, std::size_t size, std::size_t count, void* exchange);
     static int onProgress(void* exchange, curl_off_t, curl_off_t, curl_off_t, curl_off_t);
 
+    HttpAnswer perform(const std::string& url, const BodySink& body, std::stop_token stop);
     bool connectFailed(CURLcode result) const;
     void saveCookies();
 

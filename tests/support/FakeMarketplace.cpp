@@ -6,6 +6,7 @@
 #include <fstream>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <stdexcept>
 
 #ifndef VEMTO_FAKE_MARKETPLACE_PATH
@@ -82,6 +83,26 @@ std::vector<RecordedRepost> FakeMarketplace::reposts() const {
 
 void FakeMarketplace::clearReposts() {
     send("DELETE", "/__sim/reposts");
+}
+
+void FakeMarketplace::setRobotSecret(const std::string& secret) {
+    send("POST", "/__sim/robot", nlohmann::json{{"dingtalk_secret", secret}}.dump());
+}
+
+std::vector<RobotMessage> FakeMarketplace::robotMessages() const {
+    httplib::Client client("127.0.0.1", port_);
+    const httplib::Result result = client.Get("/__sim/robot-messages");
+    if (!result || result->status != 200) {
+        throw std::runtime_error("marketplace simulator: cannot read the robots' messages");
+    }
+    std::vector<RobotMessage> messages;
+    std::istringstream lines(result->body);
+    for (std::string line; std::getline(lines, line);) {
+        const auto message = nlohmann::json::parse(line);
+        messages.push_back({message.at("robot").get<std::string>(), message.at("token").get<std::string>(),
+                            message.at("content").get<std::string>()});
+    }
+    return messages;
 }
 
 void FakeMarketplace::setFault(const std::string& faultJson) {

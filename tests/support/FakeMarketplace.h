@@ -41,6 +41,14 @@ struct RecordedRepost {
 // The marketplace simulator (tools/fake-marketplace) running as a child process on a free
 // loopback port, with the given accounts; stopped when this object goes. Loopback addresses
 // are kept out of any proxy of the environment.
+// A message a group-chat robot of the simulator took.
+struct RobotMessage {
+    std::string robot; // "dingtalk" or "wecom"
+    std::string token; // the webhook's access_token or key
+    std::string content;
+    bool operator==(const RobotMessage&) const = default;
+};
+
 class FakeMarketplace {
 public:
     explicit FakeMarketplace(const std::vector<FakeAccount>& accounts);
@@ -67,6 +75,11 @@ public:
     // The marketplace's clock says t (whole seconds) in the Date of every answer of its home
     // page, the page whose Date the clock correction reads.
     void setServerTime(TimePoint t);
+
+    // The group-chat robots: DingTalk's signatures are checked with secret from now on.
+    void setRobotSecret(const std::string& secret);
+    // Every message a robot took, in order.
+    std::vector<RobotMessage> robotMessages() const;
     // Every session signed in so far expires: a repost with one is sent to the sign-in page.
     void expireSessions();
 

@@ -154,6 +154,7 @@ void MarketplaceSimulator::install(httplib::Server& server) {
     server.Post("/__sim/faults", [this](const Request& rq, Response& rs) { setFault(rq, rs); });
     server.Delete("/__sim/faults", [this](const Request&, Response&) { faults_.clear(); });
     server.Post("/__sim/expire-sessions", [this](const Request&, Response&) { expireSessions(); });
+    robots_.install(server);
 }
 
 httplib::Server::HandlerResponse MarketplaceSimulator::applyFault(const httplib::Request& request,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChatRobotEndpoints.h"
 #include "Faults.h"
 #include "Fixture.h"
 
@@ -46,6 +47,7 @@ private:
 
     Fixture fixture_;
     FaultTable faults_;
+    ChatRobotEndpoints robots_;
     std::mutex mutex_;
     std::map<std::string, std::string> sessions_; // session token -> login
     std::vector<std::string> reposts_;            // one JSON line each

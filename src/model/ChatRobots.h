@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string>
+
+namespace vemto {
+
+// The group-chat robots that get the notices, each unused while its webhook is empty. The
+// webhooks and the secret are secrets: anyone who has one can post to the group.
+struct ChatRobots {
+    std::string dingTalkWebhook; // https://oapi.dingtalk.com/robot/send?access_token=...
+    std::string dingTalkSecret;  // the robot's signing secret ("SEC..."); empty: not signed
+    std::string weComWebhook;    // https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=...
+
+    bool any() const { return !dingTalkWebhook.empty() || !weComWebhook.empty(); }
+};
+
+// A webhook or secret as it may be shown: its first characters and the length, never the
+// part that grants access.
+std::string MaskedSecret(const std::string& secret);
+
+} // namespace vemto
