@@ -24,6 +24,7 @@ constexpr const char* kSchemaProbes[] = {
 // The tables of later versions: an older database gains them when it is opened.
 constexpr const char* kAddedTableProbes[] = {
     "SELECT HTIME, UNAME, GID, GNAME, GSENDTIME, HRESULT, HLATE, HDETAIL FROM tbl_history LIMIT 0",
+    "SELECT SNAME, SVALUE FROM tbl_setting LIMIT 0",
 };
 
 constexpr std::size_t kStatementCacheLimit = 128;

@@ -59,3 +59,10 @@ CREATE TABLE IF NOT EXISTS tbl_history (
     HDETAIL   TEXT                        -- why it failed, or how it went ("caught up")
 );
 CREATE INDEX IF NOT EXISTS idx_history_time ON tbl_history (HTIME);
+
+-- The settings that later versions added, one row each: the daily refresh, the group-chat
+-- robots (a webhook or secret is stored protected as the passwords are).
+CREATE TABLE IF NOT EXISTS tbl_setting (
+    SNAME  TEXT PRIMARY KEY, -- e.g. dingtalk_webhook
+    SVALUE TEXT NOT NULL
+);

@@ -19,7 +19,7 @@ TEST(DatabaseFile, CreatesEveryTableAndOpens) {
         names.push_back(row.text("name"));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"tbl_advset", "tbl_config", "tbl_goods", "tbl_history",
-                                               "tbl_ltime", "tbl_sysconfig", "tbl_user"}));
+                                               "tbl_ltime", "tbl_setting", "tbl_sysconfig", "tbl_user"}));
 }
 
 TEST(DatabaseFile, RefusesToTouchAnExistingFile) {
