@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,6 +48,9 @@ struct RobotMessage {
     std::string token; // the webhook's access_token or key
     std::string content;
     bool operator==(const RobotMessage&) const = default;
+    friend std::ostream& operator<<(std::ostream& out, const RobotMessage& m) {
+        return out << m.robot << " " << m.token << " \"" << m.content << "\"";
+    }
 };
 
 class FakeMarketplace {

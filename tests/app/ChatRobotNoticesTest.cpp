@@ -1,0 +1,79 @@
+#include "app/ChatRobotNotices.h"
+
+#include "support/FakeMarketplace.h"
+#include "support/ManualClock.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace vemto {
+namespace {
+
+using namespace std::chrono_literals;
+using test::RobotMessage;
+
+class ChatRobotNoticesTest : public testing::Test {
+protected:
+    ChatRobotNoticesTest() {
+        market.setRobotSecret("SECsecret");
+        notices.setRobots({market.url("/robot/send?access_token=dt"), "SECsecret",
+                           market.url("/cgi-bin/webhook/send?key=wc")});
+    }
+
+    // The robots' messages once there are count of them (the sends happen on the notices' thread).
+    std::vector<RobotMessage> messagesOnceThereAre(std::size_t count) {
+        const auto giveUp = std::chrono::steady_clock::now() + 20s;
+        std::vector<RobotMessage> messages = market.robotMessages();
+        while (messages.size() < count && std::chrono::steady_clock::now() < giveUp) {
+            std::this_thread::sleep_for(10ms);
+            messages = market.robotMessages();
+        }
+        return messages;
+    }
+
+    test::FakeMarketplace market{{}};
+    test::ManualClock clock{test::LocalTime(2026, 12, 16, 9, 0, 0)};
+    ChatRobotNotices notices{clock, SessionOptions{}};
+};
+
+TEST_F(ChatRobotNoticesTest, AtMostOneMessageAMinuteTheRestSummedUp) {
+    notices.notify("网络错误：1001（seller01）重发失败，5分钟后再试");
+    EXPECT_EQ(messagesOnceThereAre(2).size(), 2u);
+    notices.notify("第二条");
+    notices.notify("第三条");
+    ASSERT_TRUE(clock.waitForWaiters(1)); // the minute's gap
+    clock.advanceBy(1min);
+    const std::vector<RobotMessage> messages = messagesOnceThereAre(4);
+    EXPECT_EQ(messages, (std::vector<RobotMessage>{
+                            {"dingtalk", "dt", "网络错误：1001（seller01）重发失败，5分钟后再试"},
+                            {"wecom", "wc", "网络错误：1001（seller01）重发失败，5分钟后再试"},
+                            {"dingtalk", "dt", "共 2 条新通知，最近一条：第三条"},
+                            {"wecom", "wc", "共 2 条新通知，最近一条：第三条"},
+                        }));
+}
+
+TEST_F(ChatRobotNoticesTest, AFailedSendIsTriedAgainForThatRobotAlone) {
+    market.setFault(R"({"path":"/cgi-bin/webhook/send","status":502,"times":1})");
+    notices.notify("登录被拒绝：seller01");
+    EXPECT_EQ(messagesOnceThereAre(1).size(), 1u);
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    notices.notify("第二条");
+    clock.advanceBy(5min);
+    EXPECT_EQ(messagesOnceThereAre(3), (std::vector<RobotMessage>{
+                                           {"dingtalk", "dt", "登录被拒绝：seller01"},
+                                           {"dingtalk", "dt", "第二条"},
+                                           {"wecom", "wc", "共 2 条新通知，最近一条：第二条"},
+                                       }));
+}
+
+TEST_F(ChatRobotNoticesTest, TheTestMessageIsSentAtOnceAndSaysWhatFailed) {
+    EXPECT_EQ(notices.sendNow("测试消息"), std::nullopt);
+    EXPECT_EQ(market.robotMessages().size(), 2u);
+    notices.setRobots({market.url("/robot/send?access_token=dt"), "SECwrong", {}});
+    const auto failure = notices.sendNow("测试消息");
+    ASSERT_TRUE(failure);
+    EXPECT_NE(failure->find("钉钉群机器人"), std::string::npos) << *failure;
+}
+
+} // namespace
+} // namespace vemto
