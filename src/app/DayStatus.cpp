@@ -54,4 +54,9 @@ DayStatus SummarizeDay(const std::deque<Account>& accounts, const FailedOffers& 
     return day;
 }
 
+std::string DayEndSummaryText(const DayStatus& status) {
+    return "今日重发完成：已重发 " + std::to_string(status.total.reposted) + " / " +
+           std::to_string(status.total.planned) + "，失败 " + std::to_string(status.total.failed);
+}
+
 } // namespace vemto

@@ -51,10 +51,7 @@ QString TrayToolTip(const DayStatus& status, bool running) {
 }
 
 QString RunEndSummary(const DayStatus& status) {
-    return QStringLiteral("今日重发完成：已重发 %1 / %2，失败 %3")
-        .arg(status.total.reposted)
-        .arg(status.total.planned)
-        .arg(status.total.failed);
+    return QString::fromStdString(DayEndSummaryText(status));
 }
 
 QString OutcomeText(RepostOutcome outcome) {
