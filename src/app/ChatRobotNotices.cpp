@@ -16,6 +16,26 @@ std::int64_t MillisecondsSinceEpoch(TimePoint t) {
 
 } // namespace
 
+std::optional<std::string> SendToChatRobots(const ChatRobots& robots, const std::string& text,
+                                            const SessionOptions& options, TimePoint now,
+                                            std::stop_token stop) {
+    const std::string json = RobotTextMessage(text);
+    if (!robots.dingTalkWebhook.empty()) {
+        const auto url =
+            DingTalkPostUrl(robots.dingTalkWebhook, robots.dingTalkSecret, MillisecondsSinceEpoch(now));
+        if (const RobotPostResult result = PostRobotMessage(url, json, options, stop); !result.sent) {
+            return "钉钉群机器人：" + result.failure;
+        }
+    }
+    if (!robots.weComWebhook.empty()) {
+        if (const RobotPostResult result = PostRobotMessage(robots.weComWebhook, json, options, stop);
+            !result.sent) {
+            return "企业微信群机器人：" + result.failure;
+        }
+    }
+    return std::nullopt;
+}
+
 ChatRobotNotices::ChatRobotNotices(Clock& clock, SessionOptions options, Pauses pauses)
     : clock_(clock), options_(options), pauses_(pauses),
       thread_([this](std::stop_token stop) { work(stop); }) {}
@@ -41,27 +61,18 @@ void ChatRobotNotices::notify(const std::string& text) {
     queued_.notify_all();
 }
 
+bool ChatRobotNotices::inUse() {
+    std::lock_guard lock(mutex_);
+    return robots_.any();
+}
+
 std::optional<std::string> ChatRobotNotices::sendNow(const std::string& text, std::stop_token stop) {
     ChatRobots robots;
     {
         std::lock_guard lock(mutex_);
         robots = robots_;
     }
-    const std::string json = RobotTextMessage(text);
-    if (!robots.dingTalkWebhook.empty()) {
-        const auto url = DingTalkPostUrl(robots.dingTalkWebhook, robots.dingTalkSecret,
-                                         MillisecondsSinceEpoch(clock_.now()));
-        if (const RobotPostResult result = PostRobotMessage(url, json, options_, stop); !result.sent) {
-            return "钉钉群机器人：" + result.failure;
-        }
-    }
-    if (!robots.weComWebhook.empty()) {
-        if (const RobotPostResult result = PostRobotMessage(robots.weComWebhook, json, options_, stop);
-            !result.sent) {
-            return "企业微信群机器人：" + result.failure;
-        }
-    }
-    return std::nullopt;
+    return SendToChatRobots(robots, text, options_, clock_.now(), std::move(stop));
 }
 
 void ChatRobotNotices::work(std::stop_token stop) {

@@ -14,6 +14,15 @@
 
 namespace vemto {
 
+// What "发送测试消息" and "vemto-cli notify-test" send.
+inline constexpr const char* kRobotTestMessage = "Vemto 测试消息：群机器人已设置好，重发的通知会发到这个群。";
+
+// Sends text to every robot set, now and on the caller's thread; the first failure (naming the
+// robot), or nothing when every robot took it.
+std::optional<std::string> SendToChatRobots(const ChatRobots& robots, const std::string& text,
+                                            const SessionOptions& options, TimePoint now,
+                                            std::stop_token stop = {});
+
 // Passes the notices of background work on to the seller's group-chat robots, from a thread of
 // its own, so a notice never waits for the network: at most one message a minute (what comes
 // sooner is summed up in the next one, as the tray does), and a message that could not be sent
@@ -34,10 +43,10 @@ public:
 
     // The robots to send to from now on; none set: notices are dropped.
     void setRobots(ChatRobots robots);
+    bool inUse();
     // Queues a notice; returns at once.
     void notify(const std::string& text);
-    // Sends text to every robot set, now and on the caller's thread (the test message); the
-    // first failure, or nothing when every robot took it.
+    // Sends text to every robot set now, on the caller's thread (see SendToChatRobots).
     std::optional<std::string> sendNow(const std::string& text, std::stop_token stop = {});
 
 private:

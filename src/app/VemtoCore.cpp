@@ -5,6 +5,7 @@
 #include "run/ClockCorrection.h"
 #include "run/ResetRepostedMarks.h"
 #include "schedule/SimpleInterval.h"
+#include "store/ChatRobotSettings.h"
 #include "store/LoadAccountOffers.h"
 #include "store/OfferTable.h"
 #include "store/RepostDayTable.h"
@@ -49,8 +50,9 @@ std::string TimeWindowRowsMessage() {
 }
 
 VemtoCore::VemtoCore(UiPort& ui, Platform platform, Files files)
-    : ui_(ui), notices_(ui), platform_(platform), files_(std::move(files)), vault_(files_.keyFile),
-      marketplace_(ui), serverTimeSource_([this](std::stop_token stop) {
+    : ui_(ui), noticeRelay_(ui), notices_(noticeRelay_), runEvents_(ui, [this] { sendDayEndSummary(); }),
+      platform_(platform), files_(std::move(files)), vault_(files_.keyFile), marketplace_(ui),
+      serverTimeSource_([this](std::stop_token stop) {
           return ServerTimeFromHttpDate(FetchServerDate(marketplace_.sessionOptions(), stop));
       }) {
     SessionOptions options = marketplace_.sessionOptions();
@@ -115,8 +117,8 @@ bool VemtoCore::openStore() {
         return false;
     }
     history_ = std::make_unique<HistoryWriter>(*store_, notices_);
-    run_ = std::make_unique<RepostRun>(RunServices{accounts_, *store_, marketplace_, platform_.clock, ui_,
-                                                   notices_, platform_.power, *history_});
+    run_ = std::make_unique<RepostRun>(RunServices{accounts_, *store_, marketplace_, platform_.clock,
+                                                   runEvents_, notices_, platform_.power, *history_});
     return true;
 }
 
@@ -185,6 +187,7 @@ void VemtoCore::loadOptions(std::stop_token stop) {
 bool VemtoCore::startBackgroundWork() {
     ready_ = true;
     if (store_) {
+        startRobotNotices();
         watcher_ = std::make_unique<DailyResetWatcher>(
             DailyResetWatcher::Services{*store_, accounts_, platform_.clock, ui_, notices_},
             // The day's run is started as "执行" starts one, so the watcher goes straight back to
@@ -315,6 +318,8 @@ void VemtoCore::stopBackgroundWork() {
 
 void VemtoCore::shutDown(const SystemOptions& chosen) {
     stopBackgroundWork();
+    noticeRelay_.useRobots(nullptr);
+    robotNotices_.reset();
     accounts_.withAll([](std::deque<Account>& all) {
         for (Account& account : all) {
             account.offers.clear();
@@ -557,6 +562,51 @@ int VemtoCore::repostNow(const std::vector<SelectedOffer>& selection, ImmediateR
     }
     ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_, *history_}, events);
     return repost.run(selection, std::move(stop));
+}
+
+void VemtoCore::startRobotNotices() {
+    SessionOptions options = marketplace_.sessionOptions();
+    robotNotices_ = std::make_unique<ChatRobotNotices>(platform_.clock, options);
+    try {
+        robotNotices_->setRobots(LoadChatRobots(*store_, vault_));
+    } catch (const StoreError& error) {
+        notices_.notify(DatabaseErrorMessage(error));
+    }
+    noticeRelay_.useRobots(robotNotices_.get());
+}
+
+void VemtoCore::sendDayEndSummary() {
+    ChatRobotNotices* robots = noticeRelay_.robots();
+    if (!robots || !robots->inUse()) {
+        return;
+    }
+    try {
+        robots->notify(DayEndSummaryText(dayStatus()));
+    } catch (const StoreError&) {
+        // the day's figures cannot be read: the notices already told what went wrong
+    }
+}
+
+ChatRobots VemtoCore::chatRobots() {
+    return LoadChatRobots(*store_, vault_);
+}
+
+bool VemtoCore::saveChatRobots(const ChatRobots& robots) {
+    try {
+        SaveChatRobots(*store_, vault_, robots);
+    } catch (const std::exception& error) { // StoreError, or a key file that cannot be made
+        ui_.showMessage(error.what());
+        return false;
+    }
+    if (ChatRobotNotices* live = noticeRelay_.robots()) {
+        live->setRobots(robots);
+    }
+    return true;
+}
+
+std::optional<std::string> VemtoCore::sendRobotTestMessage(std::stop_token stop) {
+    return SendToChatRobots(chatRobots(), kRobotTestMessage, marketplace_.sessionOptions(),
+                            platform_.clock.now(), std::move(stop));
 }
 
 } // namespace vemto

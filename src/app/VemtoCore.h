@@ -1,8 +1,11 @@
 #pragma once
 
 #include "app/AccountActions.h"
+#include "app/ChatRobotNotices.h"
+#include "app/DayEndRelay.h"
 #include "app/DayStatus.h"
 #include "app/HourlyCounts.h"
+#include "app/NoticeRelay.h"
 #include "app/Platform.h"
 #include "app/UiPort.h"
 #include "model/AccountList.h"
@@ -201,6 +204,17 @@ public:
     bool isRunning() const;
     // Workers (and starters) of the runs that count toward the end of the run.
     int liveRunParticipants() const { return startersPending_ + (run_ ? run_->liveCount() : 0); }
+    // --- Group-chat robots
+
+    // The robots the notices go to, as stored. Throws StoreError.
+    ChatRobots chatRobots();
+    // Stores the robots (a running program sends to them from now on); false when that failed
+    // (the message has been shown).
+    bool saveChatRobots(const ChatRobots& robots);
+    // Sends a test message to every stored robot now; the first failure, or nothing when each
+    // took it. Throws StoreError.
+    std::optional<std::string> sendRobotTestMessage(std::stop_token stop = {});
+
     // Reposts the selection now on a background thread; false when one is still going.
     bool startImmediateRepost(std::vector<SelectedOffer> selection);
     // Reposts the selection on the calling thread, for the command line; events hear of each
@@ -216,9 +230,13 @@ private:
     void loadOptions(std::stop_token stop);
     void launchStarter(bool waitForFirstReset);
     void stopBackgroundWork();
+    void startRobotNotices();
+    void sendDayEndSummary();
 
     UiPort& ui_;
+    NoticeRelay noticeRelay_; // the front end, and the group-chat robots while in use
     NoticeMessenger notices_; // what background work says, without waiting for a click
+    DayEndRelay runEvents_;   // the front end, and the day's summary for the robots
     Platform platform_;
     Files files_;
     PasswordVault vault_;
@@ -234,8 +252,9 @@ private:
     std::jthread download_;
     std::atomic<bool> downloadRunning_{false};
     std::atomic<bool> immediateRepostRunning_{false};
-    std::atomic<int> startersPending_{0};      // launched starters not yet counted by their run
-    std::optional<DatabaseLock> databaseLock_; // held from claimDailyWork() to shutDown()
+    std::atomic<int> startersPending_{0};            // launched starters not yet counted by their run
+    std::optional<DatabaseLock> databaseLock_;       // held from claimDailyWork() to shutDown()
+    std::unique_ptr<ChatRobotNotices> robotNotices_; // from startBackgroundWork() to shutDown()
 
     std::string timeWindowText_;
     PublishRules publishRules_;
