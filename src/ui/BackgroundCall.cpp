@@ -14,15 +14,16 @@ void BackgroundCall::launch(Body body) {
     stop();
     running_ = true;
     thread_ = std::jthread([this, body = std::move(body)](std::stop_token stop) {
-        std::function<void()> delivery = body(stop);
-        QMetaObject::invokeMethod(
-            &receiver_, [this, delivery = std::move(delivery)] { finish(delivery); }, Qt::QueuedConnection);
+        delivery_ = body(stop);
+        QMetaObject::invokeMethod(this, "finish", Qt::QueuedConnection);
     });
 }
 
-void BackgroundCall::finish(const std::function<void()>& delivery) {
+void BackgroundCall::finish() {
     thread_.join(); // posting this was its last step: it waits for nothing
     running_ = false;
+    std::function<void()> delivery = std::move(delivery_);
+    delivery_ = nullptr;
     delivery();
 }
 
@@ -31,7 +32,8 @@ void BackgroundCall::stop() {
         thread_.request_stop();
         thread_.join();
     }
-    QCoreApplication::removePostedEvents(&receiver_);
+    QCoreApplication::removePostedEvents(this);
+    delivery_ = nullptr;
     running_ = false;
 }
 

@@ -14,12 +14,11 @@ namespace vemto {
 // while the context object lives, so a closed dialog or window never gets a call.
 // The owner's end (or stop()) stops the work and waits for it: work that may wait for the GUI
 // thread (a box asked through the UI port) must give up when its stop token is stopped.
-class BackgroundCall {
+class BackgroundCall : public QObject {
+    Q_OBJECT
 public:
     BackgroundCall();
-    ~BackgroundCall();
-    BackgroundCall(const BackgroundCall&) = delete;
-    BackgroundCall& operator=(const BackgroundCall&) = delete;
+    ~BackgroundCall() override;
 
     // One call at a time: a call still going is stopped first.
     template <typename Work, typename Done> void start(QObject* context, Work work, Done done) {
@@ -40,14 +39,18 @@ public:
     // was already on its way.
     void stop();
 
+private Q_SLOTS:
+    // Posted by the thread as its last step: the event carries no data, the result is taken once
+    // the thread is joined.
+    void finish();
+
 private:
     // body runs on the thread and returns what is to run on this object's thread afterwards.
     using Body = std::function<std::function<void()>(std::stop_token)>;
     void launch(Body body);
-    void finish(const std::function<void()>& delivery);
 
-    QObject receiver_; // results come through its event queue; stop() empties it
     std::jthread thread_;
+    std::function<void()> delivery_; // written by the thread, read once it is joined
     bool running_ = false;
 };
 
