@@ -40,8 +40,8 @@ public:
     void stop();
 
 private Q_SLOTS:
-    // Posted by the thread as its last step: the event carries no data, the result is taken once
-    // the thread is joined.
+    // Posted by the thread as its last step. The event carries no data: the result is taken
+    // once the thread is joined, a hand-over that ThreadSanitizer sees (Qt's queue it does not).
     void finish();
 
 private:
