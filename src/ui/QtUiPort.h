@@ -61,7 +61,7 @@ public:
     // An account the add dialog has signed in and stored.
     void accountAdded(const QString& userName);
     // An account deleted on the settings page; deleted is false when a store error stopped the
-    // deletion part way (the account has left the choosers all the same).
+    // deletion before its end (the account has left the choosers all the same).
     void accountDeleted(const QString& userName, bool deleted);
     // The offers of an account cleared on the fetch page; hadOffers when memory held any.
     void accountOffersCleared(const QString& userName, bool hadOffers);

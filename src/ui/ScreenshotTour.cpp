@@ -53,13 +53,13 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
     return true;
 }
 
-// A part of the window by its object name; the tour knows them all.
-template <typename T> T& Part(const QObject& parent, const char* objectName) {
-    T* part = parent.findChild<T*>(QString::fromLatin1(objectName));
-    if (part == nullptr) {
+// A widget (or action) of the window by its object name; the tour knows them all.
+template <typename T> T& Named(const QObject& parent, const char* objectName) {
+    T* found = parent.findChild<T*>(QString::fromLatin1(objectName));
+    if (found == nullptr) {
         qFatal("the window has no %s", objectName);
     }
-    return *part;
+    return *found;
 }
 
 void Settle() {
@@ -120,16 +120,16 @@ int ScreenshotTour::run() {
     }
 
     // Stop the start-up's run with "停止", then download the account's offers.
-    auto& offerList = Part<QWidget>(window, "offerListPage");
-    auto& runButton = Part<QPushButton>(offerList, "runButton");
-    auto& offerTable = Part<QTableView>(offerList, "offerTable");
-    auto& tabSheet = Part<CTabSheet>(window, "tabSheet");
+    auto& offerList = Named<QWidget>(window, "offerListPage");
+    auto& runButton = Named<QPushButton>(offerList, "runButton");
+    auto& offerTable = Named<QTableView>(offerList, "offerTable");
+    auto& tabSheet = Named<CTabSheet>(window, "tabSheet");
     WaitFor([&] { return !runButton.isEnabled(); }, 5000);
-    Part<QPushButton>(offerList, "stopButton").click();
+    Named<QPushButton>(offerList, "stopButton").click();
     WaitFor([&] { return runButton.isEnabled(); });
-    auto& fetch = Part<QWidget>(window, "fetchPage");
-    auto& fetchButton = Part<QPushButton>(fetch, "fetchButton");
-    Part<QComboBox>(fetch, "userCombo").setCurrentIndex(0);
+    auto& fetch = Named<QWidget>(window, "fetchPage");
+    auto& fetchButton = Named<QPushButton>(fetch, "fetchButton");
+    Named<QComboBox>(fetch, "userCombo").setCurrentIndex(0);
     fetchButton.click();
     if (!WaitFor([&] { return tabSheet.isEnabled() && fetchButton.isEnabled(); }) ||
         offerTable.model()->rowCount() == 0) {
@@ -138,7 +138,7 @@ int ScreenshotTour::run() {
     }
 
     // Plan every offer evenly over the two stored windows, showing the dialog on the way.
-    Part<QPushButton>(offerList, "planButton").click();
+    Named<QPushButton>(offerList, "planButton").click();
     auto* timeSet = window.findChild<CDlgTimeSet*>();
     Settle();
     bool saved = timeSet != nullptr && save(*timeSet, QStringLiteral("time-windows.png"));
@@ -150,13 +150,13 @@ int ScreenshotTour::run() {
         offerTable.selectionModel()->select(offerTable.model()->index(row, 0),
                                             QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    Part<QAction>(Part<QMenu>(offerList, "offerContextMenu"), "repostNowAction").trigger();
+    Named<QAction>(Named<QMenu>(offerList, "offerContextMenu"), "repostNowAction").trigger();
     WaitFor([&] { return runButton.isEnabled(); });
     runButton.click();
     WaitFor([&] { return !runButton.isEnabled(); }, 5000);
     // The status line says so within a second.
     WaitFor(
-        [&] { return Part<QLabel>(window, "dayStatusLabel").text().startsWith(QStringLiteral("运行中")); },
+        [&] { return Named<QLabel>(window, "dayStatusLabel").text().startsWith(QStringLiteral("运行中")); },
         5000);
     offerTable.clearSelection();
     offerTable.selectRow(2);

@@ -91,7 +91,7 @@ private:
     std::unique_ptr<CVemtoDlg> window_;
 };
 
-// The part of parent named objectName; a missing one ends the test program, naming it.
+// The child of parent named objectName; a missing one ends the test program, naming it.
 template <typename T> T& Child(const QObject& parent, const char* objectName) {
     T* child = parent.findChild<T*>(QString::fromLatin1(objectName));
     if (child == nullptr) {
@@ -100,7 +100,7 @@ template <typename T> T& Child(const QObject& parent, const char* objectName) {
     return *child;
 }
 
-// The parts of the offer list page (and the fetch page's account chooser).
+// The widgets of the offer list page (and the fetch page's account chooser).
 QComboBox& UserCombo(QWidget& page);
 // The settings page's list of accounts.
 QListWidget& UserList(QWidget& page);
