@@ -25,6 +25,8 @@
 #include <QTimer>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 
@@ -41,6 +43,35 @@ OfferRecord Offer(int i) {
     offer.uname = i % 3 == 0 ? "seller02" : "seller01";
     offer.sendTime = i % 4 == 0 ? "" : "08:00:00";
     return offer;
+}
+
+// The window's parts, found as the tests find them: by object name.
+template <typename T> T& Named(QObject& parent, const char* objectName) {
+    T* child = parent.findChild<T*>(QString::fromLatin1(objectName));
+    if (!child) {
+        std::fprintf(stderr, "no %s in the window\n", objectName);
+        std::abort();
+    }
+    return *child;
+}
+CDlgTimeSetting& OfferListPage(CVemtoDlg& window) {
+    return Named<CDlgTimeSetting>(window, "offerListPage");
+}
+QTableView& OfferTable(QWidget& page) {
+    return Named<QTableView>(page, "offerTable");
+}
+int ListedRows(QWidget& page) {
+    return OfferTable(page).model()->rowCount();
+}
+void ShowAccountsPage(CVemtoDlg& window) {
+    Named<CTabSheet>(window, "tabSheet").setCurrentIndex(1);
+}
+// Empties the list: a search that nothing matches.
+void EmptyList(CDlgTimeSetting& page) {
+    Named<QLineEdit>(page, "containsEdit").setText(QStringLiteral("没有这样的标题"));
+    page.search();
+    Named<QLineEdit>(page, "containsEdit").clear();
+    QApplication::processEvents();
 }
 
 // The real main window, not started, over a store holding kOffers offers.
@@ -60,12 +91,12 @@ struct Window {
             Platform{clock, power, autorun, clockSetter},
             VemtoCore::Files{db.file(), db.dir() / "vemto", db.dir() / "config" / "secret.key"});
         window->core().loadAtStartup(); // opens the store; no account, so nothing is signed in
-        window->tabSheet().setCurrentIndex(1);
+        ShowAccountsPage(*window);
         window->show();
         QApplication::processEvents();
     }
 
-    CDlgTimeSetting& page() { return window->timeSettingPage(); }
+    CDlgTimeSetting& page() { return OfferListPage(*window); }
 
     test::TestDatabase db;
     test::ManualClock clock;
@@ -88,11 +119,17 @@ Window& SharedWindow() {
 // The page shows the list's first screen: the view lays out and paints its visible rows.
 void ShowList(CDlgTimeSetting& page) {
     QApplication::processEvents();
-    benchmark::DoNotOptimize(page.offerTable().viewport()->grab());
+    benchmark::DoNotOptimize(OfferTable(page).viewport()->grab());
 }
 
+// The offer list's model filled with every offer and its first screen painted, in a view of
+// its own laid out as the page's.
 void BM_FillOfferList(benchmark::State& state) {
-    CDlgTimeSetting& page = SharedWindow().page();
+    OfferTableModel model;
+    QTableView view;
+    view.setModel(&model);
+    view.resize(900, 600);
+    view.show();
     std::vector<OfferRecord> offers;
     offers.reserve(kOffers);
     for (int i = 0; i < kOffers; ++i) {
@@ -101,13 +138,14 @@ void BM_FillOfferList(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<OfferRecord> copy = offers;
-        page.clearRows();
+        model.fill({});
         QApplication::processEvents();
         state.ResumeTiming();
-        page.FillOfferList(std::move(copy));
-        ShowList(page);
+        model.fill(std::move(copy));
+        QApplication::processEvents();
+        benchmark::DoNotOptimize(view.viewport()->grab());
     }
-    if (page.model().rowCount() != kOffers) {
+    if (model.rowCount() != kOffers) {
         state.SkipWithError("the list does not hold every offer");
     }
     state.SetItemsProcessed(state.iterations() * kOffers);
@@ -135,7 +173,7 @@ void BM_PageSearch(benchmark::State& state) {
         page.search();
         ShowList(page);
     }
-    if (page.model().rowCount() != kOffers / 2) {
+    if (ListedRows(page) != kOffers / 2) {
         state.SkipWithError("the search did not find every matching offer");
     }
     state.SetItemsProcessed(state.iterations() * kOffers);
@@ -180,7 +218,7 @@ struct LoadedWindow {
             return;
         }
         window->core().loadAtStartup();
-        window->tabSheet().setCurrentIndex(1);
+        ShowAccountsPage(*window);
         window->show();
         QApplication::processEvents();
     }
@@ -200,17 +238,16 @@ struct LoadedWindow {
 void BM_MillionOffersListed(benchmark::State& state) {
     g_window.reset(); // its hundred thousand offers are not counted here
     LoadedWindow loaded(100, 10000);
-    CDlgTimeSetting& page = loaded.window->timeSettingPage();
+    CDlgTimeSetting& page = OfferListPage(*loaded.window);
     const double beforeList = ResidentMegabytes().first;
     for (auto _ : state) {
         state.PauseTiming();
-        page.clearRows();
-        QApplication::processEvents();
+        EmptyList(page);
         state.ResumeTiming();
         page.showAll();
         ShowList(page);
     }
-    if (page.model().rowCount() != 1000000) {
+    if (ListedRows(page) != 1000000) {
         state.SkipWithError("the list does not hold every offer");
     }
     const auto [listed, peak] = ResidentMegabytes();
@@ -275,7 +312,7 @@ void BM_StartupWithHundredAccounts(benchmark::State& state) {
         window.setTrayAvailability([] { return false; });
         bool finished = false;
         QObject::connect(&window, &CVemtoDlg::startupFinished, [&] { finished = true; });
-        auto* run = window.timeSettingPage().findChild<QPushButton*>(QStringLiteral("runButton"));
+        auto* run = &Named<QPushButton>(OfferListPage(window), "runButton");
         InputWaitMeter inputWait;
         state.ResumeTiming();
 
@@ -287,7 +324,8 @@ void BM_StartupWithHundredAccounts(benchmark::State& state) {
         Clock::time_point allLoaded{};
         while (!finished || run->isEnabled()) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
-            if (firstAccount == Clock::time_point{} && window.settingPage().userList().count() > 0) {
+            if (firstAccount == Clock::time_point{} &&
+                Named<QListWidget>(Named<CSETTING>(window, "settingsPage"), "userList").count() > 0) {
                 firstAccount = Clock::now();
             }
             if (allLoaded == Clock::time_point{} && finished) {
@@ -332,7 +370,7 @@ void BM_CatchUpWithHundredThousandListed(benchmark::State& state) {
         CVemtoDlg& window = *loaded.window;
         window.setTrayAvailability([] { return false; });
         window.start();
-        while (window.timeSettingPage().model().rowCount() < kListed || market.reposts().empty()) {
+        while (ListedRows(OfferListPage(window)) < kListed || market.reposts().empty()) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         state.ResumeTiming();

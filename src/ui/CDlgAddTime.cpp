@@ -1,17 +1,17 @@
 #include "ui/CDlgAddTime.h"
 
+#include "app/VemtoCore.h"
 #include "schedule/TimeWindow.h"
 #include "schedule/TimeWindowItems.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/CDlgTimeSet.h"
-#include "ui/CVemtoDlg.h"
 #include "ui/MessageBoxService.h"
 #include "ui_CDlgAddTime.h"
 
 namespace vemto {
 
-CDlgAddTime::CDlgAddTime(CDlgTimeSet& owner)
-    : QDialog(&owner), owner_(owner), ui_(std::make_unique<Ui::CDlgAddTime>()) {
+CDlgAddTime::CDlgAddTime(VemtoCore& core, CDlgTimeSet& owner)
+    : QDialog(&owner), core_(core), owner_(owner), ui_(std::make_unique<Ui::CDlgAddTime>()) {
     ui_->setupUi(this);
     setWindowIcon(ApplicationIcon());
     connect(ui_->okButton, &QPushButton::clicked, this, &CDlgAddTime::addWindow);
@@ -19,14 +19,6 @@ CDlgAddTime::CDlgAddTime(CDlgTimeSet& owner)
 }
 
 CDlgAddTime::~CDlgAddTime() = default;
-
-QTimeEdit& CDlgAddTime::startTimeEdit() {
-    return *ui_->startTimeEdit;
-}
-
-QTimeEdit& CDlgAddTime::endTimeEdit() {
-    return *ui_->endTimeEdit;
-}
 
 void CDlgAddTime::addWindow() {
     std::vector<std::string> items = owner_.windowItems();
@@ -36,10 +28,9 @@ void CDlgAddTime::addWindow() {
         return;
     }
     owner_.showWindowItems(items);
-    VemtoCore& core = owner_.mainWindow().core();
     const std::string text = TimeWindowText(items);
     try {
-        core.saveTimeWindowText(text);
+        core_.saveTimeWindowText(text);
     } catch (const StoreError& error) {
         // The list and the program's windows keep the new window; the dialog stays open.
         MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));

@@ -3,8 +3,6 @@
 #include <QDialog>
 #include <memory>
 
-class QTimeEdit;
-
 namespace Ui {
 class CDlgAddTime;
 }
@@ -12,22 +10,21 @@ class CDlgAddTime;
 namespace vemto {
 
 class CDlgTimeSet;
+class VemtoCore;
 
 // "时间设置": one new time window, checked against the windows of its owner's list, then
 // joined with touching neighbours and stored.
 class CDlgAddTime : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgAddTime(CDlgTimeSet& owner);
+    CDlgAddTime(VemtoCore& core, CDlgTimeSet& owner);
     ~CDlgAddTime() override;
-
-    QTimeEdit& startTimeEdit();
-    QTimeEdit& endTimeEdit();
 
     // "确定".
     void addWindow();
 
 private:
+    VemtoCore& core_;
     CDlgTimeSet& owner_;
     std::unique_ptr<Ui::CDlgAddTime> ui_;
 };

@@ -1,26 +1,22 @@
 #include "ui/CDlgAddUser.h"
 
-#include "app/AccountActions.h"
+#include "app/VemtoCore.h"
 #include "ui/ApplicationIcon.h"
-#include "ui/CVemtoDlg.h"
+#include "ui/QtUiPort.h"
 #include "ui_CDlgAddUser.h"
 
 namespace vemto {
 
-CDlgAddUser::CDlgAddUser(CVemtoDlg& main)
-    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::CDlgAddUser>()) {
+CDlgAddUser::CDlgAddUser(PageContext context, QWidget* parent)
+    : QDialog(parent), context_(context), ui_(std::make_unique<Ui::CDlgAddUser>()) {
     ui_->setupUi(this);
     setWindowIcon(ApplicationIcon());
     connect(ui_->okButton, &QPushButton::clicked, this, &CDlgAddUser::addAccount);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-CDlgAddUser::~CDlgAddUser() {
-    if (adding_.joinable()) {
-        adding_.request_stop(); // ends the sign-in and releases a box it waits for
-        adding_.join();
-    }
-}
+// The sign-in still going is stopped (its stop releases a box it waits for) with adding_.
+CDlgAddUser::~CDlgAddUser() = default;
 
 void CDlgAddUser::addAccount() {
     if (isBusy()) {
@@ -30,18 +26,19 @@ void CDlgAddUser::addAccount() {
     const QString userName = ui_->userNameEdit->text();
     const std::string password = ui_->passwordEdit->text().toStdString();
     setBusy(true);
-    adding_ = std::jthread([this, userName, password](std::stop_token stop) {
-        const bool added = main_.core().addAccount(userName.toStdString(), password, stop);
-        QMetaObject::invokeMethod(
-            this, [this, added, userName] { finishAdding(added, userName); }, Qt::QueuedConnection);
-    });
+    VemtoCore& core = context_.core;
+    adding_.start(
+        this,
+        [&core, name = userName.toStdString(), password](std::stop_token stop) {
+            return core.addAccount(name, password, stop);
+        },
+        [this, userName](bool added) { finishAdding(added, userName); });
 }
 
 void CDlgAddUser::finishAdding(bool added, const QString& userName) {
-    adding_.join();
     setBusy(false);
     if (added) {
-        main_.accountAdded(userName);
+        context_.port.accountAdded(userName);
         accept();
     }
 }

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "ui/BackgroundCall.h"
+#include "ui/PageContext.h"
+
 #include <QDialog>
 #include <memory>
-#include <thread>
 
 namespace Ui {
 class CDlgAddUser;
@@ -10,19 +12,18 @@ class CDlgAddUser;
 
 namespace vemto {
 
-class CVemtoDlg;
-
 // "用户添加": takes a user name and password, signs the account in and adds it.
 class CDlgAddUser : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgAddUser(CVemtoDlg& main);
+    CDlgAddUser(PageContext context, QWidget* parent);
     ~CDlgAddUser() override;
 
     // "确定": the account is signed in on a thread of its own, so the window stays responsive
-    // however slow the network; the dialog is busy (and cannot be closed) meanwhile.
+    // however slow the network; the dialog is busy (and cannot be closed) meanwhile. Closing the
+    // window ends the sign-in.
     void addAccount();
-    bool isBusy() const { return adding_.joinable(); }
+    bool isBusy() const { return adding_.running(); }
 
     void reject() override;
 
@@ -30,9 +31,9 @@ private:
     void finishAdding(bool added, const QString& userName);
     void setBusy(bool busy);
 
-    CVemtoDlg& main_;
+    PageContext context_;
     std::unique_ptr<Ui::CDlgAddUser> ui_;
-    std::jthread adding_;
+    BackgroundCall adding_;
 };
 
 } // namespace vemto

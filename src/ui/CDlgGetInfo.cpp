@@ -1,67 +1,81 @@
 #include "ui/CDlgGetInfo.h"
 
 #include "app/AccountActions.h"
-#include "ui/CDlgTimeSetting.h"
-#include "ui/CTabSheet.h"
-#include "ui/CVemtoDlg.h"
+#include "app/VemtoCore.h"
 #include "ui/ChooserItems.h"
 #include "ui/MessageBoxService.h"
+#include "ui/QtUiPort.h"
 #include "ui_CDlgGetInfo.h"
+
+#include <algorithm>
+#include <utility>
 
 namespace vemto {
 
-namespace {
-
-constexpr int kOfferListPage = 1;
-
-} // namespace
-
-CDlgGetInfo::CDlgGetInfo(CVemtoDlg& main, QWidget* parent)
-    : QWidget(parent), main_(main), ui_(std::make_unique<Ui::CDlgGetInfo>()) {
+CDlgGetInfo::CDlgGetInfo(PageContext context, QWidget* parent)
+    : QWidget(parent), context_(context), ui_(std::make_unique<Ui::CDlgGetInfo>()) {
     ui_->setupUi(this);
+    setObjectName(QStringLiteral("fetchPage"));
     ui_->progressBar->setRange(0, 1);
     ui_->progressBar->setValue(0);
     connect(ui_->fetchButton, &QPushButton::clicked, this, &CDlgGetInfo::StartFetch);
     connect(ui_->updateButton, &QPushButton::clicked, this, &CDlgGetInfo::StartFetch);
     connect(ui_->clearButton, &QPushButton::clicked, this, &CDlgGetInfo::ClearAccountOffers);
-    QtUiPort& port = main_.uiPort();
-    connect(&port, &QtUiPort::downloadRangeInView, this, &CDlgGetInfo::onProgressRange, Qt::QueuedConnection);
-    connect(&port, &QtUiPort::downloadStepInView, this, &CDlgGetInfo::onProgressStep, Qt::QueuedConnection);
-    connect(&port, &QtUiPort::downloadFinishedInView, this, &CDlgGetInfo::onDownloadFinished,
-            Qt::QueuedConnection);
+    connectPort();
 }
 
 CDlgGetInfo::~CDlgGetInfo() = default;
 
-QComboBox& CDlgGetInfo::userCombo() {
-    return *ui_->userCombo;
+void CDlgGetInfo::connectPort() {
+    QtUiPort& port = context_.port;
+    connect(&port, &QtUiPort::downloadRangeInView, this, &CDlgGetInfo::onProgressRange, Qt::QueuedConnection);
+    connect(&port, &QtUiPort::downloadStepInView, this, &CDlgGetInfo::onProgressStep, Qt::QueuedConnection);
+    connect(&port, &QtUiPort::downloadFinishedInView, this, &CDlgGetInfo::onDownloadFinished,
+            Qt::QueuedConnection);
+    connect(&port, &QtUiPort::accountLoadedInView, this, &CDlgGetInfo::listAccount, Qt::QueuedConnection);
+    connect(&port, &QtUiPort::accountAddedInView, this, &CDlgGetInfo::addAccount);
+    connect(&port, &QtUiPort::accountDeletedInView, this, &CDlgGetInfo::removeAccount);
 }
 
-QProgressBar& CDlgGetInfo::progressBar() {
-    return *ui_->progressBar;
+void CDlgGetInfo::chooseAccount(const QString& userName) {
+    SelectFirst(*ui_->userCombo, userName);
+}
+
+void CDlgGetInfo::listAccount(const QString& userName) {
+    InsertSorted(*ui_->userCombo, userName);
+}
+
+void CDlgGetInfo::addAccount(const QString& userName) {
+    listAccount(userName);
+    // The only account: nothing to choose between, as at start-up.
+    if (ui_->userCombo->count() == 1) {
+        chooseAccount(userName);
+    }
+}
+
+void CDlgGetInfo::removeAccount(const QString& userName) {
+    RemoveFirst(*ui_->userCombo, userName);
 }
 
 void CDlgGetInfo::StartFetch() {
     if (ui_->userCombo->currentIndex() < 0) {
-        MessageBoxService::showMessage(&main_, QStringLiteral("请选择当前要更新的用户名"));
+        MessageBoxService::showMessage(window(), QStringLiteral("请选择当前要更新的用户名"));
         ui_->userCombo->setFocus();
         return;
     }
     // The account's stored offers stay until the new ones are all read and stored.
-    position_ = main_.core().startDownload(ui_->userCombo->currentText().toStdString());
-    if (!position_) {
+    const QString userName = ui_->userCombo->currentText();
+    if (!context_.core.startDownload(userName.toStdString())) {
         return;
     }
     ui_->progressBar->setRange(0, 1);
     ui_->progressBar->setValue(0);
-    published_ = 0;
-    downloading_ = true;
-    main_.tabSheet().setEnabled(false);
+    downloading_ = userName;
+    Q_EMIT downloadGoingChanged(true);
     updateButtons();
 }
 
 void CDlgGetInfo::onProgressRange(int published) {
-    published_ = published;
     ui_->progressBar->setRange(0, std::max(published, 1));
     ui_->progressBar->setValue(0);
 }
@@ -71,45 +85,29 @@ void CDlgGetInfo::onProgressStep() {
 }
 
 void CDlgGetInfo::onDownloadFinished(int outcome) {
-    main_.tabSheet().setEnabled(true);
-    downloading_ = false;
+    const std::optional<QString> userName = std::exchange(downloading_, std::nullopt);
+    Q_EMIT downloadGoingChanged(false);
     updateButtons();
-    if (static_cast<DownloadOutcome>(outcome) == DownloadOutcome::Completed && position_) {
-        completeDownload(*position_);
+    if (static_cast<DownloadOutcome>(outcome) == DownloadOutcome::Completed && userName) {
+        ui_->progressBar->setValue(ui_->progressBar->maximum());
+        context_.port.accountOffersDownloaded(*userName);
     } else if (static_cast<DownloadOutcome>(outcome) == DownloadOutcome::Incomplete) {
-        MessageBoxService::showMessage(&main_, QString::fromUtf8(kDownloadIncompleteMessage));
+        MessageBoxService::showMessage(window(), QString::fromUtf8(kDownloadIncompleteMessage));
     }
-    position_.reset();
-}
-
-void CDlgGetInfo::completeDownload(std::size_t position) {
-    Account account = main_.core().accountAt(position);
-    CDlgTimeSetting& offerList = main_.timeSettingPage();
-    offerList.FillOfferList(std::move(account.offers));
-    ui_->progressBar->setValue(ui_->progressBar->maximum());
-    main_.tabSheet().showPage(kOfferListPage);
-    SelectFirst(offerList.userCombo(), QString::fromStdString(account.userName));
-    offerList.setCategories(account.categories);
 }
 
 void CDlgGetInfo::ClearAccountOffers() {
     if (ui_->userCombo->currentIndex() < 0) {
-        MessageBoxService::showMessage(&main_, QStringLiteral("请选择要删除的用户名"));
+        MessageBoxService::showMessage(window(), QStringLiteral("请选择要删除的用户名"));
         ui_->userCombo->setFocus();
         return;
     }
-    const std::string userName = ui_->userCombo->currentText().toStdString();
-    const std::optional<Account> account = main_.core().loadedAccount(userName);
-    const bool listedOffers = account && !account->offers.empty();
-    if (!main_.core().clearAccountOffers(userName)) {
-        return;
+    const QString userName = ui_->userCombo->currentText();
+    const std::optional<Account> account = context_.core.loadedAccount(userName.toStdString());
+    const bool hadOffers = account && !account->offers.empty();
+    if (context_.core.clearAccountOffers(userName.toStdString())) {
+        context_.port.accountOffersCleared(userName, hadOffers);
     }
-    CDlgTimeSetting& offerList = main_.timeSettingPage();
-    if (listedOffers) {
-        offerList.clearRows();
-    }
-    ClearSelection(offerList.userCombo());
-    offerList.setCategories({});
 }
 
 void CDlgGetInfo::setRunLocked(bool locked) {

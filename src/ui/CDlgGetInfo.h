@@ -1,12 +1,10 @@
 #pragma once
 
+#include "ui/PageContext.h"
+
 #include <QWidget>
-#include <cstddef>
 #include <memory>
 #include <optional>
-
-class QComboBox;
-class QProgressBar;
 
 namespace Ui {
 class CDlgGetInfo;
@@ -14,39 +12,41 @@ class CDlgGetInfo;
 
 namespace vemto {
 
-class CVemtoDlg;
-
 // "获取信息": downloads all valid offers of one account into the store (on a background
 // thread, with progress), or clears an account's offers.
 class CDlgGetInfo : public QWidget {
     Q_OBJECT
 public:
-    explicit CDlgGetInfo(CVemtoDlg& main, QWidget* parent = nullptr);
+    explicit CDlgGetInfo(PageContext context, QWidget* parent = nullptr);
     ~CDlgGetInfo() override;
 
-    QComboBox& userCombo();
-    QProgressBar& progressBar();
-
+    // Chooses userName in the account chooser (the only account, at start-up).
+    void chooseAccount(const QString& userName);
     // "获取商品信息" and "更新商品信息".
     void StartFetch();
     // "清空本地信息".
     void ClearAccountOffers();
     // A repost run locks the three buttons while it goes.
     void setRunLocked(bool locked);
-    bool downloading() const { return downloading_; }
+
+Q_SIGNALS:
+    // A download has started (true) or ended (false).
+    void downloadGoingChanged(bool going);
 
 private:
+    void connectPort();
     void onProgressRange(int published);
     void onProgressStep();
     void onDownloadFinished(int outcome);
-    void completeDownload(std::size_t position);
+    // A loaded account is listed; an added one is also chosen when it is the only one.
+    void listAccount(const QString& userName);
+    void addAccount(const QString& userName);
+    void removeAccount(const QString& userName);
     void updateButtons();
 
-    CVemtoDlg& main_;
+    PageContext context_;
     std::unique_ptr<Ui::CDlgGetInfo> ui_;
-    std::optional<std::size_t> position_; // the account being downloaded
-    int published_ = 0;
-    bool downloading_ = false;
+    std::optional<QString> downloading_; // the account being downloaded
     bool runLocked_ = false;
 };
 

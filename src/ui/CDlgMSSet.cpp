@@ -1,7 +1,7 @@
 #include "ui/CDlgMSSet.h"
 
+#include "app/VemtoCore.h"
 #include "ui/ApplicationIcon.h"
-#include "ui/CVemtoDlg.h"
 #include "ui/MessageBoxService.h"
 #include "ui_CDlgMSSet.h"
 
@@ -9,8 +9,8 @@
 
 namespace vemto {
 
-CDlgMSSet::CDlgMSSet(CVemtoDlg& main, QWidget* owner)
-    : QDialog(owner), main_(main), ui_(std::make_unique<Ui::CDlgMSSet>()) {
+CDlgMSSet::CDlgMSSet(VemtoCore& core, QWidget* owner)
+    : QDialog(owner), core_(core), ui_(std::make_unique<Ui::CDlgMSSet>()) {
     ui_->setupUi(this);
     setWindowIcon(ApplicationIcon());
     connect(ui_->okButton, &QPushButton::clicked, this, &CDlgMSSet::confirm);
@@ -19,16 +19,8 @@ CDlgMSSet::CDlgMSSet(CVemtoDlg& main, QWidget* owner)
 
 CDlgMSSet::~CDlgMSSet() = default;
 
-QLineEdit& CDlgMSSet::minuteEdit() {
-    return *ui_->minuteEdit;
-}
-
-QLineEdit& CDlgMSSet::secondEdit() {
-    return *ui_->secondEdit;
-}
-
 void CDlgMSSet::showWithCurrentRules() {
-    const PublishRules& current = main_.core().publishRules();
+    const PublishRules& current = core_.publishRules();
     editor_.show(current);
     ui_->minuteEdit->setText(QString::fromStdString(current.minuteRule));
     ui_->secondEdit->setText(QString::fromStdString(current.secondRule));
@@ -36,11 +28,10 @@ void CDlgMSSet::showWithCurrentRules() {
 }
 
 void CDlgMSSet::confirm() {
-    VemtoCore& core = main_.core();
-    if (!core.hasStore()) {
+    if (!core_.hasStore()) {
         return;
     }
-    PublishRules current = core.publishRules();
+    PublishRules current = core_.publishRules();
     const auto refusal = editor_.confirm(ui_->minuteEdit->text().toStdString(),
                                          ui_->secondEdit->text().toStdString(), current);
     if (refusal) {
@@ -49,7 +40,7 @@ void CDlgMSSet::confirm() {
         return;
     }
     try {
-        core.savePublishRules(current);
+        core_.savePublishRules(current);
     } catch (const StoreError& error) {
         // The program's rules are the new ones already; only storing them failed.
         MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));

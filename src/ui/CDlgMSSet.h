@@ -5,26 +5,22 @@
 #include <QDialog>
 #include <memory>
 
-class QLineEdit;
-
 namespace Ui {
 class CDlgMSSet;
 }
 
 namespace vemto {
 
-class CVemtoDlg;
+class VemtoCore;
 
 // "设置发布时间规则": the minute and second rules. Its working texts live as long as the
 // time-window dialog that owns it; the rules mode of the planning reads them.
 class CDlgMSSet : public QDialog {
     Q_OBJECT
 public:
-    CDlgMSSet(CVemtoDlg& main, QWidget* owner);
+    CDlgMSSet(VemtoCore& core, QWidget* owner);
     ~CDlgMSSet() override;
 
-    QLineEdit& minuteEdit();
-    QLineEdit& secondEdit();
     const PublishRuleEditor& editor() const { return editor_; }
 
     // Shows the dialog with the program's current rules.
@@ -37,7 +33,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    CVemtoDlg& main_;
+    VemtoCore& core_;
     std::unique_ptr<Ui::CDlgMSSet> ui_;
     PublishRuleEditor editor_;
 };

@@ -1,8 +1,8 @@
 #include "ui/CDlgSimpleSet.h"
 
+#include "app/VemtoCore.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/CDlgTimeSetting.h"
-#include "ui/CVemtoDlg.h"
 #include "ui/MessageBoxService.h"
 #include "ui_CDlgSimpleSet.h"
 
@@ -10,8 +10,9 @@
 
 namespace vemto {
 
-CDlgSimpleSet::CDlgSimpleSet(CVemtoDlg& main)
-    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::CDlgSimpleSet>()) {
+CDlgSimpleSet::CDlgSimpleSet(VemtoCore& core, CDlgTimeSetting& offerList)
+    : QDialog(offerList.window()), core_(core), offerList_(offerList),
+      ui_(std::make_unique<Ui::CDlgSimpleSet>()) {
     ui_->setupUi(this);
     setWindowIcon(ApplicationIcon());
     ui_->intervalEdit->setValidator(
@@ -22,14 +23,6 @@ CDlgSimpleSet::CDlgSimpleSet(CVemtoDlg& main)
 
 CDlgSimpleSet::~CDlgSimpleSet() = default;
 
-QTimeEdit& CDlgSimpleSet::startTimeEdit() {
-    return *ui_->startTimeEdit;
-}
-
-QLineEdit& CDlgSimpleSet::intervalEdit() {
-    return *ui_->intervalEdit;
-}
-
 void CDlgSimpleSet::apply() {
     bool isNumber = false;
     const int typed = ui_->intervalEdit->text().toInt(&isNumber);
@@ -39,14 +32,13 @@ void CDlgSimpleSet::apply() {
         // The interval keeps its last value and the setting goes on with it.
         MessageBoxService::showMessage(this, QStringLiteral("Please enter an integer."));
     }
-    VemtoCore& core = main_.core();
-    if (!core.hasStore()) {
+    if (!core_.hasStore()) {
         return;
     }
     Plan plan;
     try {
-        plan = core.planInterval(main_.timeSettingPage().offersInScope(true),
-                                 ui_->startTimeEdit->text().toStdString(), interval_);
+        plan = core_.planInterval(offerList_.offersInScope(true), ui_->startTimeEdit->text().toStdString(),
+                                  interval_);
     } catch (const StoreError& error) {
         MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
         return;

@@ -3,33 +3,30 @@
 #include <QDialog>
 #include <memory>
 
-class QLineEdit;
-class QTimeEdit;
-
 namespace Ui {
 class CDlgSimpleSet;
 }
 
 namespace vemto {
 
-class CVemtoDlg;
+class CDlgTimeSetting;
+class VemtoCore;
 
 // "简单设置": the selected rows of the offer list get planned times from a start time at a
 // fixed interval.
 class CDlgSimpleSet : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgSimpleSet(CVemtoDlg& main);
+    // offerList is the page whose selected rows are planned.
+    CDlgSimpleSet(VemtoCore& core, CDlgTimeSetting& offerList);
     ~CDlgSimpleSet() override;
-
-    QTimeEdit& startTimeEdit();
-    QLineEdit& intervalEdit();
 
     // "确定".
     void apply();
 
 private:
-    CVemtoDlg& main_;
+    VemtoCore& core_;
+    CDlgTimeSetting& offerList_;
     std::unique_ptr<Ui::CDlgSimpleSet> ui_;
     int interval_ = 60; // the last interval taken from the edit
 };

@@ -1,23 +1,24 @@
 #include "ui/CDlgTimeSet.h"
 
+#include "app/VemtoCore.h"
 #include "schedule/TimeWindow.h"
 #include "schedule/TimeWindowItems.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/CDlgAddTime.h"
 #include "ui/CDlgMSSet.h"
 #include "ui/CDlgTimeSetting.h"
-#include "ui/CVemtoDlg.h"
 #include "ui/MessageBoxService.h"
 #include "ui_CDlgTimeSet.h"
 
 namespace vemto {
 
-CDlgTimeSet::CDlgTimeSet(CVemtoDlg& main)
-    : QDialog(&main), main_(main), ui_(std::make_unique<Ui::CDlgTimeSet>()), rulesDialog_(nullptr) {
+CDlgTimeSet::CDlgTimeSet(VemtoCore& core, CDlgTimeSetting& offerList)
+    : QDialog(offerList.window()), core_(core), offerList_(offerList),
+      ui_(std::make_unique<Ui::CDlgTimeSet>()), rulesDialog_(nullptr) {
     ui_->setupUi(this);
     setWindowIcon(ApplicationIcon());
-    rulesDialog_ = new CDlgMSSet(main_, this);
-    showWindowItems(TimeWindowPieces(main_.core().timeWindowText()));
+    rulesDialog_ = new CDlgMSSet(core_, this);
+    showWindowItems(TimeWindowPieces(core_.timeWindowText()));
     connect(ui_->addWindowButton, &QPushButton::clicked, this, &CDlgTimeSet::openAddTime);
     connect(ui_->deleteWindowButton, &QPushButton::clicked, this, &CDlgTimeSet::deleteSelectedWindow);
     connect(ui_->rulesRadio, &QRadioButton::clicked, this, &CDlgTimeSet::openRulesDialog);
@@ -26,10 +27,6 @@ CDlgTimeSet::CDlgTimeSet(CVemtoDlg& main)
 }
 
 CDlgTimeSet::~CDlgTimeSet() = default;
-
-QListWidget& CDlgTimeSet::windowList() {
-    return *ui_->windowList;
-}
 
 std::vector<std::string> CDlgTimeSet::windowItems() const {
     std::vector<std::string> items;
@@ -47,7 +44,7 @@ void CDlgTimeSet::showWindowItems(const std::vector<std::string>& items) {
 }
 
 void CDlgTimeSet::openAddTime() {
-    auto* dialog = new CDlgAddTime(*this);
+    auto* dialog = new CDlgAddTime(core_, *this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -58,11 +55,11 @@ void CDlgTimeSet::deleteSelectedWindow() {
         return;
     }
     std::vector<std::string> items = windowItems();
-    std::string text = main_.core().timeWindowText();
+    std::string text = core_.timeWindowText();
     DeleteTimeWindow(items, static_cast<std::size_t>(selected), text);
     showWindowItems(items);
     try {
-        main_.core().saveTimeWindowText(text);
+        core_.saveTimeWindowText(text);
     } catch (const StoreError& error) {
         MessageBoxService::showMessage(this, QString::fromUtf8(error.what()));
     }
@@ -73,21 +70,19 @@ void CDlgTimeSet::openRulesDialog() {
 }
 
 void CDlgTimeSet::finish() {
-    VemtoCore& core = main_.core();
-    if (!core.hasStore()) {
+    if (!core_.hasStore()) {
         accept();
         return;
     }
-    CDlgTimeSetting& offerList = main_.timeSettingPage();
     ScheduleRequest request;
     request.windowText = TimeWindowText(windowItems());
     request.mode = ui_->rulesRadio->isChecked() ? PlanMode::Rules : PlanMode::Even;
-    request.onlySelected = offerList.onlySelectedValue();
-    request.byCategory = offerList.byCategoryChecked();
+    request.onlySelected = offerList_.onlySelectedValue();
+    request.byCategory = offerList_.byCategoryChecked();
     request.rules = rulesDialog_->editor().working();
     try {
-        if (!core.plan(request, offerList.offersInScope(request.onlySelected)).empty()) {
-            offerList.focusOfferList();
+        if (!core_.plan(request, offerList_.offersInScope(request.onlySelected)).empty()) {
+            offerList_.focusOfferList();
         }
     } catch (const StoreError& error) {
         // Nothing of the plan was written; the dialog stays open.

@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class QListWidget;
-
 namespace Ui {
 class CDlgTimeSet;
 }
@@ -14,19 +12,17 @@ class CDlgTimeSet;
 namespace vemto {
 
 class CDlgMSSet;
-class CVemtoDlg;
+class CDlgTimeSetting;
+class VemtoCore;
 
 // "时间段设置": the daily time windows (added and deleted at once in the store) and the choice
 // between an even spread and the publish rules; "完成" plans the offers of the list.
 class CDlgTimeSet : public QDialog {
     Q_OBJECT
 public:
-    explicit CDlgTimeSet(CVemtoDlg& main);
+    // offerList is the page whose rows the plan places.
+    CDlgTimeSet(VemtoCore& core, CDlgTimeSetting& offerList);
     ~CDlgTimeSet() override;
-
-    QListWidget& windowList();
-    CDlgMSSet& rulesDialog() { return *rulesDialog_; }
-    CVemtoDlg& mainWindow() { return main_; }
 
     // The windows as the list shows them, and the list rebuilt from windows.
     std::vector<std::string> windowItems() const;
@@ -39,7 +35,8 @@ public:
     void finish();
 
 private:
-    CVemtoDlg& main_;
+    VemtoCore& core_;
+    CDlgTimeSetting& offerList_;
     std::unique_ptr<Ui::CDlgTimeSet> ui_;
     CDlgMSSet* rulesDialog_; // lives as long as this dialog: the rules mode reads its working texts
 };

@@ -1,13 +1,14 @@
 #include "ui/CDlgTimeSetting.h"
 
+#include "app/VemtoCore.h"
 #include "run/ImmediateRepost.h"
 #include "ui/CDlgSimpleSet.h"
 #include "ui/CDlgTimeSet.h"
-#include "ui/CVemtoDlg.h"
 #include "ui/ChooserItems.h"
 #include "ui/CsvExport.h"
 #include "ui/MessageBoxService.h"
 #include "ui/OfferTableModel.h"
+#include "ui/QtUiPort.h"
 #include "ui_CDlgTimeSetting.h"
 
 #include <QHeaderView>
@@ -32,10 +33,11 @@ std::optional<std::string> ChosenText(const QComboBox& combo) {
 
 } // namespace
 
-CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
-    : QWidget(parent), main_(main), ui_(std::make_unique<Ui::CDlgTimeSetting>()),
+CDlgTimeSetting::CDlgTimeSetting(PageContext context, QWidget* parent)
+    : QWidget(parent), context_(context), ui_(std::make_unique<Ui::CDlgTimeSetting>()),
       model_(new OfferTableModel(this)), contextMenu_(new QMenu(this)), exportMenu_(new QMenu(this)) {
     ui_->setupUi(this);
+    setObjectName(QStringLiteral("offerListPage"));
     QTableView& table = *ui_->offerTable;
     table.setModel(model_);
     table.verticalHeader()->hide();
@@ -77,9 +79,14 @@ CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
     connect(ui_->planButton, &QPushButton::clicked, this, &CDlgTimeSetting::openTimeSet);
     connect(ui_->runButton, &QPushButton::clicked, this, &CDlgTimeSetting::startRun);
     connect(ui_->stopButton, &QPushButton::clicked, this, &CDlgTimeSetting::stopRun);
-
-    QtUiPort& port = main_.uiPort();
     connect(model_, &OfferTableModel::marksShown, this, &CDlgTimeSetting::showCounts);
+    connectPort();
+}
+
+CDlgTimeSetting::~CDlgTimeSetting() = default;
+
+void CDlgTimeSetting::connectPort() {
+    QtUiPort& port = context_.port;
     connect(&port, &QtUiPort::offerRepostedInView, this, &CDlgTimeSetting::markReposted,
             Qt::QueuedConnection);
     connect(&port, &QtUiPort::repostedMarksClearedInView, this, &CDlgTimeSetting::clearRepostedMarks,
@@ -90,24 +97,46 @@ CDlgTimeSetting::CDlgTimeSetting(CVemtoDlg& main, QWidget* parent)
             Qt::QueuedConnection);
     // Plans are applied on this thread: the rows show the new times before the dialog closes.
     connect(&port, &QtUiPort::plannedTimesAppliedInView, this, &CDlgTimeSetting::showPlannedTimes);
+    connect(&port, &QtUiPort::accountLoadedInView, this, &CDlgTimeSetting::listAccount, Qt::QueuedConnection);
+    connect(&port, &QtUiPort::accountAddedInView, this, &CDlgTimeSetting::addAccount);
+    connect(&port, &QtUiPort::accountDeletedInView, this, &CDlgTimeSetting::removeAccount);
+    connect(&port, &QtUiPort::accountOffersClearedInView, this, &CDlgTimeSetting::accountOffersCleared);
+    connect(&port, &QtUiPort::accountOffersDownloadedInView, this, &CDlgTimeSetting::showAccount);
 }
 
-CDlgTimeSetting::~CDlgTimeSetting() = default;
-
-QComboBox& CDlgTimeSetting::userCombo() {
-    return *ui_->userCombo;
+void CDlgTimeSetting::showAccount(const QString& userName) {
+    Account account = context_.core.loadedAccount(userName.toStdString()).value_or(Account{});
+    showRows(std::move(account.offers));
+    SelectFirst(*ui_->userCombo, userName);
+    setCategories(account.categories);
 }
 
-QComboBox& CDlgTimeSetting::categoryCombo() {
-    return *ui_->categoryCombo;
+void CDlgTimeSetting::listAccount(const QString& userName) {
+    InsertSorted(*ui_->userCombo, userName);
 }
 
-QTableView& CDlgTimeSetting::offerTable() {
-    return *ui_->offerTable;
+void CDlgTimeSetting::addAccount(const QString& userName) {
+    listAccount(userName);
+    // The only account: nothing to choose between, as at start-up.
+    if (ui_->userCombo->count() == 1) {
+        showAccount(userName);
+    }
 }
 
-void CDlgTimeSetting::FillOfferList(std::vector<OfferRecord> offers) {
-    showRows(std::move(offers));
+void CDlgTimeSetting::removeAccount(const QString& userName, bool deleted) {
+    RemoveFirst(*ui_->userCombo, userName);
+    setCategories({});
+    if (deleted) {
+        clearRows();
+    }
+}
+
+void CDlgTimeSetting::accountOffersCleared(const QString& /*userName*/, bool hadOffers) {
+    if (hadOffers) {
+        clearRows();
+    }
+    ClearSelection(*ui_->userCombo);
+    setCategories({});
 }
 
 void CDlgTimeSetting::showRows(std::vector<OfferRecord> offers) {
@@ -149,12 +178,12 @@ void CDlgTimeSetting::chooseUser() {
         return;
     }
     // The user's offers as they are held in memory.
-    std::optional<Account> account = main_.core().loadedAccount(*chosen);
+    std::optional<Account> account = context_.core.loadedAccount(*chosen);
     if (!account) {
         return;
     }
     setCategories(account->categories);
-    FillOfferList(std::move(account->offers));
+    showRows(std::move(account->offers));
 }
 
 void CDlgTimeSetting::chooseCategory() {
@@ -167,13 +196,13 @@ void CDlgTimeSetting::chooseCategory() {
     }
     std::vector<OfferRecord> offers;
     try {
-        offers = main_.core().categoryOffers(*category, ChosenText(*ui_->userCombo));
+        offers = context_.core.categoryOffers(*category, ChosenText(*ui_->userCombo));
     } catch (const StoreError& error) {
-        MessageBoxService::showMessage(&main_, QString::fromUtf8(error.what()));
+        MessageBoxService::showMessage(window(), QString::fromUtf8(error.what()));
         return;
     }
     if (!offers.empty()) {
-        FillOfferList(std::move(offers));
+        showRows(std::move(offers));
     }
 }
 
@@ -181,7 +210,7 @@ void CDlgTimeSetting::showAll() {
     ClearSelection(*ui_->userCombo);
     SetItems(*ui_->categoryCombo, {});
     model_->clear(); // the old rows go before the new ones are made: one list in memory, not two
-    FillOfferList(main_.core().everyOffer());
+    showRows(context_.core.everyOffer());
 }
 
 void CDlgTimeSetting::search() {
@@ -192,9 +221,9 @@ void CDlgTimeSetting::search() {
     const OfferFilter filter{ChosenText(*ui_->userCombo), ChosenText(*ui_->categoryCombo),
                              contains.toStdString(), excludes.toStdString()};
     try {
-        found = main_.core().findOffers(filter);
+        found = context_.core.findOffers(filter);
     } catch (const StoreError& error) {
-        MessageBoxService::showMessage(&main_, QString::fromStdString(DatabaseErrorMessage(error)));
+        MessageBoxService::showMessage(window(), QString::fromStdString(DatabaseErrorMessage(error)));
     }
     // Search results show the stored planned time unchanged, an empty one included.
     showRows(std::move(found));
@@ -207,7 +236,7 @@ void CDlgTimeSetting::openTimeSet() {
         return;
     }
     onlySelected_ = ui_->onlySelectedCheck->isChecked();
-    auto* dialog = new CDlgTimeSet(main_);
+    auto* dialog = new CDlgTimeSet(context_.core, *this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -216,11 +245,11 @@ void CDlgTimeSetting::startRun() {
     if (runLocked_ || immediateRepostGoing_) {
         return;
     }
-    main_.core().startRun();
+    context_.core.startRun();
 }
 
 void CDlgTimeSetting::stopRun() {
-    main_.core().stopRun();
+    context_.core.stopRun();
 }
 
 bool CDlgTimeSetting::showContextMenu(const QPoint& position) {
@@ -251,7 +280,7 @@ void CDlgTimeSetting::repostSelectedNow() {
         selection.push_back({static_cast<int>(row), offer.gid, offer.uname.str(), offer.repostUrl(),
                              offer.reposted, offer.gname.str(), offer.sendTime});
     }
-    if (!selection.empty() && main_.core().startImmediateRepost(std::move(selection))) {
+    if (!selection.empty() && context_.core.startImmediateRepost(std::move(selection))) {
         immediateRepostGoing_ = true;
         updateLocks();
     }
@@ -261,7 +290,7 @@ void CDlgTimeSetting::openSimpleSet() {
     if (runLocked_ || immediateRepostGoing_) {
         return;
     }
-    auto* dialog = new CDlgSimpleSet(main_);
+    auto* dialog = new CDlgSimpleSet(context_.core, *this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -346,7 +375,7 @@ std::vector<OfferRef> CDlgTimeSetting::offersInScope(bool onlySelected) const {
 
 void CDlgTimeSetting::showPlannedTimes(const Plan& plan, bool relistEveryOffer) {
     if (relistEveryOffer) {
-        FillOfferList(main_.core().everyOffer());
+        showRows(context_.core.everyOffer());
         return;
     }
     model_->setPlannedTimes(plan);

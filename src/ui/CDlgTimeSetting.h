@@ -3,6 +3,7 @@
 #include "model/OfferRecord.h"
 #include "model/PlannedTime.h"
 #include "schedule/SchedulePlan.h"
+#include "ui/PageContext.h"
 
 #include <QWidget>
 #include <cstddef>
@@ -10,10 +11,7 @@
 #include <string>
 #include <vector>
 
-class QComboBox;
-class QLineEdit;
 class QMenu;
-class QTableView;
 
 namespace Ui {
 class CDlgTimeSetting;
@@ -21,7 +19,6 @@ class CDlgTimeSetting;
 
 namespace vemto {
 
-class CVemtoDlg;
 class OfferTableModel;
 
 // "定制时间": the offer list with its choosers, search and counts, the planning, the run
@@ -30,24 +27,12 @@ class OfferTableModel;
 class CDlgTimeSetting : public QWidget {
     Q_OBJECT
 public:
-    explicit CDlgTimeSetting(CVemtoDlg& main, QWidget* parent = nullptr);
+    explicit CDlgTimeSetting(PageContext context, QWidget* parent = nullptr);
     ~CDlgTimeSetting() override;
 
-    QComboBox& userCombo();
-    QComboBox& categoryCombo();
-    QTableView& offerTable();
-    OfferTableModel& model() { return *model_; }
-    QMenu& contextMenu() { return *contextMenu_; }
-    std::size_t shownCount() const { return shownCount_; }
-    std::size_t repostedCount() const { return repostedCount_; }
-
-    // Replaces every row by offers, in order (an offer not planned yet shows an empty time), and
-    // sets both counts.
-    void FillOfferList(std::vector<OfferRecord> offers);
-    // Removes every row; the counts stay as they are.
-    void clearRows();
-    // Empties the category chooser and appends categories in order.
-    void setCategories(const std::vector<std::string>& categories);
+    // Chooses userName in the account chooser and lists its offers and categories as memory
+    // holds them.
+    void showAccount(const QString& userName);
     // The "仅设置选中信息" value taken when "定制时间" was pressed, and "按产品分类定制时间".
     bool onlySelectedValue() const { return onlySelected_; }
     bool byCategoryChecked() const;
@@ -71,7 +56,6 @@ public:
     void openSimpleSet();
 
     void setRunLocked(bool locked);
-    bool immediateRepostGoing() const { return immediateRepostGoing_; }
 
     // The selected rows in ascending row order.
     std::vector<std::size_t> selectedRows() const;
@@ -79,16 +63,28 @@ public:
     std::vector<OfferRef> offersInScope(bool onlySelected) const;
 
 private:
+    void connectPort();
+    // A loaded account is listed; an added one is also shown when it is the only one.
+    void listAccount(const QString& userName);
+    void addAccount(const QString& userName);
+    void removeAccount(const QString& userName, bool deleted);
+    void accountOffersCleared(const QString& userName, bool hadOffers);
     void markReposted(const QString& gid, const QString& userName);
     void markRepostedNow(int row, const QString& gid, bool countRaised);
     void clearRepostedMarks();
     void immediateRepostFinished();
     void showPlannedTimes(const Plan& plan, bool relistEveryOffer);
+    // Replaces every row by offers, in order (an offer not planned yet shows an empty time), and
+    // sets both counts.
     void showRows(std::vector<OfferRecord> offers);
+    // Removes every row; the counts stay as they are.
+    void clearRows();
+    // Empties the category chooser and appends categories in order.
+    void setCategories(const std::vector<std::string>& categories);
     void showCounts();
     void updateLocks();
 
-    CVemtoDlg& main_;
+    PageContext context_;
     std::unique_ptr<Ui::CDlgTimeSetting> ui_;
     OfferTableModel* model_;
     QMenu* contextMenu_;

@@ -1,37 +1,28 @@
 #include "ui/CSETTING.h"
 
-#include "app/AccountActions.h"
-#include "ui/CDlgTimeSetting.h"
-#include "ui/CVemtoDlg.h"
+#include "app/VemtoCore.h"
 #include "ui/MessageBoxService.h"
+#include "ui/QtUiPort.h"
 #include "ui_CSETTING.h"
 
 namespace vemto {
 
-CSETTING::CSETTING(CVemtoDlg& main, QWidget* parent)
-    : QWidget(parent), main_(main), ui_(std::make_unique<Ui::CSETTING>()) {
+CSETTING::CSETTING(PageContext context, QWidget* parent)
+    : QWidget(parent), context_(context), ui_(std::make_unique<Ui::CSETTING>()) {
     ui_->setupUi(this);
-    connect(ui_->addUserButton, &QPushButton::clicked, &main_, &CVemtoDlg::openAddUserDialog);
+    setObjectName(QStringLiteral("settingsPage"));
+    connect(ui_->addUserButton, &QPushButton::clicked, this, &CSETTING::addUserRequested);
     connect(ui_->deleteUserButton, &QPushButton::clicked, this, &CSETTING::deleteUser);
-    connect(ui_->aboutButton, &QPushButton::clicked, &main_, &CVemtoDlg::openAboutBox);
+    connect(ui_->aboutButton, &QPushButton::clicked, this, &CSETTING::aboutRequested);
+    QtUiPort& port = context_.port;
+    connect(&port, &QtUiPort::accountLoadedInView, this, &CSETTING::listAccount, Qt::QueuedConnection);
+    connect(&port, &QtUiPort::accountAddedInView, this, &CSETTING::listAccount);
 }
 
 CSETTING::~CSETTING() = default;
 
-QListWidget& CSETTING::userList() {
-    return *ui_->userList;
-}
-
-QCheckBox& CSETTING::autorunCheck() {
-    return *ui_->autorunCheck;
-}
-
-QCheckBox& CSETTING::shutdownCheck() {
-    return *ui_->shutdownCheck;
-}
-
-QCheckBox& CSETTING::setTimeCheck() {
-    return *ui_->setTimeCheck;
+void CSETTING::listAccount(const QString& userName) {
+    ui_->userList->addItem(userName);
 }
 
 void CSETTING::setOptions(const SystemOptions& options) {
@@ -54,22 +45,17 @@ SystemOptions CSETTING::chosenOptions() const {
 void CSETTING::deleteUser() {
     QListWidgetItem* selected = ui_->userList->currentItem();
     if (selected == nullptr || !selected->isSelected()) {
-        MessageBoxService::showMessage(&main_, QStringLiteral("请选择要删除的用户"));
+        MessageBoxService::showMessage(window(), QStringLiteral("请选择要删除的用户"));
         return;
     }
-    if (!MessageBoxService::askOkCancel(&main_, QStringLiteral("确定要删除该用户以及用户的所有数据吗?"),
+    if (!MessageBoxService::askOkCancel(window(), QStringLiteral("确定要删除该用户以及用户的所有数据吗?"),
                                         QStringLiteral("确认"), QMessageBox::Information)) {
         return;
     }
     const QString userName = selected->text();
     delete ui_->userList->takeItem(ui_->userList->row(selected));
-    main_.removeAccountFromChoosers(userName);
-    CDlgTimeSetting& offerList = main_.timeSettingPage();
-    offerList.setCategories({});
-    if (!main_.core().deleteAccount(userName.toStdString())) {
-        return;
-    }
-    offerList.clearRows();
+    const bool deleted = context_.core.deleteAccount(userName.toStdString());
+    context_.port.accountDeleted(userName, deleted);
 }
 
 void CSETTING::setRunLocked(bool locked) {

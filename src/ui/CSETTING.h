@@ -1,12 +1,10 @@
 #pragma once
 
 #include "store/SystemOptions.h"
+#include "ui/PageContext.h"
 
 #include <QWidget>
 #include <memory>
-
-class QListWidget;
-class QCheckBox;
 
 namespace Ui {
 class CSETTING;
@@ -14,20 +12,13 @@ class CSETTING;
 
 namespace vemto {
 
-class CVemtoDlg;
-
 // "设置管理": the accounts (add, delete) and the three software options, which are loaded at
 // start-up and saved at exit.
 class CSETTING : public QWidget {
     Q_OBJECT
 public:
-    explicit CSETTING(CVemtoDlg& main, QWidget* parent = nullptr);
+    explicit CSETTING(PageContext context, QWidget* parent = nullptr);
     ~CSETTING() override;
-
-    QListWidget& userList();
-    QCheckBox& autorunCheck();
-    QCheckBox& shutdownCheck();
-    QCheckBox& setTimeCheck();
 
     void setOptions(const SystemOptions& options);
     SystemOptions chosenOptions() const;
@@ -39,8 +30,16 @@ public:
     // A repost run locks "添加用户" and "删除用户" while it goes.
     void setRunLocked(bool locked);
 
+Q_SIGNALS:
+    // "添加用户" and "关于": the window opens the add dialog and the About box.
+    void addUserRequested();
+    void aboutRequested();
+
 private:
-    CVemtoDlg& main_;
+    // Accounts are listed in the order they were loaded or added.
+    void listAccount(const QString& userName);
+
+    PageContext context_;
     std::unique_ptr<Ui::CSETTING> ui_;
 };
 

@@ -8,16 +8,16 @@
 #include "ui/CDlgTimeSetting.h"
 #include "ui/CSETTING.h"
 #include "ui/CTabSheet.h"
-#include "ui/ChooserItems.h"
 #include "ui/DayStatusText.h"
 #include "ui/MessageBoxService.h"
+#include "ui/PageContext.h"
 #include "ui/RunHistoryPage.h"
+#include "ui/TrayIcon.h"
 #include "ui_CVemtoDlg.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QListWidget>
-#include <QMenu>
+#include <QSystemTrayIcon>
 #include <QTimer>
 
 namespace vemto {
@@ -47,11 +47,29 @@ CVemtoDlg::CVemtoDlg(Platform platform, VemtoCore::Files files, QWidget* parent)
     setWindowTitle(MainWindowCaption());
     setWindowIcon(ApplicationIcon());
     ui_->networkStatusLabel->hide();
+    addPages();
+    statusTimer_ = new QTimer(this);
+    statusTimer_->setInterval(1000);
+    connect(statusTimer_, &QTimer::timeout, this, &CVemtoDlg::onStatusTick);
 
-    getInfo_ = new CDlgGetInfo(*this);
-    timeSetting_ = new CDlgTimeSetting(*this);
-    setting_ = new CSETTING(*this);
-    runHistory_ = new RunHistoryPage(*this);
+    tray_ = new TrayIcon(*this);
+    connectTray();
+    connectPort();
+    resize(sizeHint().expandedTo(QSize(800, 540)));
+    setFixedSize(size());
+}
+
+CVemtoDlg::~CVemtoDlg() {
+    port_.releaseWaitingThreads();
+    loader_.stop();
+}
+
+void CVemtoDlg::addPages() {
+    const PageContext context{core_, port_};
+    getInfo_ = new CDlgGetInfo(context);
+    timeSetting_ = new CDlgTimeSetting(context);
+    setting_ = new CSETTING(context);
+    runHistory_ = new RunHistoryPage(context);
     ui_->tabSheet->addPage(QStringLiteral("获取信息"), getInfo_);
     ui_->tabSheet->addPage(QStringLiteral("定制时间"), timeSetting_);
     ui_->tabSheet->addPage(QStringLiteral("设置管理"), setting_);
@@ -63,51 +81,23 @@ CVemtoDlg::CVemtoDlg(Platform platform, VemtoCore::Files files, QWidget* parent)
             historyChanged_ = false;
         }
     });
-    statusTimer_ = new QTimer(this);
-    statusTimer_->setInterval(1000);
-    connect(statusTimer_, &QTimer::timeout, this, &CVemtoDlg::onStatusTick);
-
-    setUpTray();
-    connectPort();
-    resize(sizeHint().expandedTo(QSize(800, 540)));
-    setFixedSize(size());
+    // A download keeps the pages as they are until it ends.
+    connect(getInfo_, &CDlgGetInfo::downloadGoingChanged, ui_->tabSheet, &QWidget::setDisabled);
+    connect(setting_, &CSETTING::addUserRequested, this, &CVemtoDlg::openAddUserDialog);
+    connect(setting_, &CSETTING::aboutRequested, this, &CVemtoDlg::openAboutBox);
 }
 
-CVemtoDlg::~CVemtoDlg() {
-    port_.releaseWaitingThreads();
-    if (loader_.joinable()) {
-        loader_.request_stop();
-        loader_.join();
-    }
-}
-
-CTabSheet& CVemtoDlg::tabSheet() {
-    return *ui_->tabSheet;
-}
-
-void CVemtoDlg::setUpTray() {
-    tray_ = new QSystemTrayIcon(ApplicationIcon(), this);
-    tray_->setObjectName(QStringLiteral("trayIcon"));
-    tray_->setToolTip(QStringLiteral("维莫助手Vemto"));
-    trayMenu_ = new QMenu(this);
-    trayMenu_->setObjectName(QStringLiteral("trayMenu"));
-    QAction* show = trayMenu_->addAction(QStringLiteral("显示程序"));
-    show->setObjectName(QStringLiteral("showAction"));
-    // The desktop may have no window menu to extend: the About box is offered here instead.
-    QAction* about = trayMenu_->addAction(QStringLiteral("关于 Vemto(&A)..."));
-    about->setObjectName(QStringLiteral("aboutAction"));
-    connect(about, &QAction::triggered, this, &CVemtoDlg::openAboutBox);
-    // Whether an item was chosen or not, the window comes back once the menu closes.
-    connect(trayMenu_, &QMenu::aboutToHide, this,
-            [this] { QTimer::singleShot(0, this, &CVemtoDlg::showFromTray); });
-    tray_->setContextMenu(trayMenu_);
-    connect(tray_, &QSystemTrayIcon::activated, this, &CVemtoDlg::onTrayActivated);
+void CVemtoDlg::connectTray() {
+    connect(tray_, &TrayIcon::showWindowRequested, this, &CVemtoDlg::showFromTray);
+    connect(tray_, &TrayIcon::aboutRequested, this, &CVemtoDlg::openAboutBox);
 }
 
 void CVemtoDlg::connectPort() {
     connect(&port_, &QtUiPort::runLockChangedInView, this, &CVemtoDlg::setRunLocked, Qt::QueuedConnection);
     connect(&port_, &QtUiPort::accountLoadedInView, this, &CVemtoDlg::showLoadedAccount,
             Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::accountOffersDownloadedInView, this,
+            [this] { ui_->tabSheet->showPage(kOfferListPage); });
     connect(&port_, &QtUiPort::noticeInView, this, &CVemtoDlg::showNotice, Qt::QueuedConnection);
     connect(&port_, &QtUiPort::networkWaitChangedInView, this, &CVemtoDlg::showNetworkWait,
             Qt::QueuedConnection);
@@ -140,11 +130,9 @@ void CVemtoDlg::start() {
     // The window takes input at once and shows each account as it is loaded; only what changes
     // accounts, offers or options waits until all of them are in memory.
     setStartupLocked(true);
-    loader_ = std::jthread([this](std::stop_token stop) {
-        const VemtoCore::StartupOutcome outcome = core_.loadAtStartup(stop);
-        QMetaObject::invokeMethod(
-            this, [this, outcome] { finishStartup(outcome); }, Qt::QueuedConnection);
-    });
+    loader_.start(
+        this, [this](std::stop_token stop) { return core_.loadAtStartup(stop); },
+        [this](VemtoCore::StartupOutcome outcome) { finishStartup(outcome); });
 }
 
 bool CVemtoDlg::takeDatabase() {
@@ -154,19 +142,13 @@ bool CVemtoDlg::takeDatabase() {
 }
 
 void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
-    if (loader_.joinable()) {
-        loader_.join();
-    }
-    if (ended_) {
-        return;
-    }
     if (outcome != VemtoCore::StartupOutcome::Ready) {
         shutDown(1);
         Q_EMIT startupFinished(false);
         return;
     }
     setting_->setOptions(core_.options());
-    showAccountsAfterStartup();
+    showSingleAccount();
     setStartupLocked(false);
     refreshDayStatus();
     statusTimer_->start();
@@ -181,50 +163,22 @@ void CVemtoDlg::setStartupLocked(bool locked) {
     setting_->setOptionsEnabled(!locked);
 }
 
-void CVemtoDlg::showLoadedAccount(const QString& userName) {
-    if (ended_) {
+void CVemtoDlg::showLoadedAccount() {
+    if (ended_ || anyAccountShown_) {
         return;
     }
-    addAccountToChoosers(userName);
-    if (setting_->userList().count() == 1) {
-        ui_->tabSheet->showPage(kOfferListPage);
-    }
+    anyAccountShown_ = true;
+    ui_->tabSheet->showPage(kOfferListPage);
 }
 
-void CVemtoDlg::showAccountsAfterStartup() {
+void CVemtoDlg::showSingleAccount() {
     // The accounts are in the choosers already, each added as it was loaded.
     const std::vector<std::string> names = core_.accountNames();
-    // With one account its offers are listed at once; with more, the user chooses.
     if (names.size() == 1) {
-        Account single = core_.loadedAccount(names.front()).value_or(Account{});
         const QString name = QString::fromStdString(names.front());
-        timeSetting_->FillOfferList(std::move(single.offers));
-        SelectFirst(timeSetting_->userCombo(), name);
-        timeSetting_->setCategories(single.categories);
-        SelectFirst(getInfo_->userCombo(), name);
+        timeSetting_->showAccount(name);
+        getInfo_->chooseAccount(name);
     }
-}
-
-void CVemtoDlg::addAccountToChoosers(const QString& userName) {
-    setting_->userList().addItem(userName);
-    InsertSorted(getInfo_->userCombo(), userName);
-    InsertSorted(timeSetting_->userCombo(), userName);
-}
-
-void CVemtoDlg::accountAdded(const QString& userName) {
-    addAccountToChoosers(userName);
-    // The only account: nothing to choose between, so both pages take it, as at start-up.
-    if (getInfo_->userCombo().count() == 1) {
-        SelectFirst(getInfo_->userCombo(), userName);
-    }
-    if (timeSetting_->userCombo().count() == 1 && SelectFirst(timeSetting_->userCombo(), userName)) {
-        timeSetting_->chooseUser();
-    }
-}
-
-void CVemtoDlg::removeAccountFromChoosers(const QString& userName) {
-    RemoveFirst(getInfo_->userCombo(), userName);
-    RemoveFirst(timeSetting_->userCombo(), userName);
 }
 
 void CVemtoDlg::setRunLocked(bool locked) {
@@ -246,19 +200,7 @@ void CVemtoDlg::showNotice(const QString& text) {
     // at most one message a minute: what comes sooner is summed up once the minute is over.
     ui_->networkStatusLabel->setText(text);
     ui_->networkStatusLabel->setVisible(true);
-    if (const auto now = trayNotices_.add(text.toStdString(), std::chrono::steady_clock::now())) {
-        showTrayMessage(QString::fromStdString(*now), QSystemTrayIcon::Warning);
-    }
-}
-
-void CVemtoDlg::showTrayMessage(const QString& text, QSystemTrayIcon::MessageIcon icon) {
-    if (tray_->isVisible()) {
-        tray_->showMessage(QStringLiteral("维莫助手Vemto"), text, icon);
-    }
-}
-
-QLabel& CVemtoDlg::dayStatusLabel() {
-    return *ui_->dayStatusLabel;
+    tray_->showNotice(text);
 }
 
 void CVemtoDlg::refreshDayStatus() {
@@ -293,15 +235,13 @@ void CVemtoDlg::onStatusTick() {
         historyChanged_ = false;
         runHistory_->refresh();
     }
-    if (const auto kept = trayNotices_.due(std::chrono::steady_clock::now())) {
-        showTrayMessage(QString::fromStdString(*kept), QSystemTrayIcon::Warning);
-    }
+    tray_->showDueNotices();
 }
 
 void CVemtoDlg::onRunFinished() {
     refreshDayStatus();
     if (dayStatus_) {
-        showTrayMessage(RunEndSummary(*dayStatus_), QSystemTrayIcon::Information);
+        tray_->showInformation(RunEndSummary(*dayStatus_));
     }
 }
 
@@ -312,7 +252,7 @@ void CVemtoDlg::openAboutBox() {
 }
 
 void CVemtoDlg::openAddUserDialog() {
-    auto* dialog = new CDlgAddUser(*this);
+    auto* dialog = new CDlgAddUser(PageContext{core_, port_}, this);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }
@@ -324,12 +264,6 @@ void CVemtoDlg::showFromTray() {
     showNormal();
     raise();
     activateWindow();
-}
-
-void CVemtoDlg::onTrayActivated(QSystemTrayIcon::ActivationReason reason) {
-    if (reason == QSystemTrayIcon::Trigger) {
-        showFromTray();
-    }
 }
 
 void CVemtoDlg::changeEvent(QEvent* event) {
@@ -387,10 +321,7 @@ void CVemtoDlg::shutDown(int exitCode) {
     statusTimer_->stop();
     // No background thread may wait for a box from here on: the GUI thread joins them below.
     port_.releaseWaitingThreads();
-    if (loader_.joinable()) {
-        loader_.request_stop();
-        loader_.join();
-    }
+    loader_.stop();
     // An account being added goes on with the store: end it before the store closes.
     for (CDlgAddUser* dialog : findChildren<CDlgAddUser*>()) {
         delete dialog;

@@ -1,18 +1,14 @@
 #pragma once
 
 #include "app/VemtoCore.h"
-#include "ui/NoticeThrottle.h"
+#include "ui/BackgroundCall.h"
 #include "ui/QtUiPort.h"
 
-#include <QSystemTrayIcon>
 #include <QWidget>
 #include <functional>
 #include <memory>
 #include <optional>
-#include <thread>
 
-class QLabel;
-class QMenu;
 class QTimer;
 
 namespace Ui {
@@ -24,12 +20,13 @@ namespace vemto {
 class CDlgGetInfo;
 class CDlgTimeSetting;
 class CSETTING;
-class CTabSheet;
 class RunHistoryPage;
+class TrayIcon;
 
 // The main window: the tab sheet with its four pages, the day's status line, the tray icon, the
 // start-up and the exit.
-// It owns the core (accounts, store, run, daily reset) for the whole life of the program.
+// It owns the core (accounts, store, run, daily reset) and the port its pages talk through, for
+// the whole life of the program.
 class CVemtoDlg : public QWidget {
     Q_OBJECT
 public:
@@ -37,9 +34,10 @@ public:
     ~CVemtoDlg() override;
 
     // Shows the window and the tray icon and starts the start-up: the database is taken for this
-    // program alone (another Vemto using it ends this one), the accounts are signed in and loaded
-    // on a background thread (the window shows a wait for the network as a status), then the
-    // choosers are filled and the background work starts. startupFinished tells the end.
+    // program alone (another Vemto using it ends this one), the stored accounts are loaded on a
+    // background thread without signing anyone in (each run signs its accounts in; the window
+    // shows a wait for the network as a status), then the background work starts.
+    // startupFinished tells the end.
     void start();
     // The session ends (log-out, termination): shuts down without asking, then ended(0). A modal
     // box that the window's own thread waits for is closed first, and the shut-down follows
@@ -49,32 +47,9 @@ public:
 
     VemtoCore& core() { return core_; }
     QtUiPort& uiPort() { return port_; }
-    CTabSheet& tabSheet();
-    CDlgGetInfo& getInfoPage() { return *getInfo_; }
-    CDlgTimeSetting& timeSettingPage() { return *timeSetting_; }
-    CSETTING& settingPage() { return *setting_; }
-    RunHistoryPage& runHistoryPage() { return *runHistory_; }
-    QLabel& dayStatusLabel();
-    // Reads where the day stands and shows it in the status line and the tray's tooltip.
-    void refreshDayStatus();
-    QSystemTrayIcon& trayIcon() { return *tray_; }
-    QMenu& trayMenu() { return *trayMenu_; }
 
     // Whether the desktop has a system tray; minimising hides the window only where it has.
     void setTrayAvailability(std::function<bool()> available);
-
-    // The three account choosers: the settings page's list (in order of addition) and the
-    // sorted user boxes of the fetch page and the offer list page.
-    void addAccountToChoosers(const QString& userName);
-    void removeAccountFromChoosers(const QString& userName);
-    // An account the add dialog added: into the choosers, and chosen on the fetch and offer list
-    // pages when it is the only one.
-    void accountAdded(const QString& userName);
-
-    void openAboutBox();
-    void openAddUserDialog();
-    // Shows the window in its normal state, on top.
-    void showFromTray();
 
 Q_SIGNALS:
     // The start-up has run to its end (ready) or ended the program (not ready).
@@ -87,27 +62,34 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
-    void setUpTray();
+    void addPages();
+    void connectTray();
     void connectPort();
     // Takes the database for this program alone; false (shown) when another program holds it.
     bool takeDatabase();
     void finishStartup(VemtoCore::StartupOutcome outcome);
-    void showAccountsAfterStartup();
+    // With one account its offers are listed at once; with more, the user chooses.
+    void showSingleAccount();
     // While the start-up loads, what would change accounts, offers or options waits.
     void setStartupLocked(bool locked);
-    // A stored account the start-up has loaded: into the choosers; the first shows the offer list.
-    void showLoadedAccount(const QString& userName);
+    // A stored account the start-up has loaded (the pages list it themselves): the first one
+    // shows the offer list.
+    void showLoadedAccount();
     void shutDown(int exitCode);
-    void onTrayActivated(QSystemTrayIcon::ActivationReason reason);
     void setRunLocked(bool locked);
     void showNotice(const QString& text);
-    void showTrayMessage(const QString& text, QSystemTrayIcon::MessageIcon icon);
     void onHistoryChanged();
     void onRunFinished();
+    // Reads where the day stands and shows it in the status line and the tray's tooltip.
+    void refreshDayStatus();
     // Once a second: the status line when something changed (or a while has passed), the run
     // history page when it shows today, and notices kept back from the tray.
     void onStatusTick();
     void showNetworkWait(const QString& userName, bool waiting);
+    void openAboutBox();
+    void openAddUserDialog();
+    // Shows the window in its normal state, on top.
+    void showFromTray();
 
     std::unique_ptr<Ui::CVemtoDlg> ui_;
     QtUiPort port_;
@@ -116,17 +98,16 @@ private:
     CDlgTimeSetting* timeSetting_ = nullptr;
     CSETTING* setting_ = nullptr;
     RunHistoryPage* runHistory_ = nullptr;
+    TrayIcon* tray_ = nullptr;
     QTimer* statusTimer_ = nullptr;
-    NoticeThrottle trayNotices_;
     std::optional<DayStatus> dayStatus_; // as last read
     bool runLocked_ = false;
     bool statusChanged_ = true;
     bool historyChanged_ = true;
+    bool anyAccountShown_ = false;
     int ticksSinceStatus_ = 0;
-    QSystemTrayIcon* tray_ = nullptr;
-    QMenu* trayMenu_ = nullptr;
     std::function<bool()> trayAvailable_;
-    std::jthread loader_;
+    BackgroundCall loader_;
     bool ended_ = false;
 };
 

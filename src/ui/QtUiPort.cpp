@@ -127,6 +127,22 @@ void QtUiPort::releaseWaitingThreads() {
     }
 }
 
+void QtUiPort::accountAdded(const QString& userName) {
+    Q_EMIT accountAddedInView(userName);
+}
+
+void QtUiPort::accountDeleted(const QString& userName, bool deleted) {
+    Q_EMIT accountDeletedInView(userName, deleted);
+}
+
+void QtUiPort::accountOffersCleared(const QString& userName, bool hadOffers) {
+    Q_EMIT accountOffersClearedInView(userName, hadOffers);
+}
+
+void QtUiPort::accountOffersDownloaded(const QString& userName) {
+    Q_EMIT accountOffersDownloadedInView(userName);
+}
+
 void QtUiPort::offerReposted(const std::string& gid, const std::string& userName) {
     Q_EMIT offerRepostedInView(QString::fromStdString(gid), QString::fromStdString(userName));
 }

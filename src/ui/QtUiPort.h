@@ -20,6 +20,8 @@ namespace vemto {
 // for on the GUI thread is shown modally; one asked for by a background thread is shown without
 // blocking the window and holds up only the asking thread, until it is answered, the thread's
 // stop token is stopped, or the window closes (releaseWaitingThreads).
+// The pages talk to each other through it too: what one page did reaches the others as a signal,
+// so no page knows another or the main window.
 class QtUiPort : public QObject, public UiPort {
     Q_OBJECT
 public:
@@ -55,6 +57,17 @@ public:
     // answered at once without a box.
     void releaseWaitingThreads();
 
+    // What one page did that other pages and the window show, told on the window's thread.
+    // An account the add dialog has signed in and stored.
+    void accountAdded(const QString& userName);
+    // An account deleted on the settings page; deleted is false when a store error stopped the
+    // deletion before its end (the account has left the choosers all the same).
+    void accountDeleted(const QString& userName, bool deleted);
+    // The offers of an account cleared on the fetch page; hadOffers when memory held any.
+    void accountOffersCleared(const QString& userName, bool hadOffers);
+    // A download has replaced an account's offers.
+    void accountOffersDownloaded(const QString& userName);
+
 Q_SIGNALS:
     void offerRepostedInView(const QString& gid, const QString& userName);
     void repostedMarksClearedInView();
@@ -71,6 +84,11 @@ Q_SIGNALS:
     void runFinishedInView();
     // Emitted on the window's thread, where plans are applied.
     void plannedTimesAppliedInView(const vemto::Plan& plan, bool relistEveryOffer);
+    // The pages' own events (above), emitted on the window's thread as they are told.
+    void accountAddedInView(const QString& userName);
+    void accountDeletedInView(const QString& userName, bool deleted);
+    void accountOffersClearedInView(const QString& userName, bool hadOffers);
+    void accountOffersDownloadedInView(const QString& userName);
 
 private:
     struct PendingBox;

@@ -1,7 +1,7 @@
 #include "ui/RunHistoryPage.h"
 
+#include "app/VemtoCore.h"
 #include "store/StoreError.h"
-#include "ui/CVemtoDlg.h"
 #include "ui/CsvExport.h"
 #include "ui/HistoryChart.h"
 #include "ui/HistoryTableModel.h"
@@ -36,7 +36,7 @@ QLabel* Label(const char* text, QWidget* parent) {
 
 } // namespace
 
-RunHistoryPage::RunHistoryPage(CVemtoDlg& main) : QWidget(&main), main_(main) {
+RunHistoryPage::RunHistoryPage(PageContext context, QWidget* parent) : QWidget(parent), core_(context.core) {
     setObjectName(QStringLiteral("runHistoryPage"));
     model_ = new HistoryTableModel(this);
     chart_ = new HistoryChart(this);
@@ -82,7 +82,7 @@ QWidget* RunHistoryPage::makeFilterBar() {
     dateEdit_->setObjectName(QStringLiteral("historyDate"));
     dateEdit_->setCalendarPopup(true);
     dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateEdit_->setDate(ParseDate(main_.core().today()));
+    dateEdit_->setDate(ParseDate(core_.today()));
     userFilter_ = new QComboBox(bar);
     userFilter_->setObjectName(QStringLiteral("historyUserFilter"));
     resultFilter_ = new QComboBox(bar);
@@ -122,7 +122,7 @@ QDate RunHistoryPage::date() const {
 }
 
 bool RunHistoryPage::showsToday() const {
-    return date() == ParseDate(main_.core().today());
+    return date() == ParseDate(core_.today());
 }
 
 void RunHistoryPage::showDate(const QDate& date) {
@@ -134,12 +134,12 @@ void RunHistoryPage::showDate(const QDate& date) {
 }
 
 void RunHistoryPage::refresh() {
-    if (!main_.core().hasStore()) {
+    if (!core_.hasStore()) {
         return;
     }
     DayRecord record;
     try {
-        record = main_.core().dayRecord(date().toString(Qt::ISODate).toStdString());
+        record = core_.dayRecord(date().toString(Qt::ISODate).toStdString());
     } catch (const StoreError&) {
         return; // the store reports its errors where it is written; an unreadable day shows as it was
     }

@@ -2,6 +2,7 @@
 
 #include "app/HourlyCounts.h"
 #include "ui/HistoryTableModel.h"
+#include "ui/PageContext.h"
 
 #include <QDate>
 #include <QWidget>
@@ -15,7 +16,6 @@ class QTableWidget;
 
 namespace vemto {
 
-class CVemtoDlg;
 class HistoryChart;
 
 // The page "运行记录": a chosen day (today unless another is chosen) as a chart of its hours,
@@ -24,7 +24,7 @@ class HistoryChart;
 class RunHistoryPage : public QWidget {
     Q_OBJECT
 public:
-    explicit RunHistoryPage(CVemtoDlg& main);
+    explicit RunHistoryPage(PageContext context, QWidget* parent = nullptr);
 
     // Reads the chosen day again (the window calls it as attempts are recorded).
     void refresh();
@@ -32,9 +32,6 @@ public:
     QDate date() const;
     bool showsToday() const;
 
-    HistoryChart& chart() { return *chart_; }
-    HistoryTableModel& model() { return *model_; }
-    QTableWidget& summary() { return *summary_; }
     // Writes the attempts shown to a CSV file chosen in a save dialog.
     bool exportCsv();
 
@@ -45,7 +42,7 @@ private:
     HistoryTableModel::Filter chosenFilter() const;
     void applyFilter();
 
-    CVemtoDlg& main_;
+    VemtoCore& core_;
     QDateEdit* dateEdit_ = nullptr;
     QComboBox* userFilter_ = nullptr;
     QComboBox* resultFilter_ = nullptr;

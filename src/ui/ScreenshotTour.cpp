@@ -6,19 +6,18 @@
 #include "store/SystemOptions.h"
 #include "store/UserTable.h"
 #include "system/SystemClock.h"
-#include "ui/CDlgGetInfo.h"
 #include "ui/CDlgTimeSet.h"
-#include "ui/CDlgTimeSetting.h"
 #include "ui/CTabSheet.h"
 #include "ui/CVemtoDlg.h"
 #include "ui/MessageBoxService.h"
-#include "ui/OfferTableModel.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QItemSelectionModel>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -52,6 +51,15 @@ bool WaitFor(const std::function<bool()>& done, int timeoutMs = 30000) {
         QThread::msleep(5);
     }
     return true;
+}
+
+// A widget (or action) of the window by its object name; the tour knows them all.
+template <typename T> T& Named(const QObject& parent, const char* objectName) {
+    T* found = parent.findChild<T*>(QString::fromLatin1(objectName));
+    if (found == nullptr) {
+        qFatal("the window has no %s", objectName);
+    }
+    return *found;
 }
 
 void Settle() {
@@ -111,23 +119,26 @@ int ScreenshotTour::run() {
         return 1;
     }
 
-    // Stop the start-up's run, as "停止" does, then download the account's offers.
-    CDlgTimeSetting& offerList = window.timeSettingPage();
-    auto* runButton = offerList.findChild<QPushButton*>(QStringLiteral("runButton"));
-    WaitFor([&] { return !runButton->isEnabled(); }, 5000);
-    window.core().stopRun();
-    WaitFor([&] { return runButton->isEnabled(); });
-    CDlgGetInfo& fetch = window.getInfoPage();
-    fetch.userCombo().setCurrentIndex(0);
-    fetch.StartFetch();
-    if (!WaitFor([&] { return window.tabSheet().isEnabled() && !fetch.downloading(); }) ||
-        offerList.model().rowCount() == 0) {
+    // Stop the start-up's run with "停止", then download the account's offers.
+    auto& offerList = Named<QWidget>(window, "offerListPage");
+    auto& runButton = Named<QPushButton>(offerList, "runButton");
+    auto& offerTable = Named<QTableView>(offerList, "offerTable");
+    auto& tabSheet = Named<CTabSheet>(window, "tabSheet");
+    WaitFor([&] { return !runButton.isEnabled(); }, 5000);
+    Named<QPushButton>(offerList, "stopButton").click();
+    WaitFor([&] { return runButton.isEnabled(); });
+    auto& fetch = Named<QWidget>(window, "fetchPage");
+    auto& fetchButton = Named<QPushButton>(fetch, "fetchButton");
+    Named<QComboBox>(fetch, "userCombo").setCurrentIndex(0);
+    fetchButton.click();
+    if (!WaitFor([&] { return tabSheet.isEnabled() && fetchButton.isEnabled(); }) ||
+        offerTable.model()->rowCount() == 0) {
         Err() << "the download failed: " << MessageBoxService::shownTexts().join(u'\n') << Qt::endl;
         return 1;
     }
 
     // Plan every offer evenly over the two stored windows, showing the dialog on the way.
-    offerList.openTimeSet();
+    Named<QPushButton>(offerList, "planButton").click();
     auto* timeSet = window.findChild<CDlgTimeSet*>();
     Settle();
     bool saved = timeSet != nullptr && save(*timeSet, QStringLiteral("time-windows.png"));
@@ -136,21 +147,24 @@ int ScreenshotTour::run() {
     }
     // Three offers reposted at once and the run started again give the day something to show.
     for (int row = 0; row < 3; ++row) {
-        offerList.offerTable().selectionModel()->select(
-            offerList.model().index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        offerTable.selectionModel()->select(offerTable.model()->index(row, 0),
+                                            QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
-    offerList.repostSelectedNow();
-    WaitFor([&] { return !offerList.immediateRepostGoing(); });
-    window.core().startRun();
-    WaitFor([&] { return !runButton->isEnabled(); }, 5000);
-    window.refreshDayStatus();
-    offerList.offerTable().clearSelection();
-    offerList.offerTable().selectRow(2);
+    Named<QAction>(Named<QMenu>(offerList, "offerContextMenu"), "repostNowAction").trigger();
+    WaitFor([&] { return runButton.isEnabled(); });
+    runButton.click();
+    WaitFor([&] { return !runButton.isEnabled(); }, 5000);
+    // The status line says so within a second.
+    WaitFor(
+        [&] { return Named<QLabel>(window, "dayStatusLabel").text().startsWith(QStringLiteral("运行中")); },
+        5000);
+    offerTable.clearSelection();
+    offerTable.selectRow(2);
 
     const QStringList names{QStringLiteral("tab-1-fetch.png"), QStringLiteral("tab-2-offers.png"),
                             QStringLiteral("tab-3-settings.png"), QStringLiteral("tab-4-history.png")};
     for (int tab = 0; tab < names.size(); ++tab) {
-        window.tabSheet().setCurrentIndex(tab);
+        tabSheet.setCurrentIndex(tab);
         Settle();
         saved = save(window, names[tab]) && saved;
     }

@@ -1,11 +1,8 @@
 // Adding and deleting accounts through the add dialog and the settings page.
 #include "WindowFixture.h"
 #include "ui/CDlgAddUser.h"
-#include "ui/CDlgGetInfo.h"
 #include "ui/CDlgTimeSetting.h"
-#include "ui/CSETTING.h"
 #include "ui/MessageBoxService.h"
-#include "ui/OfferTableModel.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -40,10 +37,10 @@ QPushButton* Button(QWidget& parent, const char* name) {
 // Opens the add dialog from the settings page and presses "确定" with the given texts, then waits
 // for the answer (the account is signed in on a thread of its own). Nothing when no answer came;
 // otherwise the dialog, null once it has closed.
-std::optional<QPointer<CDlgAddUser>> AddThroughDialog(CVemtoDlg& window, const QString& userName,
+std::optional<QPointer<CDlgAddUser>> AddThroughDialog(WindowFixture& f, const QString& userName,
                                                       const QString& password) {
-    Button(window.settingPage(), "addUserButton")->click();
-    QPointer<CDlgAddUser> dialog = window.findChild<CDlgAddUser*>();
+    Button(f.settingsPage(), "addUserButton")->click();
+    QPointer<CDlgAddUser> dialog = f.window().findChild<CDlgAddUser*>();
     if (dialog == nullptr) {
         return std::nullopt;
     }
@@ -112,7 +109,7 @@ void AccountsTest::addingRefusesWithAMessage() {
     f.storeAccount("seller01", "pass01");
     QVERIFY(f.startWindow());
     QVERIFY(f.stopStartupRun());
-    const auto answered = AddThroughDialog(f.window(), userName, password);
+    const auto answered = AddThroughDialog(f, userName, password);
     QVERIFY(answered.has_value() && *answered != nullptr);
     CDlgAddUser* dialog = *answered;
     QCOMPARE(ShownTexts(), QStringList{message});
@@ -120,7 +117,7 @@ void AccountsTest::addingRefusesWithAMessage() {
     QCOMPARE(dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->text(), userName);
     QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
              QStringList{QStringLiteral("seller01")});
-    QCOMPARE(ItemsOf(f.window().settingPage().userList()), QStringList{QStringLiteral("seller01")});
+    QCOMPARE(ItemsOf(UserList(f.settingsPage())), QStringList{QStringLiteral("seller01")});
     QCOMPARE(f.window().core().accountCount(), std::size_t{1});
 }
 
@@ -131,7 +128,7 @@ void AccountsTest::aRefusalOverTheAddDialogCanBeAnswered() {
     QVERIFY(f.stopStartupRun());
     MessageBoxService::setDefaultAnswer(std::nullopt); // the refusal is really shown
     BlockedWindows blockedWindows;
-    Button(f.window().settingPage(), "addUserButton")->click();
+    Button(f.settingsPage(), "addUserButton")->click();
     QPointer<CDlgAddUser> dialog = f.window().findChild<CDlgAddUser*>();
     QVERIFY(dialog != nullptr);
     dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->setText(QStringLiteral("zeta"));
@@ -158,7 +155,7 @@ void AccountsTest::addedAccountsAreSortedInTheBoxesAndInOrderInTheList() {
         const QString password = name == kLongName                ? kLongPassword
                                  : name == QStringLiteral("zeta") ? QStringLiteral("pz")
                                                                   : QStringLiteral("pa");
-        QVERIFY(AddThroughDialog(window, name, password).has_value());
+        QVERIFY(AddThroughDialog(f, name, password).has_value());
         QTRY_VERIFY(window.findChild<CDlgAddUser*>() == nullptr);
     }
     QVERIFY(ShownTexts().isEmpty());
@@ -166,11 +163,11 @@ void AccountsTest::addedAccountsAreSortedInTheBoxesAndInOrderInTheList() {
                             kLongName};
     const QStringList sorted{QStringLiteral("Alpha"), kLongName, QStringLiteral("seller01"),
                              QStringLiteral("zeta")};
-    QCOMPARE(ItemsOf(window.settingPage().userList()), added);
-    QCOMPARE(ItemsOf(window.getInfoPage().userCombo()), sorted);
-    QCOMPARE(ItemsOf(f.offerList().userCombo()), sorted);
+    QCOMPARE(ItemsOf(UserList(f.settingsPage())), added);
+    QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), sorted);
+    QCOMPARE(ItemsOf(UserCombo(f.offerList())), sorted);
     // The boxes keep the account chosen at start-up.
-    QCOMPARE(f.offerList().userCombo().currentText(), QStringLiteral("seller01"));
+    QCOMPARE(UserCombo(f.offerList()).currentText(), QStringLiteral("seller01"));
 
     QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"), added);
     for (const QString& stored : StoreColumn(f.db().store(), "SELECT password FROM tbl_user", "password")) {
@@ -189,35 +186,35 @@ void AccountsTest::deletingAsksAndRemovesEverything() {
     QVERIFY(f.startWindow());
     QVERIFY(f.stopStartupRun());
     CVemtoDlg& window = f.window();
-    CSETTING& settings = window.settingPage();
-    f.offerList().userCombo().setCurrentIndex(0); // seller01's offers fill the list
-    QCOMPARE(f.offerList().model().rowCount(), 1);
+    QWidget& settings = f.settingsPage();
+    UserCombo(f.offerList()).setCurrentIndex(0); // seller01's offers fill the list
+    QCOMPARE(OfferRows(f.offerList()).rowCount(), 1);
     QPushButton* deleteButton = Button(settings, "deleteUserButton");
 
     deleteButton->click();
     QCOMPARE(ShownTexts(), QStringList{QStringLiteral("请选择要删除的用户")});
 
-    settings.userList().setCurrentRow(0);
+    UserList(settings).setCurrentRow(0);
     ClearShownBoxes();
     MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
     deleteButton->click();
     QCOMPARE(ShownTexts(), QStringList{QStringLiteral("确定要删除该用户以及用户的所有数据吗?")});
     QCOMPARE(MessageBoxService::shown().front().caption, QStringLiteral("确认"));
-    QCOMPARE(settings.userList().count(), 2);
+    QCOMPARE(UserList(settings).count(), 2);
 
     deleteButton->click();
     const QStringList left{QStringLiteral("zeta")};
-    QCOMPARE(ItemsOf(settings.userList()), left);
-    QCOMPARE(ItemsOf(window.getInfoPage().userCombo()), left);
-    QCOMPARE(ItemsOf(f.offerList().userCombo()), left);
-    QVERIFY(ItemsOf(f.offerList().categoryCombo()).isEmpty());
-    QCOMPARE(f.offerList().model().rowCount(), 0);
+    QCOMPARE(ItemsOf(UserList(settings)), left);
+    QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), left);
+    QCOMPARE(ItemsOf(UserCombo(f.offerList())), left);
+    QVERIFY(ItemsOf(CategoryCombo(f.offerList())).isEmpty());
+    QCOMPARE(OfferRows(f.offerList()).rowCount(), 0);
     QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"), left);
     QCOMPARE(StoreColumn(f.db().store(), "SELECT UNAME FROM tbl_goods", "UNAME"), left);
     QVERIFY(window.core().accountAt(0).isDeleted());
 
     // Added again in the same run: a new record without offers beside the empty one.
-    QVERIFY(AddThroughDialog(window, QStringLiteral("seller01"), QStringLiteral("pass01")).has_value());
+    QVERIFY(AddThroughDialog(f, QStringLiteral("seller01"), QStringLiteral("pass01")).has_value());
     QTRY_COMPARE(window.core().accountCount(), std::size_t{3});
     QVERIFY(window.core().accountAt(2).offers.empty());
 
@@ -226,7 +223,7 @@ void AccountsTest::deletingAsksAndRemovesEverything() {
     f.db().store().execute("DELETE FROM tbl_user WHERE username = 'seller01'");
     QVERIFY(f.startWindow());
     QVERIFY(f.stopStartupRun());
-    QCOMPARE(ItemsOf(f.window().settingPage().userList()), left);
+    QCOMPARE(ItemsOf(UserList(f.settingsPage())), left);
 }
 
 void AccountsTest::windowEndsAtOnceWhileAnAccountIsSignedIn() {
@@ -236,7 +233,7 @@ void AccountsTest::windowEndsAtOnceWhileAnAccountIsSignedIn() {
     QVERIFY(f.stopStartupRun());
     f.marketplace().setFault(R"({"path":"/member/signin.htm","delay_ms":5000})");
     CVemtoDlg& window = f.window();
-    Button(window.settingPage(), "addUserButton")->click();
+    Button(f.settingsPage(), "addUserButton")->click();
     auto* dialog = window.findChild<CDlgAddUser*>();
     QVERIFY(dialog != nullptr);
     dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"))->setText(QStringLiteral("zeta"));

@@ -2,7 +2,6 @@
 // message boxes that a download waits for.
 #include "WindowFixture.h"
 #include "model/RepostUrl.h"
-#include "ui/CDlgGetInfo.h"
 #include "ui/CDlgTimeSetting.h"
 #include "ui/CTabSheet.h"
 #include "ui/MessageBoxService.h"
@@ -57,36 +56,36 @@ void FetchTest::init() {
     f_->storeAccount("seller02", "pass02");
     QVERIFY(f_->startWindow());
     QVERIFY(f_->stopStartupRun());
-    f_->window().tabSheet().setCurrentIndex(0);
+    f_->tabSheet().setCurrentIndex(0);
 }
 
 void FetchTest::downloadFillsTheOfferListAndShowsIt() {
-    CVemtoDlg& window = f_->window();
-    CDlgGetInfo& page = window.getInfoPage();
+    QWidget& page = f_->fetchPage();
     f_->marketplace().setFault(R"({"path":"/offer/manage.htm","delay_ms":300})");
-    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller01")));
+    UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller01")));
     Button(page, "fetchButton")->click();
     // While it runs nothing can start a second download or leave the page.
-    QVERIFY(!window.tabSheet().isEnabled());
+    QVERIFY(!f_->tabSheet().isEnabled());
     QVERIFY(!Button(page, "updateButton")->isEnabled());
     QVERIFY(!Button(page, "clearButton")->isEnabled());
 
-    QTRY_VERIFY_WITH_TIMEOUT(window.tabSheet().isEnabled(), 10000);
-    QCOMPARE(window.tabSheet().currentIndex(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
+    QCOMPARE(f_->tabSheet().currentIndex(), 1);
     CDlgTimeSetting& offerList = f_->offerList();
     QCOMPARE(ColumnOf(offerList, OfferTableModel::OfferId),
              (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
     QCOMPARE(ColumnOf(offerList, OfferTableModel::PlannedTime), QStringList(3, QString())); // not planned
     QCOMPARE(ColumnOf(offerList, OfferTableModel::Status),
              (QStringList{QStringLiteral("未重发"), QStringLiteral("未重发"), QStringLiteral("已重发")}));
-    QCOMPARE(offerList.model().index(0, OfferTableModel::RepostUrl).data().toString(),
+    QCOMPARE(OfferRows(offerList).index(0, OfferTableModel::RepostUrl).data().toString(),
              QString::fromStdString(BuildRepostUrl("1001", true)));
-    QCOMPARE(offerList.shownCount(), std::size_t{3});
-    QCOMPARE(offerList.repostedCount(), std::size_t{1});
-    QCOMPARE(offerList.userCombo().currentText(), QStringLiteral("seller01"));
-    QCOMPARE(ItemsOf(offerList.categoryCombo()),
+    QCOMPARE(ShownCount(offerList), std::size_t{3});
+    QCOMPARE(RepostedCount(offerList), std::size_t{1});
+    QCOMPARE(UserCombo(offerList).currentText(), QStringLiteral("seller01"));
+    QCOMPARE(ItemsOf(CategoryCombo(offerList)),
              (QStringList{QStringLiteral("杯子"), QStringLiteral("茶壶")}));
-    QCOMPARE(page.progressBar().value(), page.progressBar().maximum());
+    const QProgressBar& progress = Child<QProgressBar>(page, "progressBar");
+    QCOMPARE(progress.value(), progress.maximum());
     QVERIFY(Button(page, "fetchButton")->isEnabled());
     QCOMPARE(StoreColumn(f_->db().store(), "SELECT GID FROM tbl_goods WHERE UNAME = 'seller01' ORDER BY GID",
                          "GID"),
@@ -95,24 +94,24 @@ void FetchTest::downloadFillsTheOfferListAndShowsIt() {
 
     // "更新商品信息" downloads again at once.
     f_->marketplace().clearFaults();
-    window.tabSheet().setCurrentIndex(0);
+    f_->tabSheet().setCurrentIndex(0);
     Button(page, "updateButton")->click();
-    QVERIFY(!window.tabSheet().isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(window.tabSheet().isEnabled(), 10000);
-    QCOMPARE(window.tabSheet().currentIndex(), 1);
-    QCOMPARE(offerList.model().rowCount(), 3);
+    QVERIFY(!f_->tabSheet().isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
+    QCOMPARE(f_->tabSheet().currentIndex(), 1);
+    QCOMPARE(OfferRows(offerList).rowCount(), 3);
 }
 
 void FetchTest::downloadThatFallsShortKeepsTheStoredOffers() {
     CVemtoDlg& window = f_->window();
-    CDlgGetInfo& page = window.getInfoPage();
+    QWidget& page = f_->fetchPage();
     const QStringList before = StoreColumn(
         f_->db().store(), "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r");
-    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller02")));
+    UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller02")));
     Button(page, "fetchButton")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(window.tabSheet().isEnabled(), 10000);
-    QCOMPARE(window.tabSheet().currentIndex(), 0);
-    QCOMPARE(f_->offerList().model().rowCount(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
+    QCOMPARE(f_->tabSheet().currentIndex(), 0);
+    QCOMPARE(OfferRows(f_->offerList()).rowCount(), 0);
     QCOMPARE(StoreColumn(f_->db().store(),
                          "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r"),
              before);
@@ -121,52 +120,51 @@ void FetchTest::downloadThatFallsShortKeepsTheStoredOffers() {
 }
 
 void FetchTest::buttonsAskForAnAccountFirst() {
-    CDlgGetInfo& page = f_->window().getInfoPage();
-    QCOMPARE(page.userCombo().currentIndex(), -1); // two accounts: none chosen at start-up
+    QWidget& page = f_->fetchPage();
+    QCOMPARE(UserCombo(page).currentIndex(), -1); // two accounts: none chosen at start-up
     Button(page, "fetchButton")->click();
     Button(page, "clearButton")->click();
     QCOMPARE(ShownTexts(), (QStringList{QStringLiteral("请选择当前要更新的用户名"),
                                         QStringLiteral("请选择要删除的用户名")}));
-    QVERIFY(f_->window().tabSheet().isEnabled());
+    QVERIFY(f_->tabSheet().isEnabled());
     QCOMPARE(f_->db().store().query("SELECT * FROM tbl_goods").size(), std::size_t{2});
 }
 
 void FetchTest::clearingRemovesTheOffersOfTheChosenAccount() {
     CVemtoDlg& window = f_->window();
     CDlgTimeSetting& offerList = f_->offerList();
-    offerList.userCombo().setCurrentIndex(offerList.userCombo().findText(QStringLiteral("seller02")));
-    QCOMPARE(offerList.model().rowCount(), 2);
-    CDlgGetInfo& page = window.getInfoPage();
-    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller02")));
+    UserCombo(offerList).setCurrentIndex(UserCombo(offerList).findText(QStringLiteral("seller02")));
+    QCOMPARE(OfferRows(offerList).rowCount(), 2);
+    QWidget& page = f_->fetchPage();
+    UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller02")));
     Button(page, "clearButton")->click();
     QVERIFY(ShownTexts().isEmpty()); // no question
-    QCOMPARE(offerList.model().rowCount(), 0);
-    QCOMPARE(offerList.shownCount(), std::size_t{2}); // the counts are left as they were
-    QCOMPARE(offerList.userCombo().currentIndex(), -1);
-    QVERIFY(ItemsOf(offerList.categoryCombo()).isEmpty());
+    QCOMPARE(OfferRows(offerList).rowCount(), 0);
+    QCOMPARE(ShownCount(offerList), std::size_t{2}); // the counts are left as they were
+    QCOMPARE(UserCombo(offerList).currentIndex(), -1);
+    QVERIFY(ItemsOf(CategoryCombo(offerList)).isEmpty());
     QVERIFY(f_->db().store().query("SELECT * FROM tbl_goods WHERE UNAME = 'seller02'").empty());
     QVERIFY(window.core().accountAt(1).offers.empty());
 }
 
 void FetchTest::aBoxOfTheDownloadHoldsUpOnlyTheDownload() {
-    CVemtoDlg& window = f_->window();
-    CDlgGetInfo& page = window.getInfoPage();
+    QWidget& page = f_->fetchPage();
     MessageBoxService::setDefaultAnswer(std::nullopt); // boxes are really shown
     f_->marketplace().setFault(R"({"path":"/offer/manage.htm","status":500})");
-    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller01")));
+    UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller01")));
     Button(page, "fetchButton")->click();
 
     QMessageBox* box = nullptr;
     QTRY_VERIFY((box = OpenMessageBox()) != nullptr);
     // The window goes on working while the download waits for the box.
     QVERIFY(!box->isModal());
-    QVERIFY(!window.tabSheet().isEnabled());
-    f_->offerList().userCombo().setCurrentIndex(
-        f_->offerList().userCombo().findText(QStringLiteral("seller02")));
-    QCOMPARE(f_->offerList().model().rowCount(), 2);
+    QVERIFY(!f_->tabSheet().isEnabled());
+    UserCombo(f_->offerList())
+        .setCurrentIndex(UserCombo(f_->offerList()).findText(QStringLiteral("seller02")));
+    QCOMPARE(OfferRows(f_->offerList()).rowCount(), 2);
 
     // Every box the download asks for waits for its answer; then the page is idle again.
-    while (!window.tabSheet().isEnabled()) {
+    while (!f_->tabSheet().isEnabled()) {
         if ((box = OpenMessageBox()) != nullptr) {
             box->button(QMessageBox::Ok)->click();
         }
@@ -179,10 +177,10 @@ void FetchTest::aBoxOfTheDownloadHoldsUpOnlyTheDownload() {
 
 void FetchTest::exitClosesABoxThatTheDownloadWaitsFor() {
     CVemtoDlg& window = f_->window();
-    CDlgGetInfo& page = window.getInfoPage();
+    QWidget& page = f_->fetchPage();
     MessageBoxService::setDefaultAnswer(std::nullopt);
     f_->marketplace().setFault(R"({"path":"/offer/manage.htm","status":500})");
-    page.userCombo().setCurrentIndex(page.userCombo().findText(QStringLiteral("seller01")));
+    UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller01")));
     Button(page, "fetchButton")->click();
     QTRY_VERIFY(OpenMessageBox() != nullptr);
 

@@ -4,6 +4,8 @@
 #include "ui/CDlgTimeSetting.h"
 #include "ui/OfferTableModel.h"
 
+#include <QAbstractItemModel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -47,17 +49,20 @@ void LiveListTest::manyMarksReachTheViewAsOneChange() {
 }
 
 void LiveListTest::aMarkReachesTheRowOfItsOwnAccount() {
-    WindowFixture f({{"seller01", "pass01", {}, {}}});
-    QVERIFY(f.startWindow());
+    WindowFixture f({{"seller01", "pass01", {}, {}}, {"seller02", "pass02", {}, {}}});
     // Two accounts list offers with the same identifiers.
-    std::vector<OfferRecord> rows = Rows(3, "seller01");
-    for (OfferRecord& offer : Rows(3, "seller02")) {
-        rows.push_back(std::move(offer));
+    for (const std::string user : {"seller01", "seller02"}) {
+        for (const std::string gid : {"100000", "100001", "100002"}) {
+            f.db().addOffer(gid, "保温杯", "杯子", user);
+        }
+        f.storeAccount(user, user == "seller01" ? "pass01" : "pass02");
     }
-    CDlgTimeSetting& page = f.offerList();
-    page.FillOfferList(std::move(rows));
+    QVERIFY(f.startWindow());
+    QWidget& page = f.offerList();
+    page.findChild<QPushButton*>(QStringLiteral("showAllButton"))->click();
+    QCOMPARE(OfferRows(page).rowCount(), 6);
     f.window().uiPort().offerReposted("100001", "seller02");
-    QTRY_COMPARE(page.repostedCount(), std::size_t{1});
+    QTRY_COMPARE(RepostedCount(page), std::size_t{1});
     QTRY_COMPARE(ColumnOf(page, OfferTableModel::Status),
                  List({"未重发", "未重发", "未重发", "未重发", "已重发", "未重发"}));
 }

@@ -60,7 +60,7 @@ void OfferListTest::cleanup() {
 void OfferListTest::choosingAUserListsItsOffersFromMemory() {
     // A change to the store after the start does not show: the choice lists what memory holds.
     f_->db().store().execute("DELETE FROM tbl_goods WHERE GID = 1003");
-    choose(page().userCombo(), "alice");
+    choose(UserCombo(page()), "alice");
     QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1002", "1003", "1004"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::Number), List({"1", "2", "3", "4"}));
     // Not planned yet is no time at all, not midnight.
@@ -72,17 +72,17 @@ void OfferListTest::choosingAUserListsItsOffersFromMemory() {
                           QString::fromStdString(BuildRepostUrl("1002", true)),
                           QString::fromStdString(BuildRepostUrl("1003", false)),
                           QString::fromStdString(BuildRepostUrl("1004", false))}));
-    QCOMPARE(ItemsOf(page().categoryCombo()), List({"杯子", "茶壶", "毛巾"}));
-    QCOMPARE(page().categoryCombo().currentIndex(), -1);
-    QCOMPARE(page().shownCount(), std::size_t{4});
-    QCOMPARE(page().repostedCount(), std::size_t{1});
+    QCOMPARE(ItemsOf(CategoryCombo(page())), List({"杯子", "茶壶", "毛巾"}));
+    QCOMPARE(CategoryCombo(page()).currentIndex(), -1);
+    QCOMPARE(ShownCount(page()), std::size_t{4});
+    QCOMPARE(RepostedCount(page()), std::size_t{1});
     QCOMPARE(page().findChild<QLineEdit*>(QStringLiteral("offerCountEdit"))->text(), QStringLiteral("4"));
     QCOMPARE(page().findChild<QLineEdit*>(QStringLiteral("repostedCountEdit"))->text(), QStringLiteral("1"));
     // The identifier and the address are there for the program, not for people.
-    QVERIFY(page().offerTable().isColumnHidden(OfferTableModel::OfferId));
-    QVERIFY(page().offerTable().isColumnHidden(OfferTableModel::RepostUrl));
+    QVERIFY(OfferTable(page()).isColumnHidden(OfferTableModel::OfferId));
+    QVERIFY(OfferTable(page()).isColumnHidden(OfferTableModel::RepostUrl));
     // The titles take the width that the other columns leave.
-    const QTableView& table = page().offerTable();
+    const QTableView& table = OfferTable(page());
     QTRY_VERIFY(table.columnWidth(OfferTableModel::Title) > table.columnWidth(OfferTableModel::User));
     int widths = 0;
     for (int column = 0; column < OfferTableModel::ColumnCount; ++column) {
@@ -93,29 +93,29 @@ void OfferListTest::choosingAUserListsItsOffersFromMemory() {
 
 void OfferListTest::choosingACategoryReadsTheStore() {
     f_->db().addOffer("1005", "新保温杯", "杯子", "alice");
-    choose(page().userCombo(), "alice");
-    choose(page().categoryCombo(), "杯子");
+    choose(UserCombo(page()), "alice");
+    choose(CategoryCombo(page()), "杯子");
     QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1004", "1005"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), List({"", "11:00:00", ""}));
-    QCOMPARE(page().shownCount(), std::size_t{3});
+    QCOMPARE(ShownCount(page()), std::size_t{3});
 
     // Without a chosen user the category's offers of every account are listed.
-    ClearSelection(page().userCombo());
-    page().categoryCombo().setCurrentIndex(-1);
-    choose(page().categoryCombo(), "杯子");
+    ClearSelection(UserCombo(page()));
+    CategoryCombo(page()).setCurrentIndex(-1);
+    choose(CategoryCombo(page()), "杯子");
     QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1004", "2001", "1005"}));
 
     // A category without stored offers leaves the list empty and the reposted count as it was.
-    choose(page().userCombo(), "alice");
+    choose(UserCombo(page()), "alice");
     f_->db().store().execute("DELETE FROM tbl_goods WHERE GTYPE = '毛巾'");
-    choose(page().categoryCombo(), "毛巾");
-    QCOMPARE(page().model().rowCount(), 0);
-    QCOMPARE(page().shownCount(), std::size_t{0});
-    QCOMPARE(page().repostedCount(), std::size_t{1});
+    choose(CategoryCombo(page()), "毛巾");
+    QCOMPARE(OfferRows(page()).rowCount(), 0);
+    QCOMPARE(ShownCount(page()), std::size_t{0});
+    QCOMPARE(RepostedCount(page()), std::size_t{1});
 }
 
 void OfferListTest::showAllNumbersOnAcrossAccounts() {
-    choose(page().userCombo(), "alice");
+    choose(UserCombo(page()), "alice");
     page().findChild<QPushButton*>(QStringLiteral("showAllButton"))->click();
     QCOMPARE(ColumnOf(page(), OfferTableModel::Number), List({"1", "2", "3", "4", "5", "6"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId),
@@ -123,10 +123,10 @@ void OfferListTest::showAllNumbersOnAcrossAccounts() {
     QCOMPARE(ColumnOf(page(), OfferTableModel::User),
              List({"alice", "alice", "alice", "alice", "bob", "bob"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime).at(4), QString());
-    QCOMPARE(page().shownCount(), std::size_t{6});
-    QCOMPARE(page().repostedCount(), std::size_t{2});
-    QCOMPARE(page().userCombo().currentIndex(), -1);
-    QCOMPARE(page().categoryCombo().count(), 0);
+    QCOMPARE(ShownCount(page()), std::size_t{6});
+    QCOMPARE(RepostedCount(page()), std::size_t{2});
+    QCOMPARE(UserCombo(page()).currentIndex(), -1);
+    QCOMPARE(CategoryCombo(page()).count(), 0);
 }
 
 void OfferListTest::search_data() {
@@ -156,7 +156,7 @@ void OfferListTest::search() {
     QFETCH(QString, user);
     QFETCH(QStringList, found);
     if (!user.isEmpty()) {
-        choose(page().userCombo(), user.toUtf8().constData());
+        choose(UserCombo(page()), user.toUtf8().constData());
     }
     auto* containsEdit = page().findChild<QLineEdit*>(QStringLiteral("containsEdit"));
     containsEdit->setText(contains);
@@ -165,7 +165,7 @@ void OfferListTest::search() {
 
     QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), found);
     QCOMPARE(containsEdit->text(), contains.trimmed());
-    QCOMPARE(page().shownCount(), static_cast<std::size_t>(found.size()));
+    QCOMPARE(ShownCount(page()), static_cast<std::size_t>(found.size()));
     // Search results show the stored planned time as it is, an empty one included.
     const QStringList ids = ColumnOf(page(), OfferTableModel::OfferId);
     const QStringList times = ColumnOf(page(), OfferTableModel::PlannedTime);
@@ -178,32 +178,32 @@ void OfferListTest::search() {
         QCOMPARE(status[row], wasReposted ? QStringLiteral("已重发") : QStringLiteral("未重发"));
         reposted += wasReposted ? 1 : 0;
     }
-    QCOMPARE(page().repostedCount(), reposted);
+    QCOMPARE(RepostedCount(page()), reposted);
 }
 
 void OfferListTest::contextMenuNeedsASelectionAndNoRun() {
-    choose(page().userCombo(), "alice");
+    choose(UserCombo(page()), "alice");
     QTRY_VERIFY(
         !page().findChild<QPushButton*>(QStringLiteral("runButton"))->isEnabled()); // the start-up's run
-    page().offerTable().selectRow(1);
+    OfferTable(page()).selectRow(1);
     QVERIFY(!page().showContextMenu(QPoint(5, 5)));
-    QVERIFY(!page().contextMenu().isVisible());
+    QVERIFY(!OfferContextMenu(page()).isVisible());
 
     QVERIFY(f_->stopStartupRun());
     QVERIFY(page().showContextMenu(QPoint(5, 5)));
-    QVERIFY(page().contextMenu().isVisible());
-    const QList<QAction*> actions = page().contextMenu().actions();
+    QVERIFY(OfferContextMenu(page()).isVisible());
+    const QList<QAction*> actions = OfferContextMenu(page()).actions();
     QCOMPARE(actions.size(), 5);
     QCOMPARE(actions[0]->text(), QStringLiteral("立即重发选中信息"));
     QVERIFY(actions[1]->isSeparator());
     QCOMPARE(actions[2]->text(), QStringLiteral("简单设置选中信息"));
     QCOMPARE(actions[4]->text(), QStringLiteral("导出列表为CSV..."));
-    page().contextMenu().hide();
+    OfferContextMenu(page()).hide();
 
     // Without a selection (or during a run) only the export is offered.
-    page().offerTable().clearSelection();
+    OfferTable(page()).clearSelection();
     QVERIFY(!page().showContextMenu(QPoint(5, 5)));
-    QVERIFY(!page().contextMenu().isVisible());
+    QVERIFY(!OfferContextMenu(page()).isVisible());
 }
 
 } // namespace

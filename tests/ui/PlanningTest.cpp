@@ -34,6 +34,15 @@ template <typename T> T* Deep(QWidget& parent, const char* name) {
     return parent.findChild<T*>(QString::fromLatin1(name));
 }
 
+QListWidget& WindowList(CDlgTimeSet& dialog) {
+    return Child<QListWidget>(dialog, "windowList");
+}
+
+// The rules dialog lives as long as the time-window dialog, shown or not.
+CDlgMSSet& RulesDialog(CDlgTimeSet& dialog) {
+    return *dialog.findChild<CDlgMSSet*>();
+}
+
 class PlanningTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
@@ -80,7 +89,7 @@ void PlanningTest::start(const std::string& windowText) {
     }
     QVERIFY(f_->startWindow());
     QVERIFY(f_->stopStartupRun());
-    QCOMPARE(page().model().rowCount(), 4);
+    QCOMPARE(OfferRows(page()).rowCount(), 4);
 }
 
 CDlgTimeSet* PlanningTest::openTimeSet() {
@@ -92,10 +101,12 @@ void PlanningTest::addWindow(CDlgTimeSet& dialog, QTime start, QTime end) {
     Deep<QPushButton>(dialog, "addWindowButton")->click();
     CDlgAddTime* add = dialog.findChild<CDlgAddTime*>();
     QVERIFY(add != nullptr);
-    QCOMPARE(add->startTimeEdit().text(), QStringLiteral("08:00:00"));
-    QCOMPARE(add->endTimeEdit().text(), QStringLiteral("18:00:00"));
-    add->startTimeEdit().setTime(start);
-    add->endTimeEdit().setTime(end);
+    auto& startEdit = Child<QTimeEdit>(*add, "startTimeEdit");
+    auto& endEdit = Child<QTimeEdit>(*add, "endTimeEdit");
+    QCOMPARE(startEdit.text(), QStringLiteral("08:00:00"));
+    QCOMPARE(endEdit.text(), QStringLiteral("18:00:00"));
+    startEdit.setTime(start);
+    endEdit.setTime(end);
     Direct<QPushButton>(*add, "okButton")->click();
 }
 
@@ -110,11 +121,11 @@ void PlanningTest::evenSpreadOverANewWindow() {
     start();
     CDlgTimeSet* dialog = openTimeSet();
     QVERIFY(dialog != nullptr);
-    QCOMPARE(dialog->windowList().count(), 0);
+    QCOMPARE(WindowList(*dialog).count(), 0);
     QVERIFY(Direct<QRadioButton>(*dialog, "evenRadio")->isChecked());
     addWindow(*dialog, QTime(8, 0), QTime(18, 0));
     QTRY_VERIFY(dialog->findChild<CDlgAddTime*>() == nullptr);
-    QCOMPARE(ItemsOf(dialog->windowList()), List({"08:00:00---18:00:00"}));
+    QCOMPARE(ItemsOf(WindowList(*dialog)), List({"08:00:00---18:00:00"}));
     QCOMPARE(StoreColumn(f_->db().store(), "SELECT timespan FROM tbl_config", "timespan"),
              List({"08:00:00---18:00:00|"}));
 
@@ -160,7 +171,7 @@ void PlanningTest::addingAWindow() {
     this->start("08:00:00---09:00:00|10:00:00---12:00:00|");
     CDlgTimeSet* dialog = openTimeSet();
     addWindow(*dialog, start, end);
-    QCOMPARE(ItemsOf(dialog->windowList()), windows);
+    QCOMPARE(ItemsOf(WindowList(*dialog)), windows);
     QString stored;
     for (const QString& window : windows) {
         stored += window + u'|';
@@ -180,10 +191,10 @@ void PlanningTest::addingAWindow() {
 void PlanningTest::deletingAWindowIsStoredAtOnce() {
     start("08:00:00---09:00:00|10:00:00---12:00:00|");
     CDlgTimeSet* dialog = openTimeSet();
-    dialog->windowList().setCurrentRow(0);
+    WindowList(*dialog).setCurrentRow(0);
     Deep<QPushButton>(*dialog, "deleteWindowButton")->click();
-    QCOMPARE(ItemsOf(dialog->windowList()), List({"10:00:00---12:00:00"}));
-    dialog->windowList().setCurrentRow(0);
+    QCOMPARE(ItemsOf(WindowList(*dialog)), List({"10:00:00---12:00:00"}));
+    WindowList(*dialog).setCurrentRow(0);
     Deep<QPushButton>(*dialog, "deleteWindowButton")->click();
     // Leaving with "取消" keeps what was stored.
     Direct<QPushButton>(*dialog, "cancelButton")->click();
@@ -196,11 +207,11 @@ void PlanningTest::rulesPlanning() {
     start("08:00:00---10:00:00|");
     CDlgTimeSet* dialog = openTimeSet();
     Direct<QRadioButton>(*dialog, "rulesRadio")->click();
-    CDlgMSSet& rules = dialog->rulesDialog();
+    CDlgMSSet& rules = RulesDialog(*dialog);
     QVERIFY(rules.isVisible());
-    QVERIFY(rules.minuteEdit().text().isEmpty());
-    rules.minuteEdit().setText(QStringLiteral("5"));
-    rules.secondEdit().setText(QStringLiteral(" 30  0"));
+    QVERIFY(Child<QLineEdit>(rules, "minuteEdit").text().isEmpty());
+    Child<QLineEdit>(rules, "minuteEdit").setText(QStringLiteral("5"));
+    Child<QLineEdit>(rules, "secondEdit").setText(QStringLiteral(" 30  0"));
     Direct<QPushButton>(rules, "okButton")->click();
     QVERIFY(!rules.isVisible());
     QCOMPARE(
@@ -215,7 +226,7 @@ void PlanningTest::rulesPlanning() {
     // The dialog opens again with the stored rules.
     dialog = openTimeSet();
     Direct<QRadioButton>(*dialog, "rulesRadio")->click();
-    QCOMPARE(dialog->rulesDialog().secondEdit().text(), QStringLiteral("0 30 "));
+    QCOMPARE(Child<QLineEdit>(RulesDialog(*dialog), "secondEdit").text(), QStringLiteral("0 30 "));
 }
 
 void PlanningTest::rulesAreCheckedBeforeTheyAreStored_data() {
@@ -241,14 +252,16 @@ void PlanningTest::rulesAreCheckedBeforeTheyAreStored() {
     start();
     CDlgTimeSet* dialog = openTimeSet();
     Direct<QRadioButton>(*dialog, "rulesRadio")->click();
-    CDlgMSSet& rules = dialog->rulesDialog();
+    CDlgMSSet& rules = RulesDialog(*dialog);
+    auto& minuteEdit = Child<QLineEdit>(rules, "minuteEdit");
+    auto& secondEdit = Child<QLineEdit>(rules, "secondEdit");
     rules.activateWindow();
-    rules.minuteEdit().setText(minute);
-    rules.secondEdit().setText(second);
+    minuteEdit.setText(minute);
+    secondEdit.setText(second);
     Direct<QPushButton>(rules, "okButton")->click();
     QCOMPARE(ShownTexts(), QStringList{message});
     QVERIFY(rules.isVisible());
-    QCOMPARE(rules.focusWidget(), minuteFocused ? &rules.minuteEdit() : &rules.secondEdit());
+    QCOMPARE(rules.focusWidget(), minuteFocused ? &minuteEdit : &secondEdit);
     QVERIFY(f_->db().store().query("SELECT * FROM tbl_advset").empty());
     QVERIFY(f_->window().core().publishRules().minuteRule.empty());
     // Enter closes it without saving, as Escape does.
@@ -260,10 +273,10 @@ void PlanningTest::rulesAreCheckedBeforeTheyAreStored() {
 void PlanningTest::onlyTheSelectedRows() {
     start("08:00:00---18:00:00|");
     Direct<QCheckBox>(page(), "onlySelectedCheck")->setChecked(true);
-    page().offerTable().selectionModel()->select(page().model().index(3, 0),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    page().offerTable().selectionModel()->select(page().model().index(1, 0),
-                                                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    OfferTable(page()).selectionModel()->select(OfferRows(page()).index(3, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    OfferTable(page()).selectionModel()->select(OfferRows(page()).index(1, 0),
+                                                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     CDlgTimeSet* dialog = openTimeSet();
     Direct<QPushButton>(*dialog, "okButton")->click();
     QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), List({"", "08:00:00", "", "18:00:00"}));
@@ -274,7 +287,7 @@ void PlanningTest::eachCategoryOnItsOwn() {
     f_->storeAccount("bob", "pb");
     QVERIFY(f_->startWindow());
     QVERIFY(f_->stopStartupRun());
-    page().userCombo().setCurrentIndex(page().userCombo().findText(QStringLiteral("alice")));
+    UserCombo(page()).setCurrentIndex(UserCombo(page()).findText(QStringLiteral("alice")));
     Direct<QCheckBox>(page(), "byCategoryCheck")->setChecked(true);
     CDlgTimeSet* dialog = openTimeSet();
     addWindow(*dialog, QTime(8, 0), QTime(18, 0));
@@ -285,28 +298,30 @@ void PlanningTest::eachCategoryOnItsOwn() {
              List({"08:00:00", "08:00:00", "18:00:00", "18:00:00", "08:00:00"}));
     QCOMPARE(storedTimes(), List({"08:00:00", "08:00:00", "18:00:00", "18:00:00"}));
     QCOMPARE(storedTimes("bob"), List({"08:00:00"}));
-    QCOMPARE(page().shownCount(), std::size_t{5});
-    QCOMPARE(page().repostedCount(), std::size_t{1});
+    QCOMPARE(ShownCount(page()), std::size_t{5});
+    QCOMPARE(RepostedCount(page()), std::size_t{1});
 }
 
 void PlanningTest::simpleIntervalAcrossMidnight() {
     start();
-    QTableView& table = page().offerTable();
+    QTableView& table = OfferTable(page());
     for (int row : {2, 0, 1}) { // the order of selecting does not matter, the list order does
-        table.selectionModel()->select(page().model().index(row, 0),
+        table.selectionModel()->select(OfferRows(page()).index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     QVERIFY(page().showContextMenu(QPoint(5, 5)));
-    page().contextMenu().findChild<QAction*>(QStringLiteral("simpleSetAction"))->trigger();
-    page().contextMenu().hide();
+    OfferContextMenu(page()).findChild<QAction*>(QStringLiteral("simpleSetAction"))->trigger();
+    OfferContextMenu(page()).hide();
     CDlgSimpleSet* dialog = f_->window().findChild<CDlgSimpleSet*>();
     QVERIFY(dialog != nullptr);
-    QCOMPARE(dialog->startTimeEdit().text(), QStringLiteral("08:00:00"));
-    QCOMPARE(dialog->intervalEdit().text(), QStringLiteral("60"));
+    auto& startEdit = Child<QTimeEdit>(*dialog, "startTimeEdit");
+    auto& intervalEdit = Child<QLineEdit>(*dialog, "intervalEdit");
+    QCOMPARE(startEdit.text(), QStringLiteral("08:00:00"));
+    QCOMPARE(intervalEdit.text(), QStringLiteral("60"));
 
     // An empty interval is refused with the standard message and the last one is used.
-    dialog->startTimeEdit().setTime(QTime(23, 59, 0));
-    dialog->intervalEdit().clear();
+    startEdit.setTime(QTime(23, 59, 0));
+    intervalEdit.clear();
     Direct<QPushButton>(*dialog, "okButton")->click();
     QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Please enter an integer.")});
     // Midnight is a planned time; the offer never planned shows none.

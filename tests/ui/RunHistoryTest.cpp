@@ -11,6 +11,8 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QSystemTrayIcon>
+#include <QTableView>
 #include <QTableWidget>
 #include <QTest>
 
@@ -46,32 +48,35 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
     QVERIFY(f.advanceClockUntil([&] { return window.core().history(window.core().today()).size() == 3; },
                                 At(11, 1, 0)));
     // The line is read again within a second of the attempts.
-    QTRY_VERIFY2(window.dayStatusLabel().text().contains(QStringLiteral("今日已重发 2 / 4")),
-                 qPrintable(window.dayStatusLabel().text()));
-    const QString line = window.dayStatusLabel().text();
+    const auto& statusLine = Child<QLabel>(window, "dayStatusLabel");
+    QTRY_VERIFY2(statusLine.text().contains(QStringLiteral("今日已重发 2 / 4")),
+                 qPrintable(statusLine.text()));
+    const QString line = statusLine.text();
     QVERIFY2(line.startsWith(QStringLiteral("运行中")), qPrintable(line));
     QVERIFY2(line.contains(QStringLiteral("下次：12:00:00 竹筷")), qPrintable(line));
     QVERIFY2(line.contains(QStringLiteral("最近失败：11:00:05 1003 HTTP 500")), qPrintable(line));
-    QVERIFY(window.trayIcon().toolTip().contains(QStringLiteral("今日已重发 2 / 4")));
+    QVERIFY(
+        Child<QSystemTrayIcon>(window, "trayIcon").toolTip().contains(QStringLiteral("今日已重发 2 / 4")));
 
-    window.tabSheet().showPage(3);
-    RunHistoryPage& page = window.runHistoryPage();
-    QCOMPARE(page.model().rowCount(), 3);
-    QCOMPARE(page.model().index(0, HistoryTableModel::Detail).data().toString(),
+    f.tabSheet().showPage(3);
+    auto& page = Child<RunHistoryPage>(window, "runHistoryPage");
+    const QAbstractItemModel& attempts = *Child<QTableView>(page, "historyTable").model();
+    QCOMPARE(attempts.rowCount(), 3);
+    QCOMPARE(attempts.index(0, HistoryTableModel::Detail).data().toString(),
              QStringLiteral("补发（定制时间已过）"));
-    QCOMPARE(page.model().index(2, HistoryTableModel::Result).data().toString(), QStringLiteral("失败"));
-    const HourlyCounts& hours = page.chart().counts();
+    QCOMPARE(attempts.index(2, HistoryTableModel::Result).data().toString(), QStringLiteral("失败"));
+    const HourlyCounts& hours = Child<HistoryChart>(page, "historyChart").counts();
     QCOMPARE(hours.planned[9] + hours.planned[10] + hours.planned[11] + hours.planned[12], 4);
     QCOMPARE(hours.reposted[10], 2);
     QCOMPARE(hours.failed[11], 1);
-    QTableWidget& summary = page.summary();
+    const auto& summary = Child<QTableWidget>(page, "accountSummary");
     QCOMPARE(summary.rowCount(), 1);
     QCOMPARE(summary.item(0, 1)->text() + summary.item(0, 2)->text() + summary.item(0, 3)->text() +
                  summary.item(0, 4)->text(),
              QStringLiteral("4212")); // planned, reposted, failed, waiting
 
     page.findChild<QComboBox*>(QStringLiteral("historyResultFilter"))->setCurrentIndex(2); // 失败
-    QCOMPARE(page.model().rowCount(), 1);
+    QCOMPARE(attempts.rowCount(), 1);
     TempDir dir;
     const QString file = QString::fromStdString((dir / "history.csv").string());
     SetSaveFileChooser([&](QWidget*, const QString&) { return file; });

@@ -1,9 +1,7 @@
 // Runs from the window: "执行" and "停止", the locked buttons, rows marked by the workers, the
 // immediate repost of a selection and the daily reset, on a manual clock.
 #include "WindowFixture.h"
-#include "ui/CDlgGetInfo.h"
 #include "ui/CDlgTimeSetting.h"
-#include "ui/CSETTING.h"
 #include "ui/MessageBoxService.h"
 #include "ui/OfferTableModel.h"
 
@@ -67,7 +65,7 @@ void RunTest::init() {
     db.addOffer("1005", "竹筷", "餐具", "seller01");                // not planned
     f_->storeAccount("seller01", "pass01");
     QVERIFY(f_->startWindow());
-    QCOMPARE(page().model().rowCount(), 5);
+    QCOMPARE(OfferRows(page()).rowCount(), 5);
 }
 
 void RunTest::cleanup() {
@@ -75,14 +73,13 @@ void RunTest::cleanup() {
 }
 
 QList<QPushButton*> RunTest::lockedByARun() {
-    CVemtoDlg& window = f_->window();
     return {button(page(), "runButton"),
             button(page(), "planButton"),
-            button(window.getInfoPage(), "fetchButton"),
-            button(window.getInfoPage(), "updateButton"),
-            button(window.getInfoPage(), "clearButton"),
-            button(window.settingPage(), "addUserButton"),
-            button(window.settingPage(), "deleteUserButton")};
+            button(f_->fetchPage(), "fetchButton"),
+            button(f_->fetchPage(), "updateButton"),
+            button(f_->fetchPage(), "clearButton"),
+            button(f_->settingsPage(), "addUserButton"),
+            button(f_->settingsPage(), "deleteUserButton")};
 }
 
 bool RunTest::rowsReposted(const QStringList& gids) {
@@ -123,10 +120,8 @@ void RunTest::aRunRepostsThePlannedOffersAndMarksTheirRows() {
     QCOMPARE(repostedIds(), List({"1001", "1002", "1003"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::Status),
              List({"已重发", "已重发", "已重发", "已重发", "未重发"}));
-    QCOMPARE(page().repostedCount(), std::size_t{4});
     // The count follows with the marks, within a tenth of a second.
-    QTRY_COMPARE(page().findChild<QLineEdit*>(QStringLiteral("repostedCountEdit"))->text(),
-                 QStringLiteral("4"));
+    QTRY_COMPARE(RepostedCount(page()), std::size_t{4});
     QCOMPARE(StoreColumn(f_->db().store(), "SELECT GSENDED FROM tbl_goods ORDER BY GID", "GSENDED"),
              List({"1", "1", "1", "1", "0"}));
     // The run ends with its last offer: the buttons are free again, the computer stays on.
@@ -152,7 +147,7 @@ void RunTest::stopEndsTheRunAtOnceAndRunStartsAgain() {
     QTRY_VERIFY(!button(page(), "runButton")->isEnabled());
     QVERIFY(f_->advanceClockUntil([&] { return rowsReposted(List({"1003"})); }, At(10, 6, 0)));
     QCOMPARE(repostedIds(), List({"1001", "1002", "1003"}));
-    QCOMPARE(page().repostedCount(), std::size_t{4});
+    QTRY_COMPARE(RepostedCount(page()), std::size_t{4}); // shown with the marks
 }
 
 void RunTest::aFailingRepostIsANoticeAndStopEndsTheWorker() {
@@ -181,27 +176,27 @@ void RunTest::aFailingRepostIsANoticeAndStopEndsTheWorker() {
 void RunTest::immediateRepostMarksTheRowsOneByOne() {
     QVERIFY(f_->stopStartupRun());
     f_->marketplace().setFault(R"({"path":"/offer/deal_my_offer.htm","delay_ms":300})");
-    QTableView& table = page().offerTable();
+    QTableView& table = OfferTable(page());
     for (int row : {4, 3, 1}) { // 1005, 1004 (reposted already), 1002
-        table.selectionModel()->select(page().model().index(row, 0),
+        table.selectionModel()->select(OfferRows(page()).index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
     QVERIFY(page().showContextMenu(QPoint(5, 5)));
-    page().contextMenu().findChild<QAction*>(QStringLiteral("repostNowAction"))->trigger();
-    page().contextMenu().hide();
+    OfferContextMenu(page()).findChild<QAction*>(QStringLiteral("repostNowAction"))->trigger();
+    OfferContextMenu(page()).hide();
 
     // While it goes, no second immediate repost, run or planning can start.
-    QVERIFY(page().immediateRepostGoing());
     QVERIFY(!button(page(), "runButton")->isEnabled());
     QVERIFY(!button(page(), "planButton")->isEnabled());
     QVERIFY(!page().showContextMenu(QPoint(5, 5)));
     table.clearSelection(); // the selection was taken when the command was chosen
 
-    QTRY_VERIFY_WITH_TIMEOUT(!page().immediateRepostGoing(), 10000);
+    // Once it has ended they can again.
+    QTRY_VERIFY_WITH_TIMEOUT(button(page(), "runButton")->isEnabled(), 10000);
     QCOMPARE(repostedIds(), List({"1002", "1005"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::Status),
              List({"未重发", "已重发", "未重发", "已重发", "已重发"}));
-    QCOMPARE(page().repostedCount(), std::size_t{3});
+    QCOMPARE(RepostedCount(page()), std::size_t{3});
     QCOMPARE(StoreColumn(f_->db().store(), "SELECT GSENDED FROM tbl_goods ORDER BY GID", "GSENDED"),
              List({"0", "1", "0", "1", "1"}));
     QVERIFY(button(page(), "runButton")->isEnabled());
@@ -211,11 +206,11 @@ void RunTest::immediateRepostMarksTheRowsOneByOne() {
 
 void RunTest::dailyResetShowsEveryRowNotReposted() {
     QVERIFY(f_->stopStartupRun());
-    QCOMPARE(page().repostedCount(), std::size_t{1});
+    QCOMPARE(RepostedCount(page()), std::size_t{1});
     QVERIFY(f_->advanceClockUntil(
         [&] {
             return ColumnOf(page(), OfferTableModel::Status) == QStringList(5, QStringLiteral("未重发")) &&
-                   page().repostedCount() == 0;
+                   RepostedCount(page()) == 0;
         },
         At(23, 59, 59)));
     QCOMPARE(page().findChild<QLineEdit*>(QStringLiteral("repostedCountEdit"))->text(), QStringLiteral("0"));

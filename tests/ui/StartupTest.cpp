@@ -5,9 +5,7 @@
 #include "system/DatabaseLock.h"
 #include "ui/CAboutDlg.h"
 #include "ui/CDlgAddUser.h"
-#include "ui/CDlgGetInfo.h"
 #include "ui/CDlgTimeSetting.h"
-#include "ui/CSETTING.h"
 #include "ui/CTabSheet.h"
 #include "ui/MessageBoxService.h"
 #include "ui/OfferTableModel.h"
@@ -23,6 +21,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSystemTrayIcon>
 #include <QTest>
 #include <QTimer>
 
@@ -44,6 +43,10 @@ void StoreOffers(TestDatabase& db) {
 
 QPushButton* Button(QWidget& page, const char* name) {
     return page.findChild<QPushButton*>(QString::fromLatin1(name));
+}
+
+QCheckBox& Check(QWidget& page, const char* name) {
+    return Child<QCheckBox>(page, name);
 }
 
 class StartupTest : public test::WindowTestCase {
@@ -117,17 +120,17 @@ void StartupTest::startupLoadsTheStoredAccounts() {
     CVemtoDlg& window = f.window();
 
     QCOMPARE(window.windowTitle(), QStringLiteral("Vemto维莫排名助手 V5.1.1，网址：www.vemto.cn"));
-    QCOMPARE(ItemsOf(window.settingPage().userList()), loaded);
+    QCOMPARE(ItemsOf(UserList(f.settingsPage())), loaded);
     QStringList sorted = loaded;
     sorted.sort();
-    QCOMPARE(ItemsOf(window.getInfoPage().userCombo()), sorted);
-    QCOMPARE(ItemsOf(f.offerList().userCombo()), sorted);
-    QCOMPARE(window.tabSheet().currentIndex(), page);
+    QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), sorted);
+    QCOMPARE(ItemsOf(UserCombo(f.offerList())), sorted);
+    QCOMPARE(f.tabSheet().currentIndex(), page);
     QCOMPARE(ColumnOf(f.offerList(), OfferTableModel::OfferId), listedOffers);
-    QCOMPARE(ItemsOf(f.offerList().categoryCombo()), categories);
+    QCOMPARE(ItemsOf(CategoryCombo(f.offerList())), categories);
     const int selected = loaded.size() == 1 ? 0 : -1;
-    QCOMPARE(f.offerList().userCombo().currentIndex(), selected);
-    QCOMPARE(window.getInfoPage().userCombo().currentIndex(), selected);
+    QCOMPARE(UserCombo(f.offerList()).currentIndex(), selected);
+    QCOMPARE(UserCombo(f.fetchPage()).currentIndex(), selected);
     QVERIFY(window.core().watcherRunning());
 
     // A refused account is gone from the store with its offers, without a message.
@@ -164,32 +167,32 @@ void StartupTest::accountsShowAsTheyLoadWhileTheWindowTakesInput() {
     f.marketplace().setFault(R"({"path":"/","delay_ms":1500})");
     CVemtoDlg& window = f.launchWindow();
     QSignalSpy finished(&window, &CVemtoDlg::startupFinished);
-    CSETTING& settings = window.settingPage();
+    QWidget& settings = f.settingsPage();
 
-    QTRY_COMPARE(ItemsOf(settings.userList()),
+    QTRY_COMPARE(ItemsOf(UserList(settings)),
                  (QStringList{QStringLiteral("seller01"), QStringLiteral("seller02")}));
     QVERIFY(finished.isEmpty());
-    QVERIFY(window.tabSheet().isEnabled());
-    QCOMPARE(window.tabSheet().currentIndex(), 1);
+    QVERIFY(f.tabSheet().isEnabled());
+    QCOMPARE(f.tabSheet().currentIndex(), 1);
     // A loaded account's offers can be looked at already...
     CDlgTimeSetting& list = f.offerList();
-    list.userCombo().setCurrentIndex(list.userCombo().findText(QStringLiteral("seller01")));
+    UserCombo(list).setCurrentIndex(UserCombo(list).findText(QStringLiteral("seller01")));
     QCOMPARE(ColumnOf(list, OfferTableModel::OfferId),
              (QStringList{QStringLiteral("1001"), QStringLiteral("1002")}));
     // ...but what changes accounts, offers or options waits for the whole start-up.
     for (QWidget* waiting : std::initializer_list<QWidget*>{
              Button(settings, "addUserButton"), Button(settings, "deleteUserButton"),
-             Button(list, "planButton"), Button(list, "runButton"),
-             Button(window.getInfoPage(), "fetchButton"), &settings.shutdownCheck()}) {
+             Button(list, "planButton"), Button(list, "runButton"), Button(f.fetchPage(), "fetchButton"),
+             &Check(settings, "shutdownCheck")}) {
         QVERIFY2(!waiting->isEnabled(), qPrintable(waiting->objectName()));
     }
-    QVERIFY(!settings.shutdownCheck().isChecked()); // not read yet
+    QVERIFY(!Check(settings, "shutdownCheck").isChecked()); // not read yet
 
     QVERIFY(finished.wait(20000));
     QVERIFY(finished.front().front().toBool());
-    QVERIFY(settings.shutdownCheck().isEnabled());
-    QVERIFY(settings.shutdownCheck().isChecked());
-    QCOMPARE(ItemsOf(settings.userList()).size(), 2); // each account once
+    QVERIFY(Check(settings, "shutdownCheck").isEnabled());
+    QVERIFY(Check(settings, "shutdownCheck").isChecked());
+    QCOMPARE(ItemsOf(UserList(settings)).size(), 2); // each account once
 }
 
 void StartupTest::noAccountQuestionOpensTheAddDialogOnOk() {
@@ -253,9 +256,9 @@ void StartupTest::firstStartAsksInChineseAndChoosesTheFirstAccount() {
     dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(QStringLiteral("pass02"));
     Button(*dialog, "okButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(f.window().findChild<CDlgAddUser*>() == nullptr, 20000);
-    QCOMPARE(f.window().getInfoPage().userCombo().currentText(), QStringLiteral("seller02"));
-    QCOMPARE(f.offerList().userCombo().currentText(), QStringLiteral("seller02"));
-    QCOMPARE(f.offerList().model().rowCount(), 0);
+    QCOMPARE(UserCombo(f.fetchPage()).currentText(), QStringLiteral("seller02"));
+    QCOMPARE(UserCombo(f.offerList()).currentText(), QStringLiteral("seller02"));
+    QCOMPARE(OfferRows(f.offerList()).rowCount(), 0);
     QVERIFY(MessageBoxService::shown().size() == 1);
 }
 
@@ -278,7 +281,7 @@ void StartupTest::aStartOnALaterDayClearsTheMarksBeforeTheRun() {
     QVERIFY(f.startWindow());
     QTRY_COMPARE(ColumnOf(f.offerList(), OfferTableModel::Status),
                  (QStringList{QStringLiteral("未重发"), QStringLiteral("未重发")}));
-    QCOMPARE(f.offerList().repostedCount(), std::size_t{0});
+    QCOMPARE(RepostedCount(f.offerList()), std::size_t{0});
     QCOMPARE(StoreColumn(f.db().store(), "SELECT SUM(GSENDED) AS s FROM tbl_goods", "s"),
              QStringList{QStringLiteral("0")});
 }
@@ -306,23 +309,23 @@ void StartupTest::optionsAreLoadedFromTheStore() {
     f.storeAccount("seller01", "pass01");
     f.marketplace().setServerTime(f.clock().now() + std::chrono::minutes(3));
     QVERIFY(f.startWindow());
-    CSETTING& settings = f.window().settingPage();
-    QCOMPARE(settings.autorunCheck().isChecked(), autorun);
-    QCOMPARE(settings.shutdownCheck().isChecked(), shutdown);
-    QCOMPARE(settings.setTimeCheck().isChecked(), settime);
+    QWidget& settings = f.settingsPage();
+    QCOMPARE(Check(settings, "autorunCheck").isChecked(), autorun);
+    QCOMPARE(Check(settings, "shutdownCheck").isChecked(), shutdown);
+    QCOMPARE(Check(settings, "setTimeCheck").isChecked(), settime);
     QCOMPARE(f.window().core().powersOffAfterRun(), shutdown);
     // The clock is set from the marketplace's time only when asked.
     QCOMPARE(f.clockSetter().settings.size(), std::size_t{settime ? 1u : 0u});
-    QCOMPARE(settings.autorunCheck().text(), QStringLiteral("开机自动启动  Vemto"));
+    QCOMPARE(Check(settings, "autorunCheck").text(), QStringLiteral("开机自动启动  Vemto"));
 }
 
 void StartupTest::optionsSurviveAnExitAndAStart() {
     WindowFixture f(kMarketplace);
     f.storeAccount("seller01", "pass01");
     QVERIFY(f.startWindow());
-    CSETTING* settings = &f.window().settingPage();
-    settings->autorunCheck().setChecked(true);
-    settings->shutdownCheck().setChecked(true);
+    QWidget* settings = &f.settingsPage();
+    Check(*settings, "autorunCheck").setChecked(true);
+    Check(*settings, "shutdownCheck").setChecked(true);
     // Checked during the run: takes effect only from the next start.
     QVERIFY(!f.window().core().powersOffAfterRun());
 
@@ -336,13 +339,13 @@ void StartupTest::optionsSurviveAnExitAndAStart() {
     QCOMPARE(LoadSystemOptions(f.db().store()).shutdown, 1);
 
     QVERIFY(f.startWindow());
-    settings = &f.window().settingPage();
-    QVERIFY(settings->autorunCheck().isChecked());
-    QVERIFY(settings->shutdownCheck().isChecked());
-    QVERIFY(!settings->setTimeCheck().isChecked());
+    settings = &f.settingsPage();
+    QVERIFY(Check(*settings, "autorunCheck").isChecked());
+    QVERIFY(Check(*settings, "shutdownCheck").isChecked());
+    QVERIFY(!Check(*settings, "setTimeCheck").isChecked());
     QVERIFY(f.window().core().powersOffAfterRun());
 
-    settings->autorunCheck().setChecked(false);
+    Check(*settings, "autorunCheck").setChecked(false);
     QVERIFY(f.window().close());
     QVERIFY(!std::filesystem::exists(f.autorun().entryFile()));
 }
@@ -351,7 +354,7 @@ void StartupTest::exitAsksAndCancelKeepsEverything() {
     WindowFixture f(kMarketplace);
     f.storeAccount("seller01", "pass01");
     QVERIFY(f.startWindow());
-    f.window().settingPage().autorunCheck().setChecked(true);
+    Check(f.settingsPage(), "autorunCheck").setChecked(true);
     QSignalSpy ended(&f.window(), &CVemtoDlg::ended);
 
     MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
@@ -377,7 +380,7 @@ void StartupTest::sessionEndSavesWithoutAsking() {
     WindowFixture f(kMarketplace);
     f.storeAccount("seller01", "pass01");
     QVERIFY(f.startWindow());
-    f.window().settingPage().setTimeCheck().setChecked(true);
+    Check(f.settingsPage(), "setTimeCheck").setChecked(true);
     ClearShownBoxes();
     f.window().endSession();
     QVERIFY(ShownTexts().isEmpty());
@@ -392,9 +395,9 @@ void StartupTest::sessionEndWaitsForTheCodeOfAnOpenBox() {
     CVemtoDlg& window = f.window();
     QSignalSpy ended(&window, &CVemtoDlg::ended);
     MessageBoxService::setDefaultAnswer(std::nullopt); // the question is really shown
-    window.settingPage().userList().setCurrentRow(0);
+    UserList(f.settingsPage()).setCurrentRow(0);
     QTimer::singleShot(100, &window, [&window] { window.endSession(); });
-    Button(window.settingPage(), "deleteUserButton")->click(); // returns once the question is closed
+    Button(f.settingsPage(), "deleteUserButton")->click(); // returns once the question is closed
     QCOMPARE(ended.size(), 0);
     QTRY_COMPARE(ended.size(), 1);
     QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
@@ -458,7 +461,7 @@ void StartupTest::networkWaitIsShownWhileTheWindowIsUsable() {
     QSignalSpy finished(&window, &CVemtoDlg::startupFinished);
     QVERIFY(finished.wait(10000));
     QVERIFY(finished.front().front().toBool());
-    QVERIFY(window.tabSheet().isEnabled()); // the start-up waits for nothing
+    QVERIFY(f.tabSheet().isEnabled()); // the start-up waits for nothing
     // The run's worker waits for the network, shown as a status, not as a box.
     auto* status = window.findChild<QLabel*>(QStringLiteral("networkStatusLabel"));
     QTRY_VERIFY(status->isVisible());
@@ -495,7 +498,7 @@ void StartupTest::minimiseHidesToTheTrayOnlyWhereThereIsOne() {
     QVERIFY(f.startWindow());
     CVemtoDlg& window = f.window();
     window.setTrayAvailability([tray] { return tray; });
-    window.tabSheet().setCurrentIndex(2);
+    f.tabSheet().setCurrentIndex(2);
 
     window.setWindowState(Qt::WindowMinimized);
     if (!tray) {
@@ -505,20 +508,22 @@ void StartupTest::minimiseHidesToTheTrayOnlyWhereThereIsOne() {
         return;
     }
     QTRY_VERIFY(!window.isVisible());
-    QVERIFY(window.trayIcon().isVisible());
-    QVERIFY(window.trayIcon().toolTip().startsWith(QStringLiteral("维莫助手Vemto\n")));
+    auto& trayIcon = Child<QSystemTrayIcon>(window, "trayIcon");
+    QVERIFY(trayIcon.isVisible());
+    QVERIFY(trayIcon.toolTip().startsWith(QStringLiteral("维莫助手Vemto\n")));
 
     // A left click on the icon brings the window back as it was.
-    Q_EMIT window.trayIcon().activated(QSystemTrayIcon::Trigger);
+    Q_EMIT trayIcon.activated(QSystemTrayIcon::Trigger);
     QTRY_VERIFY(window.isVisible());
     QVERIFY(!window.isMinimized());
-    QCOMPARE(window.tabSheet().currentIndex(), 2);
+    QCOMPARE(f.tabSheet().currentIndex(), 2);
 
     // The menu of a right click shows the window when it closes, whatever was chosen.
     window.setWindowState(Qt::WindowMinimized);
     QTRY_VERIFY(!window.isVisible());
-    QCOMPARE(window.trayMenu().actions().front()->text(), QStringLiteral("显示程序"));
-    Q_EMIT window.trayMenu().aboutToHide();
+    auto& trayMenu = Child<QMenu>(window, "trayMenu");
+    QCOMPARE(trayMenu.actions().front()->text(), QStringLiteral("显示程序"));
+    Q_EMIT trayMenu.aboutToHide();
     QTRY_VERIFY(window.isVisible());
 }
 
@@ -540,8 +545,8 @@ void StartupTest::aboutBoxFromTheTrayMenuAndTheSettingsPage() {
     CVemtoDlg& window = f.window();
     for (const std::function<void()>& open :
          {std::function<void()>(
-              [&] { window.trayMenu().findChild<QAction*>(QStringLiteral("aboutAction"))->trigger(); }),
-          std::function<void()>([&] { Button(window.settingPage(), "aboutButton")->click(); })}) {
+              [&] { Child<QAction>(Child<QMenu>(window, "trayMenu"), "aboutAction").trigger(); }),
+          std::function<void()>([&] { Button(f.settingsPage(), "aboutButton")->click(); })}) {
         open();
         CAboutDlg* about = nullptr;
         QTRY_VERIFY((about = window.findChild<CAboutDlg*>()) != nullptr && about->isVisible());

@@ -3,15 +3,18 @@
 #include "store/UserTable.h"
 #include "support/TestPlatform.h"
 #include "ui/CDlgTimeSetting.h"
+#include "ui/CTabSheet.h"
 #include "ui/MessageBoxService.h"
-#include "ui/OfferTableModel.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QTest>
 
 namespace vemto::test {
@@ -81,8 +84,24 @@ void WindowFixture::endWindow() {
     }
 }
 
+QWidget& WindowFixture::fetchPage() {
+    return Child<QWidget>(*window_, "fetchPage");
+}
+
 CDlgTimeSetting& WindowFixture::offerList() {
-    return window_->timeSettingPage();
+    return Child<CDlgTimeSetting>(*window_, "offerListPage");
+}
+
+QWidget& WindowFixture::settingsPage() {
+    return Child<QWidget>(*window_, "settingsPage");
+}
+
+QWidget& WindowFixture::runHistoryPage() {
+    return Child<QWidget>(*window_, "runHistoryPage");
+}
+
+CTabSheet& WindowFixture::tabSheet() {
+    return Child<CTabSheet>(*window_, "tabSheet");
 }
 
 bool WindowFixture::stopStartupRun() {
@@ -135,9 +154,41 @@ QStringList ItemsOf(const QListWidget& list) {
     return items;
 }
 
-QStringList ColumnOf(CDlgTimeSetting& page, int column) {
+QComboBox& UserCombo(QWidget& page) {
+    return Child<QComboBox>(page, "userCombo");
+}
+
+QListWidget& UserList(QWidget& page) {
+    return Child<QListWidget>(page, "userList");
+}
+
+QComboBox& CategoryCombo(QWidget& page) {
+    return Child<QComboBox>(page, "categoryCombo");
+}
+
+QTableView& OfferTable(QWidget& page) {
+    return Child<QTableView>(page, "offerTable");
+}
+
+QAbstractItemModel& OfferRows(QWidget& page) {
+    return *OfferTable(page).model();
+}
+
+QMenu& OfferContextMenu(QWidget& page) {
+    return Child<QMenu>(page, "offerContextMenu");
+}
+
+std::size_t ShownCount(QWidget& page) {
+    return static_cast<std::size_t>(Child<QLineEdit>(page, "offerCountEdit").text().toULongLong());
+}
+
+std::size_t RepostedCount(QWidget& page) {
+    return static_cast<std::size_t>(Child<QLineEdit>(page, "repostedCountEdit").text().toULongLong());
+}
+
+QStringList ColumnOf(QWidget& page, int column) {
     QStringList texts;
-    const OfferTableModel& model = page.model();
+    const QAbstractItemModel& model = OfferRows(page);
     for (int row = 0; row < model.rowCount(); ++row) {
         texts.append(model.index(row, column).data().toString());
     }

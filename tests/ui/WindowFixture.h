@@ -10,20 +10,25 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <cstddef>
 #include <functional>
 #include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
+class QAbstractItemModel;
 class QComboBox;
 class QListWidget;
+class QMenu;
 class QMessageBox;
 class QPushButton;
+class QTableView;
 
 namespace vemto {
 class CDlgTimeSetting;
-}
+class CTabSheet;
+} // namespace vemto
 
 namespace vemto::test {
 
@@ -63,7 +68,12 @@ public:
     // Ends the window as the session end does (no question) and forgets it.
     void endWindow();
 
+    // The window's pages and its tab sheet, found by their object names.
+    QWidget& fetchPage();
     CDlgTimeSetting& offerList();
+    QWidget& settingsPage();
+    QWidget& runHistoryPage();
+    CTabSheet& tabSheet();
     // Waits for the run that the start-up starts and stops it with "停止", so the buttons it
     // locks are free again.
     bool stopStartupRun();
@@ -81,6 +91,28 @@ private:
     std::unique_ptr<CVemtoDlg> window_;
 };
 
+// The child of parent named objectName; a missing one ends the test program, naming it.
+template <typename T> T& Child(const QObject& parent, const char* objectName) {
+    T* child = parent.findChild<T*>(QString::fromLatin1(objectName));
+    if (child == nullptr) {
+        qFatal("%s has no %s", qPrintable(parent.objectName()), objectName);
+    }
+    return *child;
+}
+
+// The widgets of the offer list page (and the fetch page's account chooser).
+QComboBox& UserCombo(QWidget& page);
+// The settings page's list of accounts.
+QListWidget& UserList(QWidget& page);
+QComboBox& CategoryCombo(QWidget& page);
+QTableView& OfferTable(QWidget& page);
+QAbstractItemModel& OfferRows(QWidget& page);
+// The right-click menu of the offer list with a selection.
+QMenu& OfferContextMenu(QWidget& page);
+// The counts as the offer list page shows them.
+std::size_t ShownCount(QWidget& page);
+std::size_t RepostedCount(QWidget& page);
+
 // The day the tests start on, 10:00:00 local time.
 TimePoint TestMorning();
 
@@ -89,7 +121,7 @@ QStringList List(std::initializer_list<const char*> texts);
 QStringList ItemsOf(const QComboBox& combo);
 QStringList ItemsOf(const QListWidget& list);
 // The texts of one column of the offer list, top to bottom.
-QStringList ColumnOf(CDlgTimeSetting& page, int column);
+QStringList ColumnOf(QWidget& page, int column);
 // The values of one column of a query, in the store's order.
 QStringList StoreColumn(LocalStore& store, const std::string& sql, const std::string& column);
 // Records the texts of every box shown from now on.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "ui/NoticeThrottle.h"
+
+#include <QObject>
+#include <QSystemTrayIcon>
+
+class QMenu;
+class QWidget;
+
+namespace vemto {
+
+// The program's icon in the system tray: its tooltip, its menu ("显示程序", "关于 Vemto") and the
+// messages of background work, at most one a minute (the rest summed up in the next).
+class TrayIcon : public QObject {
+    Q_OBJECT
+public:
+    // The menu belongs to window.
+    explicit TrayIcon(QWidget& window);
+
+    void show();
+    void hide();
+    void setToolTip(const QString& text);
+    // A notice of background work: shown now, or kept and summed up once the minute is over.
+    void showNotice(const QString& text);
+    // The kept notices, once their minute is over (the window asks once a second).
+    void showDueNotices();
+    // A message that is never held back (the summary at the end of a run).
+    void showInformation(const QString& text);
+
+Q_SIGNALS:
+    // A click on the icon, or its menu closed (whatever was chosen): the window comes back.
+    void showWindowRequested();
+    void aboutRequested();
+
+private:
+    QMenu* makeMenu(QWidget& window);
+    void onActivated(QSystemTrayIcon::ActivationReason reason);
+    void showMessage(const QString& text, QSystemTrayIcon::MessageIcon icon);
+
+    QSystemTrayIcon* icon_;
+    NoticeThrottle notices_;
+};
+
+} // namespace vemto
