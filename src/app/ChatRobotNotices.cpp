@@ -1,14 +1,12 @@
 #include "app/ChatRobotNotices.h"
 
+#include "model/NoticeSummary.h"
+
 #include <chrono>
 
 namespace vemto {
 
 namespace {
-
-std::string Message(int kept, const std::string& last) {
-    return kept == 1 ? last : "共 " + std::to_string(kept) + " 条新通知，最近一条：" + last;
-}
 
 std::int64_t MillisecondsSinceEpoch(TimePoint t) {
     return std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
@@ -118,7 +116,8 @@ void ChatRobotNotices::sendDue(std::stop_token stop) {
             outbox = {};
             return;
         }
-        if (PostRobotMessage(url, RobotTextMessage(Message(outbox.kept, outbox.last)), options_, stop).sent) {
+        if (PostRobotMessage(url, RobotTextMessage(NoticeSummary(outbox.kept, outbox.last)), options_, stop)
+                .sent) {
             outbox.kept = 0;
             outbox.last.clear();
             outbox.notBefore = clock_.now() + pauses_.gap;

@@ -1,5 +1,7 @@
 #include "ui/NoticeThrottle.h"
 
+#include "model/NoticeSummary.h"
+
 namespace vemto {
 
 std::optional<std::string> NoticeThrottle::add(const std::string& text, TimePoint now) {
@@ -15,8 +17,7 @@ std::optional<std::string> NoticeThrottle::due(TimePoint now) {
     if (kept_ == 0 || (lastShown_ && now - *lastShown_ < gap_)) {
         return std::nullopt;
     }
-    std::string text =
-        kept_ == 1 ? lastKept_ : "共 " + std::to_string(kept_) + " 条新通知，最近一条：" + lastKept_;
+    std::string text = NoticeSummary(kept_, lastKept_);
     kept_ = 0;
     lastKept_.clear();
     return show(std::move(text), now);
