@@ -592,6 +592,10 @@ ChatRobots VemtoCore::chatRobots() {
 }
 
 bool VemtoCore::saveChatRobots(const ChatRobots& robots) {
+    if (const auto problem = ChatRobotsProblem(robots)) {
+        ui_.showMessage(*problem);
+        return false;
+    }
     try {
         SaveChatRobots(*store_, vault_, robots);
     } catch (const std::exception& error) { // StoreError, or a key file that cannot be made

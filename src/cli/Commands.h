@@ -25,6 +25,7 @@ int RepostCommand(CliContext& context, const std::vector<std::string>& args);
 int HistoryCommand(CliContext& context, const std::vector<std::string>& args);
 int StatusCommand(CliContext& context, const std::vector<std::string>& args);
 int OptionsCommand(CliContext& context, const std::vector<std::string>& args);
+int NotifyTestCommand(CliContext& context, const std::vector<std::string>& args);
 int RunCommand(CliContext& context, const std::vector<std::string>& args);
 
 } // namespace vemto

@@ -73,13 +73,22 @@ const std::vector<CommandEntry>& Commands() {
          "    Prints where each account stands today, one per line: user, planned offers,\n"
          "    reposted today, failed today (and not reposted since), waiting (planned, not yet\n"
          "    reposted), next planned time and its GID (empty when nothing more is due today).\n"},
-        {"options", "options [--autorun on|off] [--power-off on|off] [--clock on|off]",
-         "    Shows the window's three options, one per line (autorun, power-off, clock: on or off),\n"
-         "    after setting those given: --autorun starts the window when the user logs on (the\n"
-         "    log-on entry is written or removed at once; the window program must be beside\n"
-         "    vemto-cli), --power-off powers the computer off when a day's run has ended, --clock\n"
-         "    sets the clock from the marketplace's time at start-up. The window and `vemto-cli run`\n"
-         "    take them at their next start; a window that is open saves its own choice as it closes.\n"},
+        {"options",
+         "options [--autorun on|off] [--power-off on|off] [--clock on|off] [--dingtalk set|off]\n"
+         "                [--wecom set|off]",
+         "    Shows the options, one per line, after setting those given: --autorun starts the\n"
+         "    window when the user logs on (the log-on entry is written or removed at once; the\n"
+         "    window program must be beside vemto-cli), --power-off powers the computer off when a\n"
+         "    day's run has ended, --clock sets the clock from the marketplace's time at start-up.\n"
+         "    --dingtalk set reads a DingTalk group robot's webhook address and then its signing\n"
+         "    secret (\"SEC...\", an empty line when the robot is not signed) from standard input;\n"
+         "    --wecom set reads a WeCom (企业微信) group robot's webhook address. Background notices\n"
+         "    and each day's summary then go to the group too (at most one message a minute). The\n"
+         "    addresses and the secret are stored protected and printed masked. The window and\n"
+         "    `vemto-cli run` take the options at their next start; a window that is open saves its\n"
+         "    own choice of the first three as it closes.\n"},
+        {"notify-test", "notify-test",
+         "    Sends a test message to every group-chat robot set with `options`. Uses the network.\n"},
         {"run", "run [--once] [--on-failure PROGRAM [ARG...] --]",
          "    Runs unattended as the window does: the daily reset, the start-up run, and a new run\n"
          "    every day at 23:59:59, until SIGINT or SIGTERM stops the run and ends the program.\n"

@@ -1,6 +1,7 @@
 #include "cli/ArgumentList.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
+#include "model/ChatRobots.h"
 #include "system/PathText.h"
 
 #include <filesystem>
@@ -41,10 +42,52 @@ void PrintOptions(Console& console, const SystemOptions& options) {
     }
 }
 
+// A robot's setting as printed: masked, never whole.
+std::string Shown(const std::string& secret) {
+    return secret.empty() ? "off" : MaskedSecret(secret);
+}
+
+void PrintRobots(Console& console, const ChatRobots& robots) {
+    console.result("dingtalk\t" + Shown(robots.dingTalkWebhook));
+    console.result("dingtalk-secret\t" + Shown(robots.dingTalkSecret));
+    console.result("wecom\t" + Shown(robots.weComWebhook));
+}
+
+// "set" or "off" of a robot option; nothing when not given.
+std::optional<bool> RobotChoice(const ArgumentList& list, const char* option) {
+    const std::optional<std::string> value = list.value(option);
+    if (!value) {
+        return std::nullopt;
+    }
+    if (*value != "set" && *value != "off") {
+        // Most likely the webhook itself: never repeat it.
+        throw UsageError(std::string(option) + " takes set or off; the address is read from standard input, "
+                                               "never taken as an argument");
+    }
+    return *value == "set";
+}
+
+// The robots with the choices of the command line applied: what is set is read from standard
+// input, one line each, as passwords are (a webhook is a key to the group).
+ChatRobots ChosenRobots(Console& console, ChatRobots robots, std::optional<bool> dingTalk,
+                        std::optional<bool> weCom) {
+    if (dingTalk) {
+        robots.dingTalkWebhook =
+            *dingTalk ? console.readLine("钉钉群机器人 Webhook 地址：", true).value_or("") : "";
+        robots.dingTalkSecret =
+            *dingTalk ? console.readLine("钉钉加签密钥（SEC 开头，未加签则留空）：", true).value_or("") : "";
+    }
+    if (weCom) {
+        robots.weComWebhook =
+            *weCom ? console.readLine("企业微信群机器人 Webhook 地址：", true).value_or("") : "";
+    }
+    return robots;
+}
+
 } // namespace
 
 int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
-    ArgumentList::Syntax syntax;
+    ArgumentList::Syntax syntax{{}, {"--dingtalk", "--wecom"}};
     for (const OptionName& option : kOptions) {
         syntax.options.push_back(std::string("--") + option.name);
     }
@@ -54,6 +97,8 @@ int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < std::size(kOptions); ++i) {
         chosen[i] = SwitchValue(list, kOptions[i].name);
     }
+    const std::optional<bool> dingTalk = RobotChoice(list, "--dingtalk");
+    const std::optional<bool> weCom = RobotChoice(list, "--wecom");
 
     VemtoCore* core = context.coreWithStore();
     if (!core) {
@@ -79,7 +124,34 @@ int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
             return kExitFailed;
         }
     }
+    ChatRobots robots = core->chatRobots();
+    if (dingTalk || weCom) {
+        robots = ChosenRobots(context.console(), std::move(robots), dingTalk, weCom);
+        if (!core->saveChatRobots(robots)) {
+            return kExitFailed;
+        }
+    }
     PrintOptions(context.console(), options);
+    PrintRobots(context.console(), robots);
+    return kExitDone;
+}
+
+int NotifyTestCommand(CliContext& context, const std::vector<std::string>& args) {
+    ArgumentList::parse(args, {}).expectWords(0, 0);
+    VemtoCore* core = context.coreWithStore();
+    if (!core) {
+        return kExitFailed;
+    }
+    if (!core->chatRobots().any()) {
+        context.console().message(
+            "No group-chat robot is set: vemto-cli options --dingtalk set (or --wecom set).");
+        return kExitFailed;
+    }
+    if (const auto failure = core->sendRobotTestMessage(context.stop())) {
+        context.console().message(*failure);
+        return kExitFailed;
+    }
+    context.console().message("测试消息已发送");
     return kExitDone;
 }
 

@@ -38,6 +38,7 @@ const std::map<std::string, CommandFunction, std::less<>>& CommandTable() {
         {"history", HistoryCommand},
         {"status", StatusCommand},
         {"options", OptionsCommand},
+        {"notify-test", NotifyTestCommand},
     };
     return table;
 }

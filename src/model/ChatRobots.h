@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 
 namespace vemto {
@@ -13,6 +14,11 @@ struct ChatRobots {
 
     bool any() const { return !dingTalkWebhook.empty() || !weComWebhook.empty(); }
 };
+
+// What is wrong with the robots as typed (a Chinese message), or nothing. A webhook is an https
+// address (http only to this computer, 127.0.0.1 or localhost, where nothing crosses the network):
+// it carries the key to the group, which must not travel in the clear.
+std::optional<std::string> ChatRobotsProblem(const ChatRobots& robots);
 
 // A webhook or secret as it may be shown: its first characters and the length, never the
 // part that grants access.

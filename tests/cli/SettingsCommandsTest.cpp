@@ -1,6 +1,9 @@
 #include "CliFixture.h"
+#include "app/ChatRobotNotices.h"
 #include "app/VemtoCore.h"
+#include "store/ChatRobotSettings.h"
 #include "store/SystemOptions.h"
+#include "support/FakeMarketplace.h"
 #include "system/PathText.h"
 
 #include <filesystem>
@@ -120,7 +123,7 @@ std::string OptionLines(bool autorun, bool powerOff, bool clock) {
         return on ? "on" : "off";
     };
     return std::string("autorun\t") + word(autorun) + "\npower-off\t" + word(powerOff) + "\nclock\t" +
-           word(clock) + "\n";
+           word(clock) + "\ndingtalk\toff\ndingtalk-secret\toff\nwecom\toff\n";
 }
 
 TEST(OptionsCommand, SetsEachOptionAsTheWindowSavesIt) {
@@ -173,6 +176,50 @@ INSTANTIATE_TEST_SUITE_P(Options, RefusedOptionsTest,
                                                         1,
                                                         "the window program is not at"}),
                          [](const auto& info) { return info.param.name; });
+
+TEST(OptionsCommand, GroupChatRobotsAreReadFromStandardInputAndNeverPrintedWhole) {
+    test::FakeMarketplace market({});
+    market.setRobotSecret("SECsecret-1234");
+    test::CliFixture cli;
+    const std::string dingTalk = market.url("/robot/send?access_token=dt-token-5f1e");
+    const std::string weCom = market.url("/cgi-bin/webhook/send?key=wc-key-9a");
+    const test::CliResult set = cli.run({"options", "--dingtalk", "set", "--wecom", "set"},
+                                        dingTalk + "\nSECsecret-1234\n" + weCom + "\n");
+    ASSERT_EQ(set.status, 0) << set.err;
+    for (const char* secret : {"dt-token-5f1e", "secret-1234", "wc-key-9a"}) {
+        EXPECT_EQ(set.out.find(secret), std::string::npos) << set.out;
+        EXPECT_EQ(set.err.find(secret), std::string::npos) << set.err;
+    }
+    EXPECT_NE(set.out.find("dingtalk\t" + MaskedSecret(dingTalk)), std::string::npos) << set.out;
+
+    const test::CliResult sent = cli.run({"notify-test"});
+    EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(market.robotMessages(),
+              (std::vector<test::RobotMessage>{{"dingtalk", "dt-token-5f1e", kRobotTestMessage},
+                                               {"wecom", "wc-key-9a", kRobotTestMessage}}));
+
+    EXPECT_EQ(cli.run({"options", "--dingtalk", "off"}).status, 0);
+    const std::vector<std::string> lines = cli.run({"options"}).lines();
+    ASSERT_EQ(lines.size(), 6u);
+    EXPECT_EQ(lines[3], "dingtalk\toff");
+    EXPECT_EQ(lines[4], "dingtalk-secret\toff");
+    EXPECT_EQ(lines[5], "wecom\t" + MaskedSecret(weCom));
+}
+
+TEST(OptionsCommand, AWebhookIsNeverAnArgumentAndMustBeHttps) {
+    test::CliFixture cli;
+    const test::CliResult argument =
+        cli.run({"options", "--wecom", "https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=wc-key-9a"});
+    EXPECT_EQ(argument.status, 2);
+    EXPECT_EQ(argument.err.find("wc-key-9a"), std::string::npos) << argument.err;
+
+    const test::CliResult plain =
+        cli.run({"options", "--wecom", "set"}, "http://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=k\n");
+    EXPECT_EQ(plain.status, 1);
+    EXPECT_NE(plain.err.find("https://"), std::string::npos) << plain.err;
+    EXPECT_FALSE(LoadChatRobots(cli.db.store(), cli.db.vault()).any());
+    EXPECT_EQ(cli.run({"notify-test"}).status, 1); // no robot set
+}
 
 } // namespace
 } // namespace vemto
