@@ -1,5 +1,7 @@
 #include "app/ChatRobotNotices.h"
 
+#include "AppFixture.h"
+#include "store/ChatRobotSettings.h"
 #include "support/FakeMarketplace.h"
 #include "support/ManualClock.h"
 
@@ -73,6 +75,34 @@ TEST_F(ChatRobotNoticesTest, TheTestMessageIsSentAtOnceAndSaysWhatFailed) {
     const auto failure = notices.sendNow("测试消息");
     ASSERT_TRUE(failure);
     EXPECT_NE(failure->find("钉钉群机器人"), std::string::npos) << *failure;
+}
+
+TEST(ChatRobotNoticesOfARun, AFailureAndTheDaysSummaryReachTheGroup) {
+    test::AppFixture f;
+    f.market.setRobotSecret("SECsecret");
+    SaveChatRobots(f.db.store(), f.db.vault(),
+                   {f.market.url("/robot/send?access_token=dt"), "SECsecret", {}});
+    f.storeUser("seller01", "p&ss#1");
+    f.db.addOffer("1001", "不锈钢保温杯", "杯子", "seller01", "09:00:00");
+    // Every attempt at 09:00 fails; the later try five minutes on goes through.
+    f.market.setFault(R"({"path":"/offer/deal_my_offer.htm","status":500,"times":6})");
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), VemtoCore::StartupOutcome::Ready);
+    core.startBackgroundWork();
+    // Not past 09:10: the summary is made as the run ends, before the clock moves on to the reset.
+    ASSERT_TRUE(f.driveTo(test::LocalTime(2026, 12, 16, 9, 10, 0)));
+    // The robots' thread keeps to its minute between messages on the same clock, which the
+    // driving above does not wait for: a few more minutes let it send what it holds.
+    const auto giveUp = std::chrono::steady_clock::now() + 20s;
+    while (f.market.robotMessages().size() < 2 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(10ms);
+        f.clock.advanceBy(1s);
+    }
+    const std::vector<RobotMessage> messages = f.market.robotMessages();
+    ASSERT_EQ(messages.size(), 2u);
+    EXPECT_NE(messages[0].content.find("1001（seller01）重发失败"), std::string::npos) << messages[0].content;
+    EXPECT_EQ(messages[1].content, "今日重发完成：已重发 1 / 1，失败 0");
+    core.shutDown(core.options());
 }
 
 } // namespace
