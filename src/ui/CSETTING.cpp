@@ -1,6 +1,8 @@
 #include "ui/CSETTING.h"
 
 #include "app/VemtoCore.h"
+#include "model/ChatRobots.h"
+#include "store/StoreError.h"
 #include "ui/MessageBoxService.h"
 #include "ui/QtUiPort.h"
 #include "ui_CSETTING.h"
@@ -14,6 +16,9 @@ CSETTING::CSETTING(PageContext context, QWidget* parent)
     connect(ui_->addUserButton, &QPushButton::clicked, this, &CSETTING::addUserRequested);
     connect(ui_->deleteUserButton, &QPushButton::clicked, this, &CSETTING::deleteUser);
     connect(ui_->aboutButton, &QPushButton::clicked, this, &CSETTING::aboutRequested);
+    connect(ui_->saveRobotsButton, &QPushButton::clicked, this, &CSETTING::saveRobots);
+    connect(ui_->testRobotsButton, &QPushButton::clicked, this, &CSETTING::sendTestMessage);
+    connect(ui_->clearRobotsButton, &QPushButton::clicked, this, &CSETTING::clearRobots);
     QtUiPort& port = context_.port;
     connect(&port, &QtUiPort::accountLoadedInView, this, &CSETTING::listAccount, Qt::QueuedConnection);
     connect(&port, &QtUiPort::accountAddedInView, this, &CSETTING::listAccount);
@@ -34,6 +39,99 @@ void CSETTING::setOptions(const SystemOptions& options) {
 void CSETTING::setOptionsEnabled(bool enabled) {
     for (QCheckBox* check : {ui_->autorunCheck, ui_->shutdownCheck, ui_->setTimeCheck}) {
         check->setEnabled(enabled);
+    }
+    ui_->robotGroup->setEnabled(enabled);
+}
+
+namespace {
+
+QString RobotHint(const std::string& stored, const char* example) {
+    return stored.empty() ? QString::fromUtf8(example)
+                          : QStringLiteral("已设置：") + QString::fromStdString(MaskedSecret(stored));
+}
+
+// A box's text when something was typed, else what is stored.
+std::string TypedOr(const QLineEdit& edit, const std::string& stored) {
+    const QString typed = edit.text().trimmed();
+    return typed.isEmpty() ? stored : typed.toStdString();
+}
+
+} // namespace
+
+void CSETTING::showStoredRobots() {
+    ChatRobots robots;
+    try {
+        robots = context_.core.chatRobots();
+    } catch (const StoreError&) {
+        return; // the boxes keep their hints; saving says what is wrong
+    }
+    ui_->dingTalkWebhookEdit->setPlaceholderText(
+        RobotHint(robots.dingTalkWebhook, "https://oapi.dingtalk.com/robot/send?access_token=..."));
+    ui_->dingTalkSecretEdit->setPlaceholderText(RobotHint(robots.dingTalkSecret, "SEC...（未加签则留空）"));
+    ui_->weComWebhookEdit->setPlaceholderText(
+        RobotHint(robots.weComWebhook, "https://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=..."));
+    for (QLineEdit* edit : {ui_->dingTalkWebhookEdit, ui_->dingTalkSecretEdit, ui_->weComWebhookEdit}) {
+        edit->clear();
+    }
+}
+
+bool CSETTING::saveRobots() {
+    if (!storeTypedRobots()) {
+        return false;
+    }
+    MessageBoxService::showMessage(window(), QStringLiteral("群机器人设置已保存，出错和每日汇总会发到群里"));
+    return true;
+}
+
+bool CSETTING::storeTypedRobots() {
+    ChatRobots robots;
+    try {
+        robots = context_.core.chatRobots();
+    } catch (const StoreError& error) {
+        MessageBoxService::showMessage(window(), QString::fromStdString(error.what()));
+        return false;
+    }
+    robots.dingTalkWebhook = TypedOr(*ui_->dingTalkWebhookEdit, robots.dingTalkWebhook);
+    robots.dingTalkSecret = TypedOr(*ui_->dingTalkSecretEdit, robots.dingTalkSecret);
+    robots.weComWebhook = TypedOr(*ui_->weComWebhookEdit, robots.weComWebhook);
+    if (!context_.core.saveChatRobots(robots)) {
+        return false; // the message has been shown; the typed text stays for mending
+    }
+    showStoredRobots();
+    return true;
+}
+
+void CSETTING::sendTestMessage() {
+    if (!storeTypedRobots()) {
+        return;
+    }
+    ui_->testRobotsButton->setEnabled(false);
+    VemtoCore& core = context_.core;
+    testMessage_.start(
+        this,
+        [&core](std::stop_token stop) -> std::optional<std::string> {
+            try {
+                return core.sendRobotTestMessage(stop);
+            } catch (const StoreError& error) {
+                return std::string(error.what());
+            }
+        },
+        [this](std::optional<std::string> failure) {
+            ui_->testRobotsButton->setEnabled(true);
+            MessageBoxService::showMessage(window(), failure
+                                                         ? QString::fromStdString(*failure)
+                                                         : QStringLiteral("测试消息已发送，请到群里查看"));
+        });
+}
+
+void CSETTING::clearRobots() {
+    if (!MessageBoxService::askOkCancel(window(),
+                                        QStringLiteral("确定要清除群机器人设置吗？清除后不再向群里发通知。"),
+                                        QStringLiteral("确认"), QMessageBox::Question)) {
+        return;
+    }
+    if (context_.core.saveChatRobots({})) {
+        showStoredRobots();
     }
 }
 

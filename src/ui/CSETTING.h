@@ -1,6 +1,7 @@
 #pragma once
 
 #include "store/SystemOptions.h"
+#include "ui/BackgroundCall.h"
 #include "ui/PageContext.h"
 
 #include <QWidget>
@@ -12,8 +13,8 @@ class CSETTING;
 
 namespace vemto {
 
-// "设置管理": the accounts (add, delete) and the three software options, which are loaded at
-// start-up and saved at exit.
+// "设置管理": the accounts (add, delete), the three software options, which are loaded at
+// start-up and saved at exit, and the group-chat robots, saved when "保存" is pressed.
 class CSETTING : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +23,17 @@ public:
 
     void setOptions(const SystemOptions& options);
     SystemOptions chosenOptions() const;
-    // The three options wait for their stored values while the start-up loads.
+    // The three options and the robots wait for their stored values while the start-up loads.
     void setOptionsEnabled(bool enabled);
+    // Shows which robots are stored (masked, in the boxes' grey hints); the boxes stay empty.
+    void showStoredRobots();
+
+    // "保存": the robots typed in replace the stored ones (an empty box keeps its robot).
+    bool saveRobots();
+    // "发送测试消息": sends from a thread of its own and says how it went.
+    void sendTestMessage();
+    // "清除": removes every robot after a question.
+    void clearRobots();
 
     // "删除用户".
     void deleteUser();
@@ -36,11 +46,14 @@ Q_SIGNALS:
     void aboutRequested();
 
 private:
+    // Stores what the robots' boxes hold (an empty box keeps its robot); false when refused.
+    bool storeTypedRobots();
     // Accounts are listed in the order they were loaded or added.
     void listAccount(const QString& userName);
 
     PageContext context_;
     std::unique_ptr<Ui::CSETTING> ui_;
+    BackgroundCall testMessage_;
 };
 
 } // namespace vemto

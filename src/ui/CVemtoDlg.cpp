@@ -148,6 +148,7 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
         return;
     }
     setting_->setOptions(core_.options());
+    setting_->showStoredRobots();
     showSingleAccount();
     setStartupLocked(false);
     refreshDayStatus();

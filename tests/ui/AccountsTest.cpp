@@ -83,6 +83,7 @@ private Q_SLOTS:
     void addedAccountsAreSortedInTheBoxesAndInOrderInTheList();
     void deletingAsksAndRemovesEverything();
     void windowEndsAtOnceWhileAnAccountIsSignedIn();
+    void groupChatRobotsAreSavedMaskedAndTested();
 };
 
 void AccountsTest::addingRefusesWithAMessage_data() {
@@ -249,6 +250,49 @@ void AccountsTest::windowEndsAtOnceWhileAnAccountIsSignedIn() {
     QVERIFY(timer.elapsed() < 3000);
     QCOMPARE(StoreColumn(f.db().store(), "SELECT username FROM tbl_user", "username"),
              QStringList{QStringLiteral("seller01")});
+}
+
+void AccountsTest::groupChatRobotsAreSavedMaskedAndTested() {
+    WindowFixture f(kMarketplace);
+    f.marketplace().setRobotSecret("SECsecret");
+    f.storeAccount("zeta", "pz");
+    QVERIFY(f.startWindow());
+    QVERIFY(f.stopStartupRun());
+    QWidget& settings = f.settingsPage();
+    auto& dingTalk = Child<QLineEdit>(settings, "dingTalkWebhookEdit");
+    auto& secret = Child<QLineEdit>(settings, "dingTalkSecretEdit");
+    auto& weCom = Child<QLineEdit>(settings, "weComWebhookEdit");
+
+    // A webhook that would carry its key in the clear is refused, and nothing is stored.
+    weCom.setText(QStringLiteral("http://qyapi.weixin.qq.com/cgi-bin/webhook/send?key=wc-key-9a"));
+    ClearShownBoxes();
+    Button(settings, "saveRobotsButton")->click();
+    QCOMPARE(ShownTexts().size(), 1);
+    QVERIFY(ShownTexts().front().contains(QStringLiteral("https://")));
+    QVERIFY(!f.window().core().chatRobots().any());
+
+    const QString dingTalkUrl =
+        QString::fromStdString(f.marketplace().url("/robot/send?access_token=dt-token-5f1e"));
+    dingTalk.setText(dingTalkUrl);
+    secret.setText(QStringLiteral("SECsecret"));
+    weCom.setText(QString::fromStdString(f.marketplace().url("/cgi-bin/webhook/send?key=wc-key-9a")));
+    ClearShownBoxes();
+    Button(settings, "testRobotsButton")->click();
+    QTRY_COMPARE(ShownTexts().size(), 1);
+    QCOMPARE(ShownTexts().front(), QStringLiteral("测试消息已发送，请到群里查看"));
+    QCOMPARE(f.marketplace().robotMessages().size(), std::size_t{2});
+    // Stored, the boxes empty again and their hints masked: the key never shows.
+    QCOMPARE(dingTalk.text(), QString());
+    QVERIFY(dingTalk.placeholderText().startsWith(QStringLiteral("已设置：")));
+    QVERIFY(!dingTalk.placeholderText().contains(QStringLiteral("dt-token")));
+    QCOMPARE(f.window().core().chatRobots().dingTalkSecret, std::string("SECsecret"));
+
+    // "清除" asks first.
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
+    Button(settings, "clearRobotsButton")->click();
+    QVERIFY(f.window().core().chatRobots().any());
+    Button(settings, "clearRobotsButton")->click();
+    QVERIFY(!f.window().core().chatRobots().any());
 }
 
 } // namespace
