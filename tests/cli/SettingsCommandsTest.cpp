@@ -4,6 +4,7 @@
 #include "store/ChatRobotSettings.h"
 #include "store/SystemOptions.h"
 #include "support/FakeMarketplace.h"
+#include "support/TestFiles.h"
 #include "system/PathText.h"
 
 #include <filesystem>
@@ -134,10 +135,11 @@ TEST(OptionsCommand, SetsEachOptionAsTheWindowSavesIt) {
     EXPECT_EQ(cli.run({"options", "--autorun", "on", "--clock=on"}).out, OptionLines(true, false, true));
     const SystemOptions stored = LoadSystemOptions(cli.db.store());
     EXPECT_EQ(std::tuple(stored.autorun, stored.shutdown, stored.settime), std::tuple(1, 0, 1));
-    // The log-on entry starts the window, not the command line.
-    std::ifstream entry(cli.logOnEntry.entryFile());
-    const std::string entryText((std::istreambuf_iterator<char>(entry)), std::istreambuf_iterator<char>());
-    EXPECT_NE(entryText.find(PathToUtf8(cli.windowProgram)), std::string::npos) << entryText;
+    // The log-on entry starts the window, not the command line (read and closed again: Windows
+    // removes no open file).
+    const std::string entryText = test::ReadBytes(cli.logOnEntry.entryFile());
+    EXPECT_NE(entryText.find("vemto\""), std::string::npos) << entryText;
+    EXPECT_EQ(entryText.find("vemto-cli"), std::string::npos) << entryText;
 
     EXPECT_EQ(cli.run({"options", "--autorun", "off", "--power-off", "on"}).out,
               OptionLines(false, true, true));
