@@ -316,6 +316,11 @@ bool RowCells::isNull(int column) const {
 
 void LocalStore::transaction(const std::function<void()>& body) {
     std::lock_guard lock(mutex_);
+    // A transaction holds the lock throughout, so one that is open is this thread's own.
+    if (sqlite3_get_autocommit(db_) == 0) {
+        body();
+        return;
+    }
     execute("BEGIN IMMEDIATE");
     try {
         body();

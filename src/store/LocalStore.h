@@ -95,7 +95,8 @@ public:
     void forEachRow(std::string_view sql, const SqlParams& params,
                     const std::function<void(const RowCells&)>& each);
     // Runs body inside one transaction that holds the store's lock throughout: every
-    // statement of body lands, or none does (body's exception is passed on).
+    // statement of body lands, or none does (body's exception is passed on). A transaction begun
+    // inside another joins it.
     void transaction(const std::function<void()>& body);
 
     const std::filesystem::path& file() const { return file_; }
