@@ -46,6 +46,18 @@ public:
         return std::nullopt;
     }
 
+    // Calls each(position) for every position on gid's path: those holding gid are all among them,
+    // so each compares the identifier itself (an offer listed twice has two positions).
+    template <class Each> void forEachOnPath(std::string_view gid, Each each) const {
+        if (slots_.empty()) {
+            return;
+        }
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = home(gid); slots_[slot] != kEmpty; slot = (slot + 1) & mask) {
+            each(std::size_t{slots_[slot]});
+        }
+    }
+
 private:
     static constexpr std::uint32_t kEmpty = UINT32_MAX;
 
