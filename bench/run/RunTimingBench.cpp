@@ -2,7 +2,7 @@
 // on offers whose times have passed. Both run against the simulator on loopback.
 #include "run/RepostRun.h"
 #include "schedule/TimeOfDay.h"
-#include "store/LoadAccountOffers.h"
+#include "store/OfferBook.h"
 #include "support/FakeMarketplace.h"
 #include "support/RecordingMessenger.h"
 #include "support/RecordingRunEvents.h"
@@ -20,10 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 
 struct RunBench {
-    explicit RunBench(int offers) : market(Accounts(offers)), client(messenger) {
-        market.useAsMarketplace();
-        accounts.append(Account{"seller01", "p&ss#1", {}, {}});
-    }
+    explicit RunBench(int offers) : market(Accounts(offers)), client(messenger) { market.useAsMarketplace(); }
 
     static std::vector<test::FakeAccount> Accounts(int offers) {
         test::FakeAccount account{"seller01", "p&ss#1", {}, {}};
@@ -41,9 +38,9 @@ struct RunBench {
                             FormatTimeOfDay(time(i)));
             }
         });
-        LoadAccountOffers(db.store(), accounts, 0, messenger);
+        book.load("seller01", "p&ss#1", messenger);
         HistoryWriter history(db.store(), messenger);
-        RepostRun run({accounts, db.store(), client, clock, events, messenger, power, history});
+        RepostRun run({book, db.store(), client, clock, events, messenger, power, history});
         std::jthread starter([&] { run.StartRun(); });
         while (market.reposts().size() < static_cast<std::size_t>(offers)) {
             std::this_thread::sleep_for(50ms);
@@ -53,9 +50,9 @@ struct RunBench {
 
     test::FakeMarketplace market;
     test::TestDatabase db;
-    AccountList accounts;
     test::RecordingMessenger messenger;
     test::RecordingRunEvents events;
+    OfferBook book{db.store(), events};
     test::RecordingPowerControl power;
     SystemClock clock;
     MarketplaceClient client;

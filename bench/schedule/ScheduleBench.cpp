@@ -1,10 +1,10 @@
 // How the schedule computation scales: slots for up to 1,000,000 offers, and a whole even
 // plan computed and applied (every planned time written to the store and to memory).
-#include "app/PlanApplication.h"
 #include "schedule/EvenSpread.h"
 #include "schedule/RuleTimes.h"
 #include "schedule/SchedulePlan.h"
-#include "store/LoadAccountOffers.h"
+#include "store/OfferBook.h"
+#include "support/QuietBookEvents.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
 
@@ -43,7 +43,7 @@ struct ListedOffers {
                 scope.push_back({std::to_string(1000000 + i), "seller"});
             }
         });
-        LoadAccountOffers(db.store(), accounts, accounts.append(Account{"seller", "pw", {}, {}}), messenger);
+        book.load("seller", "pw", messenger);
     }
 
     void plan(benchmark::State& state) {
@@ -52,11 +52,12 @@ struct ListedOffers {
             state.SkipWithError("the plan did not place every offer");
             return;
         }
-        ApplyPlan(db.store(), accounts, *planned);
+        book.applyPlan(*planned, false);
     }
 
     test::TestDatabase db;
-    AccountList accounts;
+    test::QuietBookEvents events;
+    OfferBook book{db.store(), events};
     test::RecordingMessenger messenger;
     std::vector<OfferRef> scope;
 };

@@ -2,13 +2,15 @@
 // list's reading with up to 1,000,000 (their memory per offer among the counters).
 #include "run/HistoryWriter.h"
 #include "store/HistoryTable.h"
-#include "store/LoadAccountOffers.h"
+#include "store/OfferBook.h"
 #include "store/OfferTable.h"
+#include "support/QuietBookEvents.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
 
 #include <benchmark/benchmark.h>
 #include <fstream>
+#include <memory>
 #include <string>
 
 namespace vemto {
@@ -59,21 +61,23 @@ double ResidentBytes() {
     return 0;
 }
 
-// An account's offers read into memory, as at start-up; bytes_per_offer is what they hold.
+// An account's offers read into memory, as at start-up; bytes_per_offer is what they hold (with
+// their index by identifier).
 void BM_LoadAccountOffers(benchmark::State& state) {
     const auto count = static_cast<int>(state.range(0));
     test::TestDatabase db;
     db.store().transaction([&] { db.addManyOffers("seller", 100000, static_cast<std::size_t>(count)); });
     test::RecordingMessenger messenger;
-    AccountList accounts;
-    const auto position = accounts.append(Account{"seller", "pw", {}, {}});
+    test::QuietBookEvents events;
+    std::unique_ptr<OfferBook> book;
     double before = ResidentBytes();
     for (auto _ : state) {
         state.PauseTiming();
-        accounts.withAll([](std::deque<Account>& all) { all.front().offers = {}; });
+        book.reset();
+        book = std::make_unique<OfferBook>(db.store(), events);
         before = ResidentBytes();
         state.ResumeTiming();
-        LoadAccountOffers(db.store(), accounts, position, messenger);
+        book->load("seller", "pw", messenger);
     }
     if (state.iterations() == 1) { // later loads reuse the memory of the first
         state.counters["bytes_per_offer"] = (ResidentBytes() - before) / count;

@@ -1,6 +1,6 @@
 // How the offer list copes with a hundred thousand offers: filling it (one model reset, then the
-// view lays out and paints its visible rows) and a search over a hundred thousand stored offers
-// (the store's query alone, and the page's whole search with the list it fills). And the window
+// view lays out and paints its visible rows) and a search over a hundred thousand offers held in
+// memory (the core's search alone, and the page's whole search with the list it fills). And the window
 // with a million offers of a hundred accounts loaded: "全部" and a search listing all of them, with
 // the process's memory; and the start-up of a hundred accounts against the simulator.
 #include "app/VemtoCore.h"
@@ -74,9 +74,13 @@ void EmptyList(CDlgTimeSetting& page) {
     QApplication::processEvents();
 }
 
-// The real main window, not started, over a store holding kOffers offers.
+// The real main window, not started, over a store holding kOffers offers of two accounts, both
+// loaded.
 struct Window {
     Window() : clock(test::LocalTime(2024, 3, 15, 10, 0, 0)), autorun(autostartDir.path()) {
+        for (const char* user : {"seller01", "seller02"}) {
+            UserTable(db.store()).insert(db.vault(), user, "pw");
+        }
         db.store().transaction([&] {
             for (int i = 0; i < kOffers; ++i) {
                 const OfferRecord offer = Offer(i);
@@ -90,7 +94,7 @@ struct Window {
         window = std::make_unique<CVemtoDlg>(
             Platform{clock, power, autorun, clockSetter},
             VemtoCore::Files{db.file(), db.dir() / "vemto", db.dir() / "config" / "secret.key"});
-        window->core().loadAtStartup(); // opens the store; no account, so nothing is signed in
+        window->core().loadAtStartup(); // opens the store and loads both accounts, signing nobody in
         ShowAccountsPage(*window);
         window->show();
         QApplication::processEvents();
@@ -152,7 +156,7 @@ void BM_FillOfferList(benchmark::State& state) {
 }
 BENCHMARK(BM_FillOfferList)->Unit(benchmark::kMillisecond);
 
-void BM_SearchStore(benchmark::State& state) {
+void BM_FindOffers(benchmark::State& state) {
     VemtoCore& core = SharedWindow().window->core();
     const OfferFilter filter{std::nullopt, std::nullopt, "保温杯", "9"};
     std::size_t found = 0;
@@ -163,7 +167,7 @@ void BM_SearchStore(benchmark::State& state) {
     state.counters["found"] = static_cast<double>(found);
     state.SetItemsProcessed(state.iterations() * kOffers);
 }
-BENCHMARK(BM_SearchStore)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FindOffers)->Unit(benchmark::kMillisecond);
 
 void BM_PageSearch(benchmark::State& state) {
     CDlgTimeSetting& page = SharedWindow().page();

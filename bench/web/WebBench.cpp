@@ -1,8 +1,8 @@
 // Offer page parsing against the memmem floor, and a whole download from the simulator.
 //   build/bin/bench_web
 
-#include "model/AccountList.h"
 #include "support/FakeMarketplace.h"
+#include "support/QuietBookEvents.h"
 #include "support/RecordingMessenger.h"
 #include "support/TestDatabase.h"
 #include "web/FetchPage.h"
@@ -158,12 +158,13 @@ void BM_DownloadTenThousandOffers(benchmark::State& state) {
     test::TestDatabase db;
     test::RecordingMessenger messenger;
     MarketplaceClient client(messenger);
-    AccountList accounts;
-    const std::size_t position = accounts.append(Account{"bench", "b", {}, {}});
+    test::QuietBookEvents bookEvents;
+    OfferBook book(db.store(), bookEvents);
+    book.load("bench", "b", messenger);
     DownloadEvents events;
     for (auto _ : state) {
-        OfferDownload download(client, db.store(), accounts, events);
-        if (download.run(position) != DownloadOutcome::Completed) {
+        OfferDownload download(client, book, events);
+        if (download.run("bench") != DownloadOutcome::Completed) {
             state.SkipWithError("the download did not complete");
             break;
         }

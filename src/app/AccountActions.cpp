@@ -1,7 +1,6 @@
 #include "app/AccountActions.h"
 
 #include "app/VemtoCore.h"
-#include "store/OfferTable.h"
 #include "store/UserTable.h"
 
 #include <algorithm>
@@ -18,12 +17,12 @@ std::size_t CharacterCount(const std::string& utf8) {
     return count;
 }
 
-template <typename Step> bool RunStoreStep(const AccountParts& parts, Step step) {
-    if (!parts.store) {
+template <typename Step> bool RunBookStep(const AccountParts& parts, Step step) {
+    if (!parts.book) {
         return false;
     }
     try {
-        step(*parts.store);
+        step(*parts.book);
         return true;
     } catch (const StoreError& error) {
         parts.ui.showMessage(error.what());
@@ -56,7 +55,7 @@ bool AddAccount(const AccountParts& parts, const std::string& userName, const st
     try {
         const std::vector<std::string> stored = UserTable(*parts.store).names();
         if (std::find(stored.begin(), stored.end(), userName) != stored.end() ||
-            parts.accounts.find(userName)) {
+            parts.book->findAccount(userName)) {
             return refuse(kDuplicateAccountMessage);
         }
     } catch (const StoreError& error) {
@@ -70,42 +69,21 @@ bool AddAccount(const AccountParts& parts, const std::string& userName, const st
         return refuse("用户名密码验证错误，请确认用户名和密码");
     }
     try {
-        UserTable(*parts.store).insert(parts.vault, userName, password);
+        parts.book->addAccount(parts.vault, userName, password);
     } catch (const StoreError& error) {
         return refuse(error.what());
     } catch (const std::runtime_error& error) { // the key file could not be made
         return refuse(error.what());
     }
-    parts.accounts.append(Account{userName, password, {}, {}});
     return true;
 }
 
 bool DeleteAccount(const AccountParts& parts, const std::string& userName) {
-    if (!RunStoreStep(parts, [&](LocalStore& store) { UserTable(store).remove(userName); })) {
-        return false;
-    }
-    parts.accounts.withAll([&](std::deque<Account>& accounts) {
-        for (Account& account : accounts) {
-            if (!account.isDeleted() && account.userName == userName) {
-                account.clear();
-            }
-        }
-    });
-    return RunStoreStep(parts, [&](LocalStore& store) { OfferTable(store).deleteAccountOffers(userName); });
+    return RunBookStep(parts, [&](OfferBook& book) { book.deleteAccount(userName); });
 }
 
 bool ClearAccountOffers(const AccountParts& parts, const std::string& userName) {
-    if (!RunStoreStep(parts, [&](LocalStore& store) { OfferTable(store).deleteAccountOffers(userName); })) {
-        return false;
-    }
-    parts.accounts.withAll([&](std::deque<Account>& accounts) {
-        for (Account& account : accounts) {
-            if (!account.isDeleted() && account.userName == userName) {
-                account.offers.clear();
-            }
-        }
-    });
-    return true;
+    return RunBookStep(parts, [&](OfferBook& book) { book.clearOffers(userName); });
 }
 
 } // namespace vemto

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "app/UiPort.h"
-#include "model/AccountList.h"
 #include "store/LocalStore.h"
+#include "store/OfferBook.h"
 #include "store/PasswordVault.h"
 #include "web/MarketplaceClient.h"
 
@@ -17,12 +17,13 @@ inline constexpr std::size_t kAccountFieldLimit = 64;
 // The refusal of a user name that is stored already.
 inline constexpr const char* kDuplicateAccountMessage = "该用户已经添加，不能重复添加";
 
-// What the account actions work on; store is null when the database could not be opened.
+// What the account actions work on; store and book are null when the database could not be
+// opened.
 struct AccountParts {
     UiPort& ui;
     MarketplaceClient& marketplace;
     PasswordVault& vault;
-    AccountList& accounts;
+    OfferBook* book;
     LocalStore* store;
 };
 
@@ -33,12 +34,12 @@ bool AddAccount(const AccountParts& parts, const std::string& userName, const st
                 std::stop_token stop = {});
 
 // Deletes an account and all its offers from the store and from memory (the record stays as
-// an empty one). A store error is shown with the driver's text and ends the deletion there.
-// True when every step was done.
+// an empty one). A store error is shown with the driver's text and changes nothing. True when
+// done.
 bool DeleteAccount(const AccountParts& parts, const std::string& userName);
 
 // "清空本地信息": deletes the offers of a user name from the store and from memory.
-// True when done; a store error is shown and ends it.
+// True when done; a store error is shown and changes nothing.
 bool ClearAccountOffers(const AccountParts& parts, const std::string& userName);
 
 } // namespace vemto

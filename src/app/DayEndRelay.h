@@ -13,10 +13,6 @@ public:
     DayEndRelay(RunEvents& target, std::function<void()> dayEnded)
         : target_(target), dayEnded_(std::move(dayEnded)) {}
 
-    void offerReposted(const std::string& gid, const std::string& userName) override {
-        target_.offerReposted(gid, userName);
-    }
-    void repostedMarksCleared() override { target_.repostedMarksCleared(); }
     void runLockChanged(bool locked) override { target_.runLockChanged(locked); }
     void accountSignedIn(const std::string& userName, bool signedIn) override {
         target_.accountSignedIn(userName, signedIn);

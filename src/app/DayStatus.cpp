@@ -35,8 +35,8 @@ void AddTo(AccountDayStatus& total, const AccountDayStatus& account) {
 
 } // namespace
 
-DayStatus SummarizeDay(const std::deque<Account>& accounts, const FailedOffers& failed,
-                       const std::string& now, bool marksOfToday) {
+DayStatus SummarizeDay(std::span<const Account> accounts, const FailedOffers& failed, const std::string& now,
+                       bool marksOfToday) {
     DayStatus day;
     for (const Account& account : accounts) {
         if (account.isDeleted()) {

@@ -4,9 +4,9 @@
 #include "store/HistoryTable.h"
 
 #include <cstddef>
-#include <deque>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,15 +39,15 @@ struct DayStatus {
 // The offers (user name, GID) that failed today, as the history tells.
 using FailedOffers = std::set<std::pair<std::string, std::string>>;
 
-// Sums up the day from the offers in memory and the day's failures. now is the local time of
-// day (HH:MM:SS): the next repost is the earliest waiting offer planned at or after it. Without
-// marksOfToday the reposted marks are an earlier day's (no run has looked at the date since
-// midnight) and count as none. Deleted accounts are left out.
 // The message at the end of the day's run (the tray, the group-chat robots):
 // "今日重发完成：已重发 R / P，失败 F".
 std::string DayEndSummaryText(const DayStatus& status);
 
-DayStatus SummarizeDay(const std::deque<Account>& accounts, const FailedOffers& failed,
-                       const std::string& now, bool marksOfToday = true);
+// Sums up the day from the offers in memory and the day's failures. now is the local time of
+// day (HH:MM:SS): the next repost is the earliest waiting offer planned at or after it. Without
+// marksOfToday the reposted marks are an earlier day's (no run has looked at the date since
+// midnight) and count as none. Deleted accounts are left out.
+DayStatus SummarizeDay(std::span<const Account> accounts, const FailedOffers& failed, const std::string& now,
+                       bool marksOfToday = true);
 
 } // namespace vemto

@@ -28,7 +28,8 @@ void Add(std::array<int, 24>& counts, int hour) {
 
 } // namespace
 
-HourlyCounts CountByHour(const std::vector<HistoryEntry>& history, const std::deque<Account>* accounts) {
+HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
+                         std::optional<std::span<const Account>> accounts) {
     HourlyCounts counts;
     std::set<std::pair<std::string, std::string>> named;
     for (const HistoryEntry& entry : history) {

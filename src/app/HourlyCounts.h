@@ -5,7 +5,8 @@
 #include "store/HistoryTable.h"
 
 #include <array>
-#include <deque>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct HourlyCounts {
 // (today), planned counts the offers planned in each hour; otherwise (an earlier day, whose plan
 // may have changed since) the offers the history names, by the hour they were planned for.
 HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
-                         const std::deque<Account>* accounts = nullptr);
+                         std::optional<std::span<const Account>> accounts = std::nullopt);
 
 // Where each account stood at the end of a day, as its history tells: the offers it names
 // (planned), those reposted, those that failed and were not reposted after, and those neither

@@ -1,12 +1,9 @@
 #include "app/VemtoCore.h"
 
-#include "app/PlanApplication.h"
 #include "model/Settings.h"
 #include "run/ClockCorrection.h"
-#include "run/ResetRepostedMarks.h"
 #include "schedule/SimpleInterval.h"
 #include "store/ChatRobotSettings.h"
-#include "store/LoadAccountOffers.h"
 #include "store/OfferTable.h"
 #include "store/RepostDayTable.h"
 #include "store/ScheduleSettingsTable.h"
@@ -15,31 +12,11 @@
 #include "web/OfferDownload.h"
 #include "web/ServerDate.h"
 
+#include <span>
+#include <stdexcept>
 #include <system_error>
 
 namespace vemto {
-
-namespace {
-
-// Passes a download's events on, and marks the download over before its end is told: whoever
-// reacts to the end (the window re-enabling its buttons) may start the next one at once.
-class DownloadEndNotice : public DownloadEvents {
-public:
-    DownloadEndNotice(DownloadEvents& events, std::atomic<bool>& running)
-        : events_(events), running_(running) {}
-    void progressRange(int published) override { events_.progressRange(published); }
-    void progressStep() override { events_.progressStep(); }
-    void finished(DownloadOutcome outcome) override {
-        running_ = false;
-        events_.finished(outcome);
-    }
-
-private:
-    DownloadEvents& events_;
-    std::atomic<bool>& running_;
-};
-
-} // namespace
 
 std::string DatabaseMissingMessage() {
     return "当前路径下没有找到 Wsvemto.dll文件，请登陆" + SupportSiteAddress() + "重新下载软件";
@@ -116,9 +93,10 @@ bool VemtoCore::openStore() {
         ui_.showMessage(DatabaseErrorMessage(error));
         return false;
     }
+    book_ = std::make_unique<OfferBook>(*store_, ui_);
     history_ = std::make_unique<HistoryWriter>(*store_, notices_);
-    run_ = std::make_unique<RepostRun>(RunServices{accounts_, *store_, marketplace_, platform_.clock,
-                                                   runEvents_, notices_, platform_.power, *history_});
+    run_ = std::make_unique<RepostRun>(RunServices{*book_, *store_, marketplace_, platform_.clock, runEvents_,
+                                                   notices_, platform_.power, *history_});
     return true;
 }
 
@@ -134,10 +112,8 @@ void VemtoCore::loadAccounts(std::stop_token stop) {
             notices_.notify(PasswordUnavailableMessage(user.userName));
             continue;
         }
-        const std::size_t position = accounts_.append(Account{user.userName, *user.password, {}, {}});
         // A store error here must not hold the start-up (and so the day's run) up on a box.
-        LoadAccountOffers(*store_, accounts_, position, notices_);
-        ui_.accountLoaded(user.userName);
+        book_->load(user.userName, *user.password, notices_);
     }
 }
 
@@ -189,7 +165,7 @@ bool VemtoCore::startBackgroundWork() {
     if (store_) {
         startRobotNotices();
         watcher_ = std::make_unique<DailyResetWatcher>(
-            DailyResetWatcher::Services{*store_, accounts_, platform_.clock, ui_, notices_},
+            DailyResetWatcher::Services{*store_, *book_, platform_.clock, ui_, notices_},
             // The day's run is started as "执行" starts one, so the watcher goes straight back to
             // watching the date while the workers are started.
             [this](std::stop_token) { launchStarter(false); });
@@ -200,7 +176,7 @@ bool VemtoCore::startBackgroundWork() {
             ui_.showMessage(kWatcherFailedMessage);
         }
     }
-    if (accounts_.size() > 0) {
+    if (accountCount() > 0) {
         launchStarter(true);
         return false;
     }
@@ -215,33 +191,33 @@ void VemtoCore::launchStarter(bool waitForFirstReset) {
     if (!run_) {
         return;
     }
-    std::lock_guard lock(starterMutex_); // the window and the watcher may both start a run
-    // An earlier starter has been stopped by StopRun or is about to finish: join it first.
-    if (starter_.joinable()) {
-        starter_.request_stop();
-        starter_.join();
-    }
     // The starter counts toward the run from now on, so nobody takes the run for over (or
-    // moves a test's clock past it) while it waits for the watcher's first look.
+    // moves a test's clock past it) while it waits for the watcher's first look. An earlier
+    // starter has been stopped by StopRun or is about to finish: it is stopped and joined first.
     ++startersPending_;
-    starter_ = std::jthread([this, waitForFirstReset](std::stop_token stop) {
-        bool counted = false;
-        const auto countedByTheRun = [&] {
-            counted = true;
-            --startersPending_;
-        };
-        if (waitForFirstReset && watcher_) {
-            // The run reads its rows only after the first look at the date has cleared the
-            // marks of a past day.
-            watcher_->waitForFirstPass(stop);
-        }
-        if (!stop.stop_requested()) {
-            run_->StartRun(stop, countedByTheRun);
-        }
-        if (!counted) {
-            --startersPending_;
-        }
-    });
+    try {
+        starter_.restart([this, waitForFirstReset](std::stop_token stop) {
+            bool counted = false;
+            const auto countedByTheRun = [&] {
+                counted = true;
+                --startersPending_;
+            };
+            if (waitForFirstReset && watcher_) {
+                // The run reads its rows only after the first look at the date has cleared the
+                // marks of a past day.
+                watcher_->waitForFirstPass(stop);
+            }
+            if (!stop.stop_requested()) {
+                run_->StartRun(stop, countedByTheRun);
+            }
+            if (!counted) {
+                --startersPending_;
+            }
+        });
+    } catch (...) {
+        --startersPending_;
+        throw;
+    }
 }
 
 void VemtoCore::stopRun() {
@@ -254,43 +230,49 @@ bool VemtoCore::isRunning() const {
     return run_ && run_->isRunning();
 }
 
-std::optional<std::size_t> VemtoCore::startDownload(const std::string& userName) {
-    if (!store_ || downloadRunning_ || accounts_.size() == 0) {
+std::optional<std::size_t> VemtoCore::startDownload(const std::string& userName, DownloadEvents& events) {
+    const std::optional<std::size_t> position = findAccount(userName);
+    if (!position) {
         return std::nullopt;
     }
-    const std::size_t position = accounts_.find(userName).value_or(0);
-    if (download_.joinable()) {
-        download_.join(); // finished: it cleared the flag as its last step
-    }
-    downloadRunning_ = true;
-    try {
-        download_ = std::jthread([this, position](std::stop_token stop) {
-            DownloadEndNotice events(ui_, downloadRunning_);
-            OfferDownload(marketplace_, *store_, accounts_, events).run(position, stop);
-        });
-    } catch (const std::system_error&) {
-        downloadRunning_ = false;
-        ui_.showMessage("创建线程失败");
-        return std::nullopt;
-    }
-    return position;
+    auto outcome = std::make_shared<DownloadOutcome>(DownloadOutcome::Stopped);
+    const bool started = startJob(
+        download_,
+        [this, userName, &events, outcome](std::stop_token stop) {
+            *outcome = OfferDownload(marketplace_, *book_, events).run(userName, stop);
+        },
+        [&events, outcome] { events.finished(*outcome); });
+    return started ? position : std::nullopt;
 }
 
-bool VemtoCore::startImmediateRepost(std::vector<SelectedOffer> selection) {
-    if (!store_ || immediateRepostRunning_) {
+void VemtoCore::waitForDownload(std::stop_token stop) {
+    download_.wait(std::move(stop));
+}
+
+bool VemtoCore::startImmediateRepost(std::vector<SelectedOffer> selection, ImmediateRepostEvents& events) {
+    if (!book_) {
         return false;
     }
-    if (immediateRepost_.joinable()) {
-        immediateRepost_.join(); // finished: it cleared the flag as its last step
+    return startJob(
+        immediateRepost_,
+        [this, selection = std::move(selection), &events](std::stop_token stop) {
+            ImmediateRepost({*book_, marketplace_, platform_.clock, ui_, ui_, *history_}, events)
+                .run(selection, stop);
+        },
+        [this] { ui_.immediateRepostFinished(); });
+}
+
+void VemtoCore::waitForImmediateRepost(std::stop_token stop) {
+    immediateRepost_.wait(std::move(stop));
+}
+
+bool VemtoCore::startJob(BackgroundJob& job, BackgroundJob::Work work, std::function<void()> finished) {
+    try {
+        return job.start(std::move(work), std::move(finished));
+    } catch (const std::system_error&) {
+        ui_.showMessage("创建线程失败");
+        return false;
     }
-    immediateRepostRunning_ = true;
-    immediateRepost_ = std::jthread([this, selection = std::move(selection)](std::stop_token stop) {
-        ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_, *history_}, ui_);
-        repost.run(selection, stop);
-        immediateRepostRunning_ = false;
-        ui_.immediateRepostFinished();
-    });
-    return true;
 }
 
 void VemtoCore::stopBackgroundWork() {
@@ -300,18 +282,8 @@ void VemtoCore::stopBackgroundWork() {
     if (watcher_) {
         watcher_->stop(); // first: it starts the day's runs
     }
-    {
-        std::lock_guard lock(starterMutex_);
-        if (starter_.joinable()) {
-            starter_.request_stop();
-            starter_.join();
-        }
-    }
-    for (std::jthread* worker : {&immediateRepost_, &download_}) {
-        if (worker->joinable()) {
-            worker->request_stop();
-            worker->join();
-        }
+    for (BackgroundJob* job : {&starter_, &immediateRepost_, &download_}) {
+        job->stop();
     }
     run_.reset(); // joins the stopped workers
 }
@@ -320,16 +292,11 @@ void VemtoCore::shutDown(const SystemOptions& chosen) {
     stopBackgroundWork();
     noticeRelay_.useRobots(nullptr);
     robotNotices_.reset();
-    accounts_.withAll([](std::deque<Account>& all) {
-        for (Account& account : all) {
-            account.offers.clear();
-            account.categories.clear();
-        }
-    });
+    watcher_.reset();
+    book_.reset(); // a million offers need not outlive the program's work
     if (ready_ && store_) {
         saveOptions(chosen, platform_.autorun, files_.program);
     }
-    watcher_.reset();
     history_.reset(); // writes what is pending
     store_.reset();
     databaseLock_.reset();
@@ -360,18 +327,16 @@ void VemtoCore::loadStoredAccounts(const std::optional<std::string>& userName) {
         if (userName && user.userName != *userName) {
             continue;
         }
-        const std::size_t position =
-            accounts_.append(Account{user.userName, user.password.value_or(""), {}, {}});
-        LoadAccountOffers(*store_, accounts_, position, ui_);
+        book_->load(user.userName, user.password.value_or(""), ui_);
     }
 }
 
 void VemtoCore::clearMarksOfAnEarlierDay() {
-    ClearStoredMarksOnANewDay(*store_, platform_.clock.now());
+    book_->clearMarksOnANewDay(platform_.clock.now());
 }
 
 AccountParts VemtoCore::accountParts() {
-    return AccountParts{ui_, marketplace_, vault_, accounts_, store_.get()};
+    return AccountParts{ui_, marketplace_, vault_, book_.get(), store_.get()};
 }
 
 bool VemtoCore::addAccount(const std::string& userName, const std::string& password, std::stop_token stop) {
@@ -391,74 +356,42 @@ std::vector<std::string> VemtoCore::storedUserNames() {
 }
 
 std::optional<SignInResult> VemtoCore::signIn(const std::string& userName, std::stop_token stop) {
-    const auto position = accounts_.find(userName);
-    if (!position) {
+    const std::optional<std::string> password = book_ ? book_->password(userName) : std::nullopt;
+    if (!password) {
         return SignInResult::Rejected;
     }
-    const std::string password = accounts_.with(*position, [](const Account& a) { return a.password; });
-    if (password.empty()) {
+    if (password->empty()) {
         ui_.showMessage(PasswordUnavailableMessage(userName));
         return std::nullopt;
     }
-    return marketplace_.signIn(userName, password, std::move(stop));
+    return marketplace_.signIn(userName, *password, std::move(stop));
+}
+
+std::size_t VemtoCore::accountCount() const {
+    return book_ ? book_->accountCount() : 0;
+}
+
+Account VemtoCore::accountAt(std::size_t position) const {
+    if (!book_) {
+        throw std::out_of_range("no account is loaded");
+    }
+    return book_->accountAt(position);
+}
+
+std::optional<std::size_t> VemtoCore::findAccount(std::string_view userName) const {
+    return book_ ? book_->findAccount(userName) : std::nullopt;
 }
 
 std::vector<std::string> VemtoCore::accountNames() const {
-    return accounts_.withAll([](const std::deque<Account>& all) {
-        std::vector<std::string> names;
-        for (const Account& account : all) {
-            if (!account.isDeleted()) {
-                names.push_back(account.userName);
-            }
-        }
-        return names;
-    });
+    return book_ ? book_->accountNames() : std::vector<std::string>{};
 }
 
 std::optional<Account> VemtoCore::loadedAccount(const std::string& userName) const {
-    return accounts_.withAll([&](const std::deque<Account>& all) -> std::optional<Account> {
-        for (const Account& account : all) {
-            if (!account.isDeleted() && account.userName == userName) {
-                return account;
-            }
-        }
-        return std::nullopt;
-    });
+    return book_ ? book_->account(userName) : std::nullopt;
 }
 
 std::vector<OfferRecord> VemtoCore::everyOffer() const {
-    return accounts_.withAll([](const std::deque<Account>& all) {
-        std::size_t count = 0;
-        for (const Account& account : all) {
-            count += account.offers.size();
-        }
-        std::vector<OfferRecord> offers;
-        offers.reserve(count); // a million offers are not copied twice while the vector grows
-        for (const Account& account : all) {
-            offers.insert(offers.end(), account.offers.begin(), account.offers.end());
-        }
-        return offers;
-    });
-}
-
-std::optional<DownloadOutcome> VemtoCore::download(const std::string& userName, DownloadEvents& events,
-                                                   std::stop_token stop) {
-    std::optional<StoredUser> account;
-    for (StoredUser& user : UserTable(*store_).all(vault_)) {
-        if (user.userName == userName) {
-            account = std::move(user);
-            break;
-        }
-    }
-    if (!account) {
-        return std::nullopt;
-    }
-    if (!account->password) {
-        ui_.showMessage(PasswordUnavailableMessage(userName));
-        return DownloadOutcome::SignInFailed; // it cannot be signed in
-    }
-    const std::size_t position = accounts_.append(Account{userName, *account->password, {}, {}});
-    return OfferDownload(marketplace_, *store_, accounts_, events).run(position, std::move(stop));
+    return book_ ? book_->everyOffer() : std::vector<OfferRecord>{};
 }
 
 std::string VemtoCore::today() const {
@@ -481,9 +414,8 @@ DayStatus VemtoCore::dayStatus() {
         // Marks stay as an earlier day left them until something looks at the date.
         marksOfToday = RepostDayTable(*store_).lastLook().substr(0, 10) >= date;
     }
-    DayStatus status = accounts_.withAll([&](const std::deque<Account>& all) {
-        return SummarizeDay(all, failed, now.substr(11), marksOfToday);
-    });
+    DayStatus status = book_ ? SummarizeDay(book_->read().accounts(), failed, now.substr(11), marksOfToday)
+                             : SummarizeDay({}, failed, now.substr(11), marksOfToday);
     status.lastFailure = std::move(lastFailure);
     return status;
 }
@@ -498,7 +430,7 @@ DayRecord VemtoCore::dayRecord(const std::string& date) {
         return record;
     }
     record.hours =
-        accounts_.withAll([&](const std::deque<Account>& all) { return CountByHour(record.attempts, &all); });
+        CountByHour(record.attempts, book_ ? book_->read().accounts() : std::span<const Account>());
     record.accounts = dayStatus().accounts;
     return record;
 }
@@ -515,8 +447,13 @@ std::vector<HistoryEntry> VemtoCore::history(const std::string& date,
     return HistoryTable(*store_).day(date);
 }
 
-std::vector<OfferRecord> VemtoCore::findOffers(const OfferFilter& filter) {
-    return store_ ? OfferTable(*store_).find(filter) : std::vector<OfferRecord>{};
+std::vector<OfferRecord> VemtoCore::findOffers(const OfferFilter& filter) const {
+    return book_ ? book_->find(filter) : std::vector<OfferRecord>{};
+}
+
+std::vector<OfferRecord> VemtoCore::categoryOffers(const std::string& category,
+                                                   const std::optional<std::string>& userName) const {
+    return book_ ? book_->categoryOffers(category, userName) : std::vector<OfferRecord>{};
 }
 
 void VemtoCore::forEachFoundOffer(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each) {
@@ -525,15 +462,12 @@ void VemtoCore::forEachFoundOffer(const OfferFilter& filter, const std::function
     }
 }
 
-std::vector<OfferRecord> VemtoCore::categoryOffers(const std::string& category,
-                                                   const std::optional<std::string>& userName) {
-    return store_ ? OfferTable(*store_).categoryOffers(category, userName) : std::vector<OfferRecord>{};
-}
-
 Plan VemtoCore::plan(const ScheduleRequest& request, const std::vector<OfferRef>& scope) {
-    std::optional<Plan> computed =
-        accounts_.withAll([&](const std::deque<Account>& all) { return ComputePlan(request, scope, all); });
-    if (!computed || !store_) {
+    if (!book_) {
+        return {};
+    }
+    std::optional<Plan> computed = ComputePlan(request, scope, book_->read().accounts());
+    if (!computed) {
         return {};
     }
     applyPlan(*computed, request.plansEveryAccount());
@@ -543,7 +477,7 @@ Plan VemtoCore::plan(const ScheduleRequest& request, const std::vector<OfferRef>
 Plan VemtoCore::planInterval(const std::vector<OfferRef>& scope, std::string_view pickerText,
                              int intervalSeconds) {
     Plan computed = PlanSimpleInterval(scope, pickerText, intervalSeconds);
-    if (computed.empty() || !store_) {
+    if (computed.empty() || !book_) {
         return {};
     }
     applyPlan(computed, false);
@@ -551,17 +485,7 @@ Plan VemtoCore::planInterval(const std::vector<OfferRef>& scope, std::string_vie
 }
 
 void VemtoCore::applyPlan(const Plan& plan, bool relistEveryOffer) {
-    ApplyPlan(*store_, accounts_, plan);
-    ui_.plannedTimesApplied(plan, relistEveryOffer);
-}
-
-int VemtoCore::repostNow(const std::vector<SelectedOffer>& selection, ImmediateRepostEvents& events,
-                         std::stop_token stop) {
-    if (!store_) {
-        return 0;
-    }
-    ImmediateRepost repost({accounts_, *store_, marketplace_, platform_.clock, ui_, ui_, *history_}, events);
-    return repost.run(selection, std::move(stop));
+    book_->applyPlan(plan, relistEveryOffer);
 }
 
 void VemtoCore::startRobotNotices() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AccountActions.h"
+#include "app/BackgroundJob.h"
 #include "app/ChatRobotNotices.h"
 #include "app/DayEndRelay.h"
 #include "app/DayStatus.h"
@@ -8,13 +9,13 @@
 #include "app/NoticeRelay.h"
 #include "app/Platform.h"
 #include "app/UiPort.h"
-#include "model/AccountList.h"
 #include "model/OfferFilter.h"
 #include "run/DailyResetWatcher.h"
 #include "run/ImmediateRepost.h"
 #include "run/RepostRun.h"
 #include "schedule/SchedulePlan.h"
 #include "store/LocalStore.h"
+#include "store/OfferBook.h"
 #include "store/PasswordVault.h"
 #include "store/SystemOptions.h"
 #include "system/DatabaseLock.h"
@@ -22,15 +23,14 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 namespace vemto {
@@ -77,9 +77,9 @@ public:
     // or cannot be opened (the message has been shown).
     bool openStoreOnly();
     // Loads the stored accounts (of userName alone when given) with their offers and categories,
-    // in stored order, without signing any of them in. An account whose stored password cannot be
-    // opened is loaded with an empty password: its offers can be planned, but it cannot sign in.
-    // Throws StoreError.
+    // in stored order, without signing any of them in; an account loaded already is read again. An account
+    // whose stored password cannot be opened is loaded with an empty password: its offers can be planned, but
+    // it cannot sign in. Throws StoreError.
     void loadStoredAccounts(const std::optional<std::string>& userName = std::nullopt);
     // Starts the daily reset and, with at least one account, a repost run once the reset's
     // first look at the date is done (on a background thread). Without an account it asks
@@ -122,16 +122,15 @@ public:
     // has been shown); Rejected for a name that is not loaded.
     std::optional<SignInResult> signIn(const std::string& userName, std::stop_token stop = {});
 
-    // The loaded accounts: positions name the same account for the whole run; a deleted one stays
-    // as an empty record.
-    std::size_t accountCount() const { return accounts_.size(); }
-    Account accountAt(std::size_t position) const { return accounts_.copyOf(position); }
-    std::optional<std::size_t> findAccount(std::string_view userName) const {
-        return accounts_.find(userName);
-    }
+    // The loaded accounts (none before the store is open, see OfferBook): positions name the same
+    // account for the whole run; a deleted one stays as an empty record.
+    std::size_t accountCount() const;
+    // Throws std::out_of_range for a position without an account.
+    Account accountAt(std::size_t position) const;
+    std::optional<std::size_t> findAccount(std::string_view userName) const;
     // The user names of the accounts that are not deleted, in order.
     std::vector<std::string> accountNames() const;
-    // A copy of the first account named userName, with its offers and categories.
+    // A copy of the account named userName, with its offers and categories.
     std::optional<Account> loadedAccount(const std::string& userName) const;
     // Every offer of every account held in memory, in account order.
     std::vector<OfferRecord> everyOffer() const;
@@ -151,25 +150,26 @@ public:
 
     // --- Downloads
 
-    // Downloads the offers of the first account named userName (the first account when none
-    // is) on a background thread; the outcome reaches the UiPort's DownloadEvents. Returns the
-    // account's position, or nothing when no download could be started (one is going, or the
-    // thread could not be created: "创建线程失败" has been shown).
-    std::optional<std::size_t> startDownload(const std::string& userName);
-    bool downloadRunning() const { return downloadRunning_; }
-    // Downloads the offers of a stored account on the calling thread, for the command line;
-    // nothing when no account is stored under userName (nothing has been shown).
-    std::optional<DownloadOutcome> download(const std::string& userName, DownloadEvents& events,
-                                            std::stop_token stop);
+    // Downloads the offers of the loaded account userName on a background thread; events hear of
+    // its progress and, once the download counts as over, of its outcome (finished). Returns the
+    // account's position, or nothing when no download was started: the account is not loaded,
+    // one is going, or the thread could not be created ("创建线程失败" has been shown).
+    std::optional<std::size_t> startDownload(const std::string& userName, DownloadEvents& events);
+    bool downloadRunning() const { return download_.running(); }
+    // Waits until the download's thread has ended; a stop request on stop stops the download.
+    // For the command line: never on the window's thread.
+    void waitForDownload(std::stop_token stop);
 
-    // --- The offer list (each throws StoreError)
+    // --- The offer list, from memory: the offers of the loaded accounts, in account order
 
-    std::vector<OfferRecord> findOffers(const OfferFilter& filter);
-    // The same offers one by one as they are read, without holding them all (the store stays
-    // locked meanwhile: for the command line's lists).
-    void forEachFoundOffer(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each);
+    // The offers that pass filter (see OfferMatch).
+    std::vector<OfferRecord> findOffers(const OfferFilter& filter) const;
     std::vector<OfferRecord> categoryOffers(const std::string& category,
-                                            const std::optional<std::string>& userName);
+                                            const std::optional<std::string>& userName) const;
+    // The stored offers that pass filter, one by one as they are read, without holding them all
+    // and without loading them (the store stays locked meanwhile): the command line's lists.
+    // Throws StoreError.
+    void forEachFoundOffer(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each);
 
     // --- Scheduling
 
@@ -186,10 +186,11 @@ public:
     // As saveTimeWindowText, for the publish rules.
     void savePublishRules(const PublishRules& rules);
 
-    // Plans as requested and applies the plan (see ApplyPlan): scope is the list's offers (all of
-    // its rows, or the selected ones when request.onlySelected is set); a request that plans every
-    // account reads the accounts instead. The view hears of it once. Returns the plan; empty when
-    // nothing was planned (then nothing has changed). Throws StoreError: then nothing has changed.
+    // Plans as requested and applies the plan (see OfferBook::applyPlan): scope is the list's
+    // offers (all of its rows, or the selected ones when request.onlySelected is set); a request
+    // that plans every account reads the accounts instead. The view hears of it once. Returns the
+    // plan; empty when nothing was planned (then nothing has changed). Throws StoreError: then
+    // nothing has changed.
     Plan plan(const ScheduleRequest& request, const std::vector<OfferRef>& scope);
     // "简单设置选中信息": scope (the selected rows, from the top) gets times from pickerText on,
     // intervalSeconds apart; applied and told as plan() does.
@@ -215,12 +216,13 @@ public:
     // took it. Throws StoreError.
     std::optional<std::string> sendRobotTestMessage(std::stop_token stop = {});
 
-    // Reposts the selection now on a background thread; false when one is still going.
-    bool startImmediateRepost(std::vector<SelectedOffer> selection);
-    // Reposts the selection on the calling thread, for the command line; events hear of each
-    // offer reposted. Returns the number reposted.
-    int repostNow(const std::vector<SelectedOffer>& selection, ImmediateRepostEvents& events,
-                  std::stop_token stop);
+    // Reposts the selection now, top to bottom, on a background thread; events hear of each row
+    // reposted, the UiPort of the end (immediateRepostFinished). False when none was started: one
+    // is still going, or the thread could not be created ("创建线程失败" has been shown).
+    bool startImmediateRepost(std::vector<SelectedOffer> selection, ImmediateRepostEvents& events);
+    // Waits until the immediate repost's thread has ended; a stop request on stop stops it. For
+    // the command line: never on the window's thread.
+    void waitForImmediateRepost(std::stop_token stop);
 
 private:
     bool openStore();
@@ -229,6 +231,8 @@ private:
     void loadAccounts(std::stop_token stop);
     void loadOptions(std::stop_token stop);
     void launchStarter(bool waitForFirstReset);
+    // Starts a job; a thread that cannot be created is told as "创建线程失败".
+    bool startJob(BackgroundJob& job, BackgroundJob::Work work, std::function<void()> finished);
     void stopBackgroundWork();
     void startRobotNotices();
     void sendDayEndSummary();
@@ -240,18 +244,15 @@ private:
     Platform platform_;
     Files files_;
     PasswordVault vault_;
-    AccountList accounts_;
     MarketplaceClient marketplace_;
     std::unique_ptr<LocalStore> store_;
+    std::unique_ptr<OfferBook> book_;        // with the store: the accounts and their offers
     std::unique_ptr<HistoryWriter> history_; // with the store
     std::unique_ptr<RepostRun> run_;
     std::unique_ptr<DailyResetWatcher> watcher_;
-    std::mutex starterMutex_;
-    std::jthread starter_; // starts a run off the window's thread
-    std::jthread immediateRepost_;
-    std::jthread download_;
-    std::atomic<bool> downloadRunning_{false};
-    std::atomic<bool> immediateRepostRunning_{false};
+    BackgroundJob starter_; // starts a run off the window's thread
+    BackgroundJob immediateRepost_;
+    BackgroundJob download_;
     std::atomic<int> startersPending_{0};            // launched starters not yet counted by their run
     std::optional<DatabaseLock> databaseLock_;       // held from claimDailyWork() to shutDown()
     std::unique_ptr<ChatRobotNotices> robotNotices_; // from startBackgroundWork() to shutDown()

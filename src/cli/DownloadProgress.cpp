@@ -27,6 +27,7 @@ void DownloadProgress::progressStep() {
 }
 
 void DownloadProgress::finished(DownloadOutcome outcome) {
+    outcome_ = outcome;
     if (outcome == DownloadOutcome::Completed && read_ < published_) {
         read_ = published_; // the last odd offer takes no step of its own
         show();

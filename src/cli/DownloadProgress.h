@@ -3,6 +3,8 @@
 #include "cli/Console.h"
 #include "web/DownloadEvents.h"
 
+#include <optional>
+
 namespace vemto {
 
 // Shows how far a download has come on standard error: a bar redrawn in place on a terminal,
@@ -15,6 +17,9 @@ public:
     void progressStep() override;
     void finished(DownloadOutcome outcome) override;
 
+    // How the download ended; nothing before its end.
+    std::optional<DownloadOutcome> outcome() const { return outcome_; }
+
 private:
     void show();
     int tenthOf(int count) const;
@@ -24,6 +29,7 @@ private:
     int published_ = 0;
     int read_ = 0;
     int shownTenth_ = -1;
+    std::optional<DownloadOutcome> outcome_;
 };
 
 } // namespace vemto

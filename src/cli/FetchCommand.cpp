@@ -14,13 +14,15 @@ int FetchCommand(CliContext& context, const std::vector<std::string>& args) {
     if (!core) {
         return kExitFailed;
     }
+    core->loadStoredAccounts(userName);
     DownloadProgress progress(context.console(), context.console().errIsTerminal);
-    const std::optional<DownloadOutcome> outcome = core->download(userName, progress, context.stop());
-    if (!outcome) {
+    if (!core->startDownload(userName, progress)) {
         context.ui().showMessage("请选择当前要更新的用户名");
         return kExitFailed;
     }
-    switch (*outcome) {
+    core->waitForDownload(context.stop());
+    // Its end is told before its thread ends.
+    switch (progress.outcome().value_or(DownloadOutcome::Stopped)) {
     case DownloadOutcome::Completed: {
         const std::size_t count = core->loadedAccount(userName).value_or(Account{}).offers.size();
         context.console().result(OutputField(userName) + "\t" + std::to_string(count));

@@ -93,7 +93,7 @@ void PrintingUiPort::dailyReset() {
     event("daily-reset");
 }
 
-void PrintingUiPort::offerRepostedNow(int /*row*/, const std::string& /*gid*/, bool /*countRaised*/) {
+void PrintingUiPort::offerRepostedNow(int /*row*/, const std::string& /*gid*/) {
     // The repost command prints its own outcome per offer.
 }
 

@@ -42,7 +42,7 @@ public:
     void repostAttemptsFailed(const std::string& gid, const std::string& userName) override;
     void repostSent(const std::string& gid, const std::string& userName, double secondsLate) override;
     void dailyReset() override;
-    void offerRepostedNow(int row, const std::string& gid, bool countRaised) override;
+    void offerRepostedNow(int row, const std::string& gid) override;
     void networkWaitChanged(const std::string& userName, bool waiting) override;
     void repostRecorded(const HistoryEntry& entry) override;
 

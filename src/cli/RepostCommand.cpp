@@ -15,9 +15,7 @@ namespace {
 // Remembers which rows the immediate repost has marked.
 class RepostedRows : public ImmediateRepostEvents {
 public:
-    void offerRepostedNow(int row, const std::string& /*gid*/, bool /*countRaised*/) override {
-        rows.insert(row);
-    }
+    void offerRepostedNow(int row, const std::string& /*gid*/) override { rows.insert(row); }
     std::set<int> rows;
 };
 
@@ -84,7 +82,9 @@ int RepostCommand(CliContext& context, const std::vector<std::string>& args) {
         }
     }
     RepostedRows reposted;
-    core->repostNow(sendable, reposted, context.stop());
+    if (core->startImmediateRepost(sendable, reposted)) {
+        core->waitForImmediateRepost(context.stop());
+    }
 
     bool allDone = true;
     for (const SelectedOffer& offer : selection) {

@@ -8,7 +8,7 @@
 namespace vemto {
 
 // One loaded marketplace account with its offers and categories.
-// A deleted account stays in the AccountList as an empty record (see clear()).
+// A deleted account stays in the OfferBook as an empty record (see clear()). Callers get copies.
 struct Account {
     std::string userName;
     std::string password; // the plain value; only its protected form is ever stored

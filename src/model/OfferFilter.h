@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vemto {
 
@@ -13,5 +14,8 @@ struct OfferFilter {
     std::string titleContains; // trimmed of white space at both ends before use
     std::string titleExcludes; // likewise
 };
+
+// A title text of a filter as the search uses it: without the white space at both ends.
+std::string_view TrimmedTitleText(std::string_view text);
 
 } // namespace vemto

@@ -1,7 +1,6 @@
 #include "run/DailyResetWatcher.h"
 
-#include "run/ResetRepostedMarks.h"
-#include "store/RepostDayTable.h"
+#include "run/ForgetOldHistory.h"
 #include "system/LocalCalendar.h"
 
 namespace vemto {
@@ -57,8 +56,7 @@ TimePoint DailyResetWatcher::nextResetDeadline(TimePoint now) const {
 bool DailyResetWatcher::pass(std::stop_token stop) {
     const TimePoint now = services_.clock.now();
     try {
-        if (ClearStoredMarksOnANewDay(services_.store, now)) {
-            ResetRepostedMarks(services_.accounts, services_.events);
+        if (services_.book.clearMarksOnANewDay(now)) {
             services_.events.dailyReset();
             forgetOldHistory(now, stop);
             firstPassDone();
@@ -75,10 +73,9 @@ bool DailyResetWatcher::pass(std::stop_token stop) {
     }
     lastReset_ = deadline;
     try {
-        ResetRepostedMarks(services_.accounts, services_.events);
         // The date written is that of the day the reset begins: the look after midnight then
         // finds no new day and keeps the marks that the new day's run has set meanwhile.
-        RepostDayTable(services_.store).startNewDay(FormatLocalTimestamp(deadline + std::chrono::seconds(1)));
+        services_.book.beginDay(deadline + std::chrono::seconds(1));
         services_.events.dailyReset();
     } catch (const StoreError& error) {
         services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/AccountList.h"
 #include "model/Messenger.h"
 #include "run/RunEvents.h"
 #include "store/LocalStore.h"
+#include "store/OfferBook.h"
 #include "system/Clock.h"
 
 #include <condition_variable>
@@ -20,8 +20,8 @@ namespace vemto {
 class DailyResetWatcher {
 public:
     struct Services {
-        LocalStore& store;
-        AccountList& accounts;
+        LocalStore& store; // for the history it prunes
+        OfferBook& book;
         Clock& clock;
         RunEvents& events;
         Messenger& messenger;

@@ -18,9 +18,8 @@ int ImmediateRepost::run(const std::vector<SelectedOffer>& selection, std::stop_
         }
         const RepostReply reply = repost_.send(offer.userName, offer.repostUrl, stop);
         if (reply.result == RepostResult::RepostSent) {
-            const bool inMemory =
-                repost_.markReposted(entry(offer, RepostOutcome::Reposted, kImmediateDetail));
-            events_.offerRepostedNow(offer.row, offer.gid, inMemory);
+            repost_.markReposted(entry(offer, RepostOutcome::Reposted, kImmediateDetail), stop);
+            events_.offerRepostedNow(offer.row, offer.gid);
             ++reposted;
         } else if (!stop.stop_requested()) {
             record(offer, RepostOutcome::Failed, reply.failure);

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "model/AccountList.h"
 #include "model/Messenger.h"
 #include "run/OfferRepost.h"
-#include "store/LocalStore.h"
 #include "system/Clock.h"
 #include "web/MarketplaceClient.h"
 
@@ -28,9 +26,9 @@ struct SelectedOffer {
 class ImmediateRepostEvents {
 public:
     virtual ~ImmediateRepostEvents() = default;
-    // The row (showing gid) now reads "已重发"; countRaised tells whether the list's reposted
-    // count rises by one (only for an offer held in memory).
-    virtual void offerRepostedNow(int row, const std::string& gid, bool countRaised) = 0;
+    // The row (showing gid) now reads "已重发". The list's reposted count follows the book's
+    // offerReposted, which comes first.
+    virtual void offerRepostedNow(int row, const std::string& gid) = 0;
 };
 
 // Reposts selected offers at once, top to bottom, each with its own account's session,

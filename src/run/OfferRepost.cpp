@@ -1,6 +1,5 @@
 #include "run/OfferRepost.h"
 
-#include "store/OfferTable.h"
 #include "system/LocalCalendar.h"
 
 namespace vemto {
@@ -37,45 +36,20 @@ void OfferRepost::record(HistoryEntry entry) {
 }
 
 bool OfferRepost::renewSession(const std::string& userName, std::stop_token stop) {
-    const std::optional<std::size_t> position = services_.accounts.find(userName);
-    if (!position) {
-        return false;
-    }
-    const std::string password =
-        services_.accounts.with(*position, [](const Account& a) { return a.password; });
-    return !password.empty() && services_.marketplace.signIn(userName, password, stop, services_.messenger) ==
-                                    SignInResult::SignedIn;
+    const std::optional<std::string> password = services_.book.password(userName);
+    return password && !password->empty() &&
+           services_.marketplace.signIn(userName, *password, stop, services_.messenger) ==
+               SignInResult::SignedIn;
 }
 
-bool OfferRepost::markReposted(HistoryEntry entry, std::stop_token stop) {
-    const bool inMemory = markInMemory(entry.gid, entry.userName);
+void OfferRepost::markReposted(HistoryEntry entry, std::stop_token stop) {
     try {
-        OfferTable(services_.store).markReposted(entry.gid, entry.userName);
+        services_.book.markReposted(entry.userName, entry.gid);
     } catch (const StoreError& error) {
         services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);
     }
     entry.outcome = RepostOutcome::Reposted;
     record(std::move(entry));
-    return inMemory;
-}
-
-bool OfferRepost::markInMemory(const std::string& gid, const std::string& userName) {
-    return services_.accounts.withAll([&](std::deque<Account>& accounts) {
-        bool found = false;
-        for (Account& account : accounts) {
-            if (account.isDeleted() || account.userName != userName) {
-                continue;
-            }
-            for (OfferRecord& offer : account.offers) {
-                if (offer.gid == gid) {
-                    offer.reposted = true;
-                    found = true;
-                    break;
-                }
-            }
-        }
-        return found;
-    });
 }
 
 } // namespace vemto

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "model/AccountList.h"
 #include "model/Messenger.h"
 #include "run/HistoryWriter.h"
 #include "run/RunEvents.h"
-#include "store/LocalStore.h"
+#include "store/OfferBook.h"
 #include "system/Clock.h"
 #include "web/MarketplaceClient.h"
 
@@ -32,13 +31,12 @@ struct RunPauses {
 };
 
 // The one way an offer is reposted, for the daily run and the immediate repost alike: the
-// request with its attempts, then the reposted mark in the store and in memory, and the row of
-// the history. An offer is the one with its identifier (GID) in the account with its user name.
+// request with its attempts, then the reposted mark (the book's: store, memory, view), and the row
+// of the history. An offer is the one with its identifier (GID) in the account with its user name.
 class OfferRepost {
 public:
     struct Services {
-        AccountList& accounts;
-        LocalStore& store;
+        OfferBook& book;
         MarketplaceClient& marketplace;
         Clock& clock;
         Messenger& messenger;
@@ -53,16 +51,14 @@ public:
     // (the session has expired), the account is signed in again once and the request repeated.
     // Fails when every attempt failed (the reply names why the last one did) or stop came first.
     RepostReply send(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
-    // Marks the offer of entry (its GID and user name) reposted in the store and in memory and
-    // records entry as reposted now; a store error is shown and the offer stays marked in memory.
-    // Returns whether memory holds the offer.
-    bool markReposted(HistoryEntry entry, std::stop_token stop = {});
+    // Marks the offer of entry (its GID and user name) reposted and records entry as reposted now.
+    // A store error is shown and leaves the mark as it was; the repost is recorded all the same.
+    void markReposted(HistoryEntry entry, std::stop_token stop = {});
     // Records an attempt, its time now: tells the events and hands it to the history writer.
     void record(HistoryEntry entry);
 
 private:
     bool renewSession(const std::string& userName, std::stop_token stop);
-    bool markInMemory(const std::string& gid, const std::string& userName);
 
     Services services_;
     const RunPauses& pauses_;

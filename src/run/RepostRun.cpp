@@ -35,7 +35,7 @@ int RepostRun::liveCount() const {
 }
 
 void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& counted) {
-    const std::size_t accountCount = services_.accounts.size();
+    const std::size_t accountCount = services_.book.accountCount();
     if (accountCount < 1) {
         return;
     }
@@ -71,7 +71,7 @@ void RepostRun::startWorkers(const std::shared_ptr<Run>& run, std::size_t accoun
         if (run->stop.stop_requested()) {
             return;
         }
-        const bool deleted = services_.accounts.with(account, [](const Account& a) { return a.isDeleted(); });
+        const bool deleted = services_.book.credentialsAt(account).isDeleted();
         if (deleted) {
             continue;
         }

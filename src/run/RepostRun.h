@@ -1,11 +1,11 @@
 #pragma once
 
-#include "model/AccountList.h"
 #include "model/Messenger.h"
 #include "run/OfferRepost.h"
 #include "run/RunEvents.h"
 #include "run/platform/PowerControl.h"
 #include "store/LocalStore.h"
+#include "store/OfferBook.h"
 #include "system/Clock.h"
 #include "web/MarketplaceClient.h"
 
@@ -22,8 +22,8 @@ namespace vemto {
 
 // The services a run works with; all of them outlive the run.
 struct RunServices {
-    AccountList& accounts;
-    LocalStore& store;
+    OfferBook& book;
+    LocalStore& store; // where each worker reads its account's planned offers
     MarketplaceClient& marketplace;
     Clock& clock;
     RunEvents& events;
@@ -57,12 +57,11 @@ public:
     bool shutdownAfterRun() const { return shutdownAfterRun_; }
     // Workers (and starters) that count toward the end of the run.
     int liveCount() const;
-    // Whether a run that began after run has taken over the day's work.
-    struct Run;
-    bool superseded(const Run& run) const;
 
-    const RunServices& services() const { return services_; }
-    const RunPauses& pauses() const { return pauses_; }
+private:
+    // The worker is a part of its run: it reads the services and pauses, asks whether a newer run
+    // has taken over, and counts itself off.
+    friend class RepostWorker;
 
     // One run: its stop signal and its threads.
     struct Run {
@@ -75,10 +74,13 @@ public:
         std::atomic<int> threadsLeft{0}; // worker threads that have not finished yet
     };
 
+    const RunServices& services() const { return services_; }
+    const RunPauses& pauses() const { return pauses_; }
+    // Whether a run that began after run has taken over the day's work.
+    bool superseded(const Run& run) const;
     // A participant of run has ended normally; does the end-of-run steps when it was the last.
     void participantEnded(const std::shared_ptr<Run>& run);
 
-private:
     void startWorkers(const std::shared_ptr<Run>& run, std::size_t accountCount);
     bool startWorker(const std::shared_ptr<Run>& run, std::size_t account);
     void finishStarting(const std::shared_ptr<Run>& run);

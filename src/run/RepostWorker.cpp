@@ -53,9 +53,7 @@ void RepostWorker::work() {
 }
 
 bool RepostWorker::repostPlannedRows() {
-    const Account account = services_.accounts.with(account_, [](const Account& a) {
-        return Account{a.userName, a.password, {}, {}};
-    });
+    const Account account = services_.book.credentialsAt(account_);
     userName_ = account.userName;
     switch (signInWaitingForNetwork(account.password)) {
     case SignIn::Stopped:
@@ -140,8 +138,8 @@ void RepostWorker::recordRefusedSignIn() {
 }
 
 OfferRepost RepostWorker::offerRepost() const {
-    return OfferRepost({services_.accounts, services_.store, services_.marketplace, services_.clock,
-                        services_.messenger, services_.events, services_.history},
+    return OfferRepost({services_.book, services_.marketplace, services_.clock, services_.messenger,
+                        services_.events, services_.history},
                        owner_.pauses());
 }
 
@@ -220,8 +218,7 @@ bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std:
     }
     const std::chrono::duration<double> late = services_.clock.now() - planned;
     row.reposted = true;
-    services_.events.offerReposted(row.gid, row.uname.str());
-    repost.markReposted(historyEntry(row, planned, RepostOutcome::Reposted, how));
+    repost.markReposted(historyEntry(row, planned, RepostOutcome::Reposted, how), stop_);
     services_.events.repostSent(row.gid, row.uname.str(), late.count());
     return true;
 }

@@ -6,17 +6,13 @@
 
 namespace vemto {
 
-// What a repost run and the daily reset change in the window. The window carries each
-// change out on its own thread; the command line prints; tests record.
+// What a repost run and the daily reset change in the window, besides the offers' marks (which
+// the OfferBook tells). The window carries each change out on its own thread; the command line
+// prints; tests record.
 class RunEvents {
 public:
     virtual ~RunEvents() = default;
 
-    // The first list row showing offer gid now reads "已重发", and the reposted count of the
-    // list rises by one (only when such a row is shown).
-    virtual void offerReposted(const std::string& gid, const std::string& userName) = 0;
-    // Every list row reads "未重发" and the reposted count shows 0.
-    virtual void repostedMarksCleared() = 0;
     // The controls that a run locks (run, plan, the three download buttons, add and delete
     // account) are disabled while locked is true.
     virtual void runLockChanged(bool locked) = 0;

@@ -20,7 +20,7 @@ std::vector<OfferRef> OffersOfCategory(const Account& account, const std::string
 
 } // namespace
 
-std::optional<Plan> PlanByCategory(const std::deque<Account>& accounts, PlanMode mode,
+std::optional<Plan> PlanByCategory(std::span<const Account> accounts, PlanMode mode,
                                    const std::string& windowText, const PublishRules& rules) {
     Plan plan;
     for (const Account& account : accounts) {

@@ -5,8 +5,8 @@
 #include "model/PublishRules.h"
 #include "schedule/PlanMode.h"
 
-#include <deque>
 #include <optional>
+#include <span>
 #include <string>
 
 namespace vemto {
@@ -15,7 +15,7 @@ namespace vemto {
 // order and each of its categories in order, the account's offers of that category get the slots
 // in offer order. A category without offers (its offers were cleared) is passed over. Nothing
 // when no category was planned or the slots of one cannot be computed.
-std::optional<Plan> PlanByCategory(const std::deque<Account>& accounts, PlanMode mode,
+std::optional<Plan> PlanByCategory(std::span<const Account> accounts, PlanMode mode,
                                    const std::string& windowText, const PublishRules& rules);
 
 } // namespace vemto

@@ -22,7 +22,7 @@ std::optional<Plan> PlanInOrder(const std::vector<OfferRef>& scope, PlanMode mod
 }
 
 std::optional<Plan> ComputePlan(const ScheduleRequest& request, const std::vector<OfferRef>& scope,
-                                const std::deque<Account>& accounts) {
+                                std::span<const Account> accounts) {
     if (request.plansEveryAccount()) {
         return PlanByCategory(accounts, request.mode, request.windowText, request.rules);
     }

@@ -5,8 +5,8 @@
 #include "model/PublishRules.h"
 #include "schedule/PlanMode.h"
 
-#include <deque>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -38,6 +38,6 @@ std::optional<Plan> PlanInOrder(const std::vector<OfferRef>& scope, PlanMode mod
 // The plan of request: scope is the list's offers (all rows, or the selected ones when
 // request.onlySelected is set); accounts are read when the request plans every account.
 std::optional<Plan> ComputePlan(const ScheduleRequest& request, const std::vector<OfferRef>& scope,
-                                const std::deque<Account>& accounts);
+                                std::span<const Account> accounts);
 
 } // namespace vemto

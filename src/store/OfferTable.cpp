@@ -27,15 +27,6 @@ OfferRecord OfferFromRow(const RowCells& row, TextPool& names) {
     return offer;
 }
 
-std::string_view TrimmedText(std::string_view text) {
-    constexpr std::string_view kBlanks = " \t\r\n\f\v";
-    const std::size_t first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 } // namespace
 
 std::string EscapeLikePattern(std::string_view text) {
@@ -112,17 +103,23 @@ void OfferTable::setPlannedTimesByScan(const PlanIndex& planned) {
     });
 }
 
-void OfferTable::markReposted(std::string_view gid, std::string_view userName) {
-    store_.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ? AND UNAME = ?", {gid, userName});
+int OfferTable::markReposted(std::string_view gid, std::string_view userName) {
+    return store_.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ? AND UNAME = ?", {gid, userName});
 }
 
 void OfferTable::clearRepostedMarks() {
     store_.execute("UPDATE tbl_goods SET GSENDED = 0");
 }
 
-std::vector<OfferRecord> OfferTable::select(std::string_view where, const SqlParams& params) {
+std::vector<OfferRecord> OfferTable::select(std::string_view where, std::string_view order,
+                                            const SqlParams& params) {
+    // Room for the rows first: a vector grown by doubling keeps up to half again its records'
+    // memory unused, for as long as an account stays loaded.
     std::vector<OfferRecord> offers;
-    forEachSelected(where, params, [&](OfferRecord&& offer) { offers.push_back(std::move(offer)); });
+    offers.reserve(static_cast<std::size_t>(
+        store_.query("SELECT count(*) AS n FROM tbl_goods" + std::string(where), params)[0].integer("n")));
+    forEachSelected(std::string(where) + std::string(order), params,
+                    [&](OfferRecord&& offer) { offers.push_back(std::move(offer)); });
     return offers;
 }
 
@@ -134,11 +131,11 @@ void OfferTable::forEachSelected(std::string_view where, const SqlParams& params
 }
 
 std::vector<OfferRecord> OfferTable::accountOffers(std::string_view userName) {
-    return select(" WHERE UNAME = ? ORDER BY rowid", {userName});
+    return select(" WHERE UNAME = ?", " ORDER BY rowid", {userName});
 }
 
 std::vector<OfferRecord> OfferTable::plannedOffers(std::string_view userName) {
-    return select(" WHERE UNAME = ? AND GSENDTIME IS NOT NULL ORDER BY GSENDTIME", {userName});
+    return select(" WHERE UNAME = ? AND GSENDTIME IS NOT NULL", " ORDER BY GSENDTIME", {userName});
 }
 
 std::vector<std::string> OfferTable::categories(std::string_view userName) {
@@ -149,27 +146,14 @@ std::vector<std::string> OfferTable::categories(std::string_view userName) {
     return categories;
 }
 
-std::vector<OfferRecord> OfferTable::find(const OfferFilter& filter) {
-    std::vector<OfferRecord> offers;
-    // Room for every stored offer is only address space until it is written, and a million found
-    // offers are then not moved again and again (each time into fresh memory) while the vector
-    // grows: that took most of a search's time.
-    offers.reserve(storedOfferCount());
-    forEachFound(filter, [&](OfferRecord&& offer) { offers.push_back(std::move(offer)); });
-    if (offers.size() * 2 < offers.capacity()) {
-        offers.shrink_to_fit();
-    }
-    return offers;
-}
-
 void OfferTable::forEachFound(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each) {
     std::vector<std::string> conditions;
     SqlParams params;
-    if (const auto contains = TrimmedText(filter.titleContains); !contains.empty()) {
+    if (const auto contains = TrimmedTitleText(filter.titleContains); !contains.empty()) {
         conditions.emplace_back("GNAME LIKE ? ESCAPE '\\'");
         params.emplace_back("%" + EscapeLikePattern(contains) + "%");
     }
-    if (const auto excludes = TrimmedText(filter.titleExcludes); !excludes.empty()) {
+    if (const auto excludes = TrimmedTitleText(filter.titleExcludes); !excludes.empty()) {
         // A title that is NULL is no title that contains the text.
         conditions.emplace_back("IFNULL(GNAME, '') NOT LIKE ? ESCAPE '\\'");
         params.emplace_back("%" + EscapeLikePattern(excludes) + "%");
@@ -188,14 +172,6 @@ void OfferTable::forEachFound(const OfferFilter& filter, const std::function<voi
         where += conditions[i];
     }
     forEachSelected(where + " ORDER BY rowid", params, each);
-}
-
-std::vector<OfferRecord> OfferTable::categoryOffers(std::string_view category,
-                                                    const std::optional<std::string>& userName) {
-    if (userName) {
-        return select(" WHERE GTYPE = ? AND UNAME = ? ORDER BY rowid", {category, *userName});
-    }
-    return select(" WHERE GTYPE = ? ORDER BY rowid", {category});
 }
 
 } // namespace vemto

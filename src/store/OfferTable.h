@@ -34,7 +34,8 @@ public:
     // half what a seek per offer does); any other offer by offer.
     void setPlannedTimes(const PlanIndex& planned);
     static constexpr std::size_t kPlanScannedFrom = 20000;
-    void markReposted(std::string_view gid, std::string_view userName);
+    // Returns the number of rows marked: 0 when the account has no such offer.
+    int markReposted(std::string_view gid, std::string_view userName);
     // Clears the reposted mark of every offer.
     void clearRepostedMarks();
 
@@ -44,21 +45,17 @@ public:
     std::vector<OfferRecord> plannedOffers(std::string_view userName);
     // The distinct categories of the account's offers.
     std::vector<std::string> categories(std::string_view userName);
-    // The offers that pass filter, in the order they were stored: the offer list's search. The
-    // title tests match the texts literally: a "%" or "_" in them is no wildcard.
-    std::vector<OfferRecord> find(const OfferFilter& filter);
-    // The same offers handed to each one by one as they are read, without a list of them all;
-    // the store stays locked meanwhile.
+    // The offers that pass filter, in the order they were stored, handed to each one by one as
+    // they are read, without a list of them all (the store stays locked meanwhile): the command
+    // line's lists, which load no offers into memory. The title tests match the texts literally:
+    // a "%" or "_" in them is no wildcard; ASCII letters match in either case (OfferMatch reads a
+    // filter the same way in memory).
     void forEachFound(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each);
-    // The offers of one category (of one user when userName is set), in the order they were
-    // stored, as the category chooser lists them.
-    std::vector<OfferRecord> categoryOffers(std::string_view category,
-                                            const std::optional<std::string>& userName);
 
 private:
     void setPlannedTimesByScan(const PlanIndex& planned);
     std::size_t storedOfferCount();
-    std::vector<OfferRecord> select(std::string_view where, const SqlParams& params);
+    std::vector<OfferRecord> select(std::string_view where, std::string_view order, const SqlParams& params);
     void forEachSelected(std::string_view where, const SqlParams& params,
                          const std::function<void(OfferRecord&&)>& each);
 

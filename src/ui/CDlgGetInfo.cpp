@@ -65,7 +65,7 @@ void CDlgGetInfo::StartFetch() {
     }
     // The account's stored offers stay until the new ones are all read and stored.
     const QString userName = ui_->userCombo->currentText();
-    if (!context_.core.startDownload(userName.toStdString())) {
+    if (!context_.core.startDownload(userName.toStdString(), context_.port)) {
         return;
     }
     ui_->progressBar->setRange(0, 1);

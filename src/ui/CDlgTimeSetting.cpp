@@ -280,7 +280,7 @@ void CDlgTimeSetting::repostSelectedNow() {
         selection.push_back({static_cast<int>(row), offer.gid, offer.uname.str(), offer.repostUrl(),
                              offer.reposted, offer.gname.str(), offer.sendTime});
     }
-    if (!selection.empty() && context_.core.startImmediateRepost(std::move(selection))) {
+    if (!selection.empty() && context_.core.startImmediateRepost(std::move(selection), context_.port)) {
         immediateRepostGoing_ = true;
         updateLocks();
     }
@@ -315,9 +315,10 @@ void CDlgTimeSetting::markReposted(const QString& gid, const QString& userName) 
     ++repostedCount_; // shown with the marks (marksShown)
 }
 
-void CDlgTimeSetting::markRepostedNow(int row, const QString& gid, bool countRaised) {
+void CDlgTimeSetting::markRepostedNow(int row, const QString& gid) {
     // The list may have been refilled since the selection was taken: mark the row only while it
-    // still shows the offer, else the first row that does.
+    // still shows the offer, else the first row that does. The count rose with the offer's mark
+    // (markReposted, told before this), and a repost by hand shows it at once.
     const std::string id = gid.toStdString();
     std::optional<int> shown;
     if (row >= 0 && row < model_->rowCount() && model_->offer(row).gid == id) {
@@ -328,10 +329,7 @@ void CDlgTimeSetting::markRepostedNow(int row, const QString& gid, bool countRai
     if (shown) {
         model_->setReposted(*shown, true);
     }
-    if (countRaised) {
-        ++repostedCount_;
-        showCounts();
-    }
+    showCounts();
 }
 
 void CDlgTimeSetting::clearRepostedMarks() {

@@ -70,7 +70,7 @@ private:
     void removeAccount(const QString& userName, bool deleted);
     void accountOffersCleared(const QString& userName, bool hadOffers);
     void markReposted(const QString& gid, const QString& userName);
-    void markRepostedNow(int row, const QString& gid, bool countRaised);
+    void markRepostedNow(int row, const QString& gid);
     void clearRepostedMarks();
     void immediateRepostFinished();
     void showPlannedTimes(const Plan& plan, bool relistEveryOffer);

@@ -159,8 +159,8 @@ void QtUiPort::runLockChanged(bool locked) {
     Q_EMIT runLockChangedInView(locked);
 }
 
-void QtUiPort::offerRepostedNow(int row, const std::string& gid, bool countRaised) {
-    Q_EMIT offerRepostedNowInView(row, QString::fromStdString(gid), countRaised);
+void QtUiPort::offerRepostedNow(int row, const std::string& gid) {
+    Q_EMIT offerRepostedNowInView(row, QString::fromStdString(gid));
 }
 
 void QtUiPort::immediateRepostFinished() {

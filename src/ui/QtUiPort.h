@@ -37,7 +37,7 @@ public:
     void repostedMarksCleared() override;
     void runLockChanged(bool locked) override;
     void accountLoaded(const std::string& userName) override;
-    void offerRepostedNow(int row, const std::string& gid, bool countRaised) override;
+    void offerRepostedNow(int row, const std::string& gid) override;
     void immediateRepostFinished() override;
     void progressRange(int published) override;
     void progressStep() override;
@@ -73,7 +73,7 @@ Q_SIGNALS:
     void repostedMarksClearedInView();
     void runLockChangedInView(bool locked);
     void accountLoadedInView(const QString& userName);
-    void offerRepostedNowInView(int row, const QString& gid, bool countRaised);
+    void offerRepostedNowInView(int row, const QString& gid);
     void immediateRepostFinishedInView();
     void downloadRangeInView(int published);
     void downloadStepInView();

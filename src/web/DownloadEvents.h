@@ -24,7 +24,8 @@ public:
     virtual void progressRange(int /*published*/) {}
     // One step of progress: called for every second offer.
     virtual void progressStep() {}
-    // The download has ended, on every path.
+    // The download has ended, on every path: told once its job counts as finished, so that a new
+    // download may start at once.
     virtual void finished(DownloadOutcome /*outcome*/) {}
 };
 

@@ -1,38 +1,41 @@
 #include "web/OfferDownload.h"
 
 #include "model/Settings.h"
-#include "store/OfferTable.h"
+#include "store/PasswordVault.h"
 #include "web/FetchPage.h"
 #include "web/MarketplaceEndpoints.h"
 #include "web/MarketplaceLogin.h"
 #include "web/OfferPageParser.h"
-#include "web/StoreAccountOffers.h"
 
 #include <cstdint>
 
 namespace vemto {
 
-OfferDownload::OfferDownload(MarketplaceClient& client, LocalStore& store, AccountList& accounts,
-                             DownloadEvents& events)
-    : client_(client), store_(store), accounts_(accounts), events_(events) {}
+OfferDownload::OfferDownload(MarketplaceClient& client, OfferBook& book, DownloadEvents& events)
+    : client_(client), book_(book), events_(events) {}
 
-DownloadOutcome OfferDownload::run(std::size_t position, std::stop_token stop) {
+DownloadOutcome OfferDownload::run(const std::string& userName, std::stop_token stop) {
     stop_ = stop;
     running_ = 0;
     published_ = 0;
     offers_.clear();
-    const DownloadOutcome outcome = download(position);
+    userName_ = userName;
+    password_ = book_.password(userName).value_or("");
+    const DownloadOutcome outcome = download();
     offers_ = {};
     password_.clear();
-    events_.finished(outcome);
     return outcome;
 }
 
-DownloadOutcome OfferDownload::download(std::size_t position) {
-    accounts_.with(position, [&](const Account& account) {
-        userName_ = account.userName;
-        password_ = account.password;
-    });
+DownloadOutcome OfferDownload::download() {
+    if (!book_.findAccount(userName_)) {
+        return DownloadOutcome::Stopped; // deleted meanwhile: there is nobody to download for
+    }
+    if (password_.empty()) {
+        // The key to open the stored password is gone: never sign in with a wrong one.
+        client_.messenger().showMessage(PasswordUnavailableMessage(userName_), {}, stop_);
+        return DownloadOutcome::SignInFailed;
+    }
     sessionRenewed_ = false;
     Messenger& messenger = client_.messenger();
     if (client_.signIn(userName_, password_, stop_) != SignInResult::SignedIn) {
@@ -66,13 +69,13 @@ DownloadOutcome OfferDownload::download(std::size_t position) {
             return DownloadOutcome::Stopped;
         }
         if (running_ == static_cast<std::size_t>(published_)) {
-            return complete(position);
+            return complete();
         }
         if (fetched && running_ == before) {
             break; // a page that came whole and listed nothing: the list ended short of the count
         }
     }
-    return published_ == 0 ? complete(position) : DownloadOutcome::Incomplete;
+    return published_ == 0 ? complete() : DownloadOutcome::Incomplete;
 }
 
 std::size_t OfferDownload::FetchOfferListPage(int pageNumber, bool& fetched) {
@@ -98,28 +101,16 @@ bool OfferDownload::fetchSignedIn(const std::string& url, std::string& page) {
     return fetch();
 }
 
-DownloadOutcome OfferDownload::complete(std::size_t position) {
+DownloadOutcome OfferDownload::complete() {
     offers_.resize(running_);
-    const bool sameAccount =
-        accounts_.with(position, [&](const Account& a) { return a.userName == userName_; });
-    if (!sameAccount) {
-        return DownloadOutcome::Stopped; // the account was deleted meanwhile: nothing to store for it
-    }
-    if (!StoreAccountOffers(store_, userName_, offers_, client_.messenger(), stop_)) {
-        return DownloadOutcome::StoreFailed;
-    }
-    std::vector<std::string> categories;
     try {
-        categories = OfferTable(store_).categories(userName_);
+        if (!book_.replaceOffers(userName_, std::move(offers_))) {
+            return DownloadOutcome::Stopped; // the account was deleted meanwhile: nothing to store for it
+        }
     } catch (const StoreError& error) {
         client_.messenger().showMessage(DatabaseErrorMessage(error), {}, stop_);
+        return DownloadOutcome::StoreFailed;
     }
-    accounts_.with(position, [&](Account& account) {
-        if (account.userName == userName_) {
-            account.offers = std::move(offers_);
-            account.categories = std::move(categories);
-        }
-    });
     return DownloadOutcome::Completed;
 }
 

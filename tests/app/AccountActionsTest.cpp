@@ -3,6 +3,7 @@
 #include "AppFixture.h"
 #include "store/PasswordVault.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vemto {
@@ -71,8 +72,13 @@ TEST_F(AccountActionsTest, DeleteRemovesRowsAndLeavesAnEmptyRecord) {
 }
 
 TEST_F(AccountActionsTest, DownloadReplacesTheOffersOfTheAccount) {
-    ASSERT_EQ(core().startDownload("seller01"), 0u);
+    ASSERT_EQ(core().startDownload("seller01", f.ui), 0u);
     ASSERT_TRUE(f.ui.waitFor("download Completed"));
+    const auto lines = f.ui.lines();
+    EXPECT_LT(std::find(lines.begin(), lines.end(), "offers replaced seller01"),
+              std::find(lines.begin(), lines.end(), "download Completed"))
+        << "the offers are replaced before the download is over";
+    EXPECT_FALSE(core().startDownload("nobody", f.ui)) << "only a loaded account is downloaded";
     const Account account = core().accountAt(0);
     ASSERT_EQ(account.offers.size(), 3u);
     EXPECT_EQ(account.offers[0].gname, "不锈钢保温杯  一口价");

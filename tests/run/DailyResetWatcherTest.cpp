@@ -1,7 +1,7 @@
 #include "run/DailyResetWatcher.h"
 
 #include "store/HistoryTable.h"
-#include "store/LoadAccountOffers.h"
+#include "store/OfferBook.h"
 #include "support/ManualClock.h"
 #include "support/RecordingMessenger.h"
 #include "support/RecordingRunEvents.h"
@@ -19,8 +19,7 @@ protected:
     DailyResetWatcherTest() {
         db.addOffer("1", "a", "c", "seller", "08:00:00", 1);
         db.addOffer("2", "b", "c", "seller", "09:00:00", 0);
-        position = accounts.append(Account{"seller", "pw", {}, {}});
-        LoadAccountOffers(db.store(), accounts, position, messenger);
+        book.load("seller", "pw", messenger);
     }
 
     void storeLastLook(const std::string& text) {
@@ -29,9 +28,7 @@ protected:
     int storedMarks() {
         return static_cast<int>(db.store().query("SELECT SUM(GSENDED) AS s FROM tbl_goods")[0].integer("s"));
     }
-    bool memoryMark() {
-        return accounts.with(position, [](const Account& a) { return a.offers[0].reposted; });
-    }
+    bool memoryMark() { return book.offer("seller", "1").value().reposted; }
     std::vector<std::string> storedLooks() {
         std::vector<std::string> looks;
         for (const auto row : db.store().query("SELECT ltime FROM tbl_ltime")) {
@@ -42,15 +39,14 @@ protected:
 
     std::unique_ptr<DailyResetWatcher> makeWatcher(DailyResetWatcher::StartRunFunction startRun) {
         return std::make_unique<DailyResetWatcher>(
-            DailyResetWatcher::Services{db.store(), accounts, clock, events, messenger}, std::move(startRun));
+            DailyResetWatcher::Services{db.store(), book, clock, events, messenger}, std::move(startRun));
     }
 
     test::TestDatabase db;
-    AccountList accounts;
-    std::size_t position = 0;
     test::ManualClock clock{test::LocalTime(2026, 12, 16, 8, 30, 0)};
     test::RecordingRunEvents events;
     test::RecordingMessenger messenger;
+    OfferBook book{db.store(), events};
 };
 
 TEST_F(DailyResetWatcherTest, EmptyLastLookIsFilledAndNothingIsCleared) {
@@ -107,8 +103,7 @@ TEST_F(DailyResetWatcherTest, ClearsAndStartsRunAtDayEndAndKeepsTheNewRunsMarksA
         EXPECT_EQ(storedMarks(), 0) << "the new run reads cleared rows";
         clock.advanceBy(2s); // starting the workers takes 2 s per account
         // An offer planned at 00:00:00 is reposted by the new day's run meanwhile.
-        db.store().execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = 1");
-        accounts.with(position, [](Account& a) { a.offers[0].reposted = true; });
+        book.markReposted("seller", "1");
     });
     watcher->start();
     watcher->waitForFirstPass();

@@ -19,9 +19,8 @@ protected:
         return {index, gid, user, BuildRepostUrl(gid, false), reposted, "title " + gid, "09:00:00"};
     }
     int repostNow(const std::vector<SelectedOffer>& selection) {
-        ImmediateRepost repost(
-            {f.accounts, f.db.store(), f.client, f.clock, f.messenger, f.events, f.historyWriter}, f.events,
-            RunPauses{.betweenAttempts = std::chrono::milliseconds(0)});
+        ImmediateRepost repost({f.book, f.client, f.clock, f.messenger, f.events, f.historyWriter}, f.events,
+                               RunPauses{.betweenAttempts = std::chrono::milliseconds(0)});
         return repost.run(selection);
     }
 
@@ -39,9 +38,9 @@ TEST_F(ImmediateRepostTest, RepostsUnmarkedRowsTopDownWithEachAccountsSession) {
     EXPECT_EQ(reposts[1].offerId, "2001");
     EXPECT_EQ(reposts[1].account, "seller02");
     EXPECT_EQ(reposts[2].offerId, "9999");
-    // The count rises only for offers held in memory.
-    EXPECT_EQ(f.events.lines(),
-              (std::vector<std::string>{"now 0 1001 counted", "now 2 2001 counted", "now 3 9999"}));
+    // Each row is told; the list's count follows the book, which tells only of offers it holds.
+    EXPECT_EQ(f.events.lines(), (std::vector<std::string>{"reposted 1001", "now 0 1001", "reposted 2001",
+                                                          "now 2 2001", "now 3 9999"}));
     EXPECT_EQ(f.storedMark("1001"), 1);
     EXPECT_EQ(f.storedMark("2001"), 1);
     EXPECT_TRUE(f.memoryMark("2001"));
@@ -60,7 +59,7 @@ TEST_F(ImmediateRepostTest, FailedOfferShowsNetworkErrorStaysUnmarkedAndTheRestG
     EXPECT_EQ(f.messenger.texts().back(), "网络错误");
     EXPECT_EQ(f.storedMark("1001"), 0);
     EXPECT_FALSE(f.memoryMark("1001"));
-    EXPECT_EQ(f.events.lines(), (std::vector<std::string>{"now 1 1003 counted"}));
+    EXPECT_EQ(f.events.lines(), (std::vector<std::string>{"reposted 1003", "now 1 1003"}));
     EXPECT_EQ(f.history().front(),
               "08:00:00 seller01 1001 title 1001 09:00:00 failed 0 HTTP 302 without a location");
 }

@@ -224,8 +224,8 @@ class RunEndTest : public RepostRunTest, public testing::WithParamInterface<EndC
 
 TEST_P(RunEndTest, PowersOffOnceAfterANormalEnd) {
     if (!GetParam().passwordsRight) {
-        for (std::size_t i = 0; i < f.accounts.size(); ++i) {
-            f.accounts.with(i, [](Account& a) { a.password = "wrong"; });
+        for (const std::string& name : f.book.accountNames()) {
+            f.book.load(name, "wrong", f.messenger);
         }
     }
     f.run->setShutdownAfterRun(true);

@@ -50,11 +50,10 @@ RunFixture::RunFixture()
             db.addOffer(offer.id, offer.title + (offer.fixedPrice ? "  一口价" : ""), offer.category,
                         account.login);
         }
-        accounts.append(Account{account.login, account.password, {}, {}});
     }
     reloadAccounts();
     run = std::make_unique<RepostRun>(
-        RunServices{accounts, db.store(), client, clock, events, messenger, power, historyWriter});
+        RunServices{book, db.store(), client, clock, events, messenger, power, historyWriter});
 }
 
 RunFixture::~RunFixture() {
@@ -68,8 +67,8 @@ void RunFixture::plan(const std::string& gid, const std::string& time, int sende
 }
 
 void RunFixture::reloadAccounts() {
-    for (std::size_t i = 0; i < accounts.size(); ++i) {
-        LoadAccountOffers(db.store(), accounts, i, messenger);
+    for (const auto& account : SimulatedAccounts()) {
+        book.load(account.login, book.password(account.login).value_or(account.password), messenger);
     }
 }
 
@@ -103,16 +102,12 @@ int RunFixture::storedMark(const std::string& gid) {
 }
 
 bool RunFixture::memoryMark(const std::string& gid) {
-    return accounts.withAll([&](const std::deque<Account>& all) {
-        for (const Account& account : all) {
-            for (const OfferRecord& offer : account.offers) {
-                if (offer.gid == gid) {
-                    return offer.reposted;
-                }
-            }
+    for (const auto& account : SimulatedAccounts()) {
+        if (const auto offer = book.offer(account.login, gid)) {
+            return offer->reposted;
         }
-        return false;
-    });
+    }
+    return false;
 }
 
 } // namespace vemto::test

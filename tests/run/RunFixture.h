@@ -1,7 +1,7 @@
 #pragma once
 
 #include "run/RepostRun.h"
-#include "store/LoadAccountOffers.h"
+#include "store/OfferBook.h"
 #include "support/FakeMarketplace.h"
 #include "support/ManualClock.h"
 #include "support/RecordingMessenger.h"
@@ -44,6 +44,7 @@ public:
 
     // Plans offer gid at time (empty: NULL) and sets its reposted mark; reloads memory.
     void plan(const std::string& gid, const std::string& time, int sended = 0);
+    // Reads every account's offers from the store into memory again, each with the password it has.
     void reloadAccounts();
 
     // Moves the clock from deadline to deadline until done() holds. Time moves only when every
@@ -60,10 +61,10 @@ public:
 
     FakeMarketplace market;
     TestDatabase db;
-    AccountList accounts;
     RecordingMessenger messenger;
     ManualClock clock;
     TimedRunEvents events;
+    OfferBook book{db.store(), events};
     RecordingPowerControl power;
     MarketplaceClient client;
     HistoryWriter historyWriter{db.store(), messenger};

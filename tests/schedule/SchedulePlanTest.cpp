@@ -60,7 +60,7 @@ TEST(SchedulePlan, SlotKGoesToTheKthOfferOfTheScope) {
 }
 
 TEST(SchedulePlan, OnlySelectedPlansTheScopeWhateverTheCategoryBox) {
-    std::deque<Account> accounts{
+    std::vector<Account> accounts{
         Account{"bob", "pw", {{"201", "t", false, false, "", "杯子", "bob"}}, {"杯子"}}};
     const auto scope = AliceOffers(2);
     const auto plan = ComputePlan(Request{PlanMode::Even, kDay}.make(true, true), scope, accounts);
@@ -98,7 +98,7 @@ protected:
         offer.uname = user;
         return offer;
     }
-    std::deque<Account> accounts{
+    std::vector<Account> accounts{
         Account{"alice",
                 "pw",
                 {Offer("101", "杯子", "alice"), Offer("104", "壶", "alice"), Offer("102", "杯子", "alice"),
@@ -129,7 +129,7 @@ TEST_F(PlanByCategoryTest, EachCategoryOfEachAccountIsSpreadOnItsOwn) {
 
 TEST_F(PlanByCategoryTest, CategoryWithoutOffersIsPassedOver) {
     accounts[0].categories = {"杯子", "空", "壶"};
-    accounts.push_front(Account{"carol", "pw", {}, {"杯子"}}); // her offers were cleared
+    accounts.insert(accounts.begin(), Account{"carol", "pw", {}, {"杯子"}}); // her offers were cleared
     const auto plan = PlanByCategory(accounts, PlanMode::Even, kDay, {});
     ASSERT_TRUE(plan);
     EXPECT_EQ(plan->size(), 6u);

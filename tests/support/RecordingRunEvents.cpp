@@ -21,8 +21,8 @@ void RecordingRunEvents::runLockChanged(bool locked) {
     add(locked ? "lock on" : "lock off");
 }
 
-void RecordingRunEvents::offerRepostedNow(int row, const std::string& gid, bool countRaised) {
-    add("now " + std::to_string(row) + " " + gid + (countRaised ? " counted" : ""));
+void RecordingRunEvents::offerRepostedNow(int row, const std::string& gid) {
+    add("now " + std::to_string(row) + " " + gid);
 }
 
 std::vector<std::string> RecordingRunEvents::lines() const {

@@ -4,6 +4,7 @@
 #include "run/RunEvents.h"
 #include "run/platform/ClockSetter.h"
 #include "run/platform/PowerControl.h"
+#include "store/OfferBookEvents.h"
 
 #include <atomic>
 #include <mutex>
@@ -12,16 +13,17 @@
 
 namespace vemto::test {
 
-// Records what a run, the daily reset and an immediate repost change in the window, in order.
-class RecordingRunEvents : public RunEvents, public ImmediateRepostEvents {
+// Records what a run, the daily reset and an immediate repost change in the window (the marks
+// through the offer book's events), in order.
+class RecordingRunEvents : public OfferBookEvents, public RunEvents, public ImmediateRepostEvents {
 public:
     void offerReposted(const std::string& gid, const std::string& userName) override;
     void repostedMarksCleared() override;
     void runLockChanged(bool locked) override;
-    void offerRepostedNow(int row, const std::string& gid, bool countRaised) override;
+    void offerRepostedNow(int row, const std::string& gid) override;
 
     // Every event as one line, e.g. "reposted 1001", "cleared", "lock on", "lock off",
-    // "now 3 1001 counted".
+    // "now 3 1001".
     std::vector<std::string> lines() const;
     std::size_t count(const std::string& line) const;
 

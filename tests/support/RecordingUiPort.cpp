@@ -62,9 +62,21 @@ void RecordingUiPort::runLockChanged(bool locked) {
     add(locked ? "lock on" : "lock off");
 }
 
-void RecordingUiPort::offerRepostedNow(int row, const std::string& gid, bool countRaised) {
-    events.offerRepostedNow(row, gid, countRaised);
-    add("now " + std::to_string(row) + " " + gid + (countRaised ? " counted" : ""));
+void RecordingUiPort::offerRepostedNow(int row, const std::string& gid) {
+    events.offerRepostedNow(row, gid);
+    add("now " + std::to_string(row) + " " + gid);
+}
+
+void RecordingUiPort::offersReplaced(const std::string& userName) {
+    add("offers replaced " + userName);
+}
+
+void RecordingUiPort::offersCleared(const std::string& userName) {
+    add("offers cleared " + userName);
+}
+
+void RecordingUiPort::accountRemoved(const std::string& userName) {
+    add("deleted " + userName);
 }
 
 void RecordingUiPort::progressRange(int published) {

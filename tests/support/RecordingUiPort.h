@@ -12,8 +12,9 @@
 namespace vemto::test {
 
 // A UiPort that records what the core shows: boxes and questions (answered from a script,
-// OK by default) through its messenger part, run and repost events as lines, downloads and
-// network waits as lines too ("download range 3", "download Completed", "network wait seller01").
+// OK by default) through its messenger part, run and repost events as lines, downloads,
+// network waits and the offer book's changes as lines too ("download range 3", "download
+// Completed", "network wait seller01", "offers replaced seller01").
 class RecordingUiPort : public UiPort {
 public:
     void showMessage(const std::string& text, const std::string& caption, std::stop_token stop) override;
@@ -22,7 +23,10 @@ public:
     void offerReposted(const std::string& gid, const std::string& userName) override;
     void repostedMarksCleared() override;
     void runLockChanged(bool locked) override;
-    void offerRepostedNow(int row, const std::string& gid, bool countRaised) override;
+    void offerRepostedNow(int row, const std::string& gid) override;
+    void offersReplaced(const std::string& userName) override;
+    void offersCleared(const std::string& userName) override;
+    void accountRemoved(const std::string& userName) override;
     void progressRange(int published) override;
     void finished(DownloadOutcome outcome) override;
     void networkWaitChanged(const std::string& userName, bool waiting) override;

@@ -25,7 +25,7 @@ private Q_SLOTS:
     void init();
     void cleanup();
     void choosingAUserListsItsOffersFromMemory();
-    void choosingACategoryReadsTheStore();
+    void choosingACategoryListsItsOffersFromMemory();
     void showAllNumbersOnAcrossAccounts();
     void search_data();
     void search();
@@ -91,23 +91,24 @@ void OfferListTest::choosingAUserListsItsOffersFromMemory() {
     QCOMPARE(widths, table.viewport()->width());
 }
 
-void OfferListTest::choosingACategoryReadsTheStore() {
+void OfferListTest::choosingACategoryListsItsOffersFromMemory() {
+    // A change to the store after the start does not show: the choice lists what memory holds.
     f_->db().addOffer("1005", "新保温杯", "杯子", "alice");
     choose(UserCombo(page()), "alice");
     choose(CategoryCombo(page()), "杯子");
-    QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1004", "1005"}));
-    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), List({"", "11:00:00", ""}));
-    QCOMPARE(ShownCount(page()), std::size_t{3});
+    QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1004"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), List({"", "11:00:00"}));
+    QCOMPARE(ShownCount(page()), std::size_t{2});
 
-    // Without a chosen user the category's offers of every account are listed.
+    // Without a chosen user the category's offers of every account are listed, account by account.
     ClearSelection(UserCombo(page()));
     CategoryCombo(page()).setCurrentIndex(-1);
     choose(CategoryCombo(page()), "杯子");
-    QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1004", "2001", "1005"}));
+    QCOMPARE(ColumnOf(page(), OfferTableModel::OfferId), List({"1001", "1004", "2001"}));
 
-    // A category without stored offers leaves the list empty and the reposted count as it was.
+    // A category whose offers are gone leaves the list empty and the reposted count as it was.
     choose(UserCombo(page()), "alice");
-    f_->db().store().execute("DELETE FROM tbl_goods WHERE GTYPE = '毛巾'");
+    QVERIFY(f_->window().core().clearAccountOffers("alice")); // the chooser keeps its categories
     choose(CategoryCombo(page()), "毛巾");
     QCOMPARE(OfferRows(page()).rowCount(), 0);
     QCOMPARE(ShownCount(page()), std::size_t{0});

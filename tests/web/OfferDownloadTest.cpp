@@ -23,11 +23,19 @@ class RecordingEvents : public DownloadEvents {
 public:
     void progressRange(int published) override { ranges.push_back(published); }
     void progressStep() override { ++steps; }
-    void finished(DownloadOutcome outcome) override { outcomes.push_back(outcome); }
 
     std::vector<int> ranges;
     int steps = 0;
-    std::vector<DownloadOutcome> outcomes;
+};
+
+// The accounts whose offers the book told as replaced.
+class ReplacedOffers : public OfferBookEvents {
+public:
+    void offerReposted(const std::string&, const std::string&) override {}
+    void repostedMarksCleared() override {}
+    void offersReplaced(const std::string& userName) override { accounts.push_back(userName); }
+
+    std::vector<std::string> accounts;
 };
 
 // count offers with every kind of title, price cell and notice, in three categories.
@@ -65,13 +73,14 @@ protected:
         client->setSessionOptions(options);
     }
 
+    // The account as the start-up loads it: with its stored offers.
     std::size_t addAccount(const std::string& name, const std::string& password) {
-        return accounts.append(Account{name, password, {}, {}});
+        return book.load(name, password, messenger);
     }
 
-    DownloadOutcome download(std::size_t position, std::stop_token stop = {}) {
-        OfferDownload job(*client, db.store(), accounts, events);
-        return job.run(position, stop);
+    DownloadOutcome download(const std::string& userName, std::stop_token stop = {}) {
+        OfferDownload job(*client, book, events);
+        return job.run(userName, stop);
     }
 
     std::vector<StoredRow> rowsOf(const std::string& user) {
@@ -86,7 +95,8 @@ protected:
     }
 
     test::TestDatabase db;
-    AccountList accounts;
+    ReplacedOffers replaced;
+    OfferBook book{db.store(), replaced};
     test::RecordingMessenger messenger;
     RecordingEvents events;
     std::unique_ptr<test::FakeMarketplace> marketplace;
@@ -100,12 +110,12 @@ TEST_F(OfferDownloadTest, ACompleteDownloadReplacesTheAccountsOffers) {
     db.addOffer("2", "别人的", "杯子", "other", "09:00:00");
     const auto position = addAccount("seller01", "p&ss#1");
 
-    EXPECT_EQ(download(position), DownloadOutcome::Completed);
+    EXPECT_EQ(download("seller01"), DownloadOutcome::Completed);
     EXPECT_TRUE(messenger.messages().empty()) << messenger.texts().front();
 
     const std::vector<StoredRow> rows = rowsOf("seller01");
     ASSERT_EQ(rows.size(), 501u);
-    const Account account = accounts.copyOf(position);
+    const Account account = book.accountAt(position);
     ASSERT_EQ(account.offers.size(), 501u);
     for (std::size_t i = 0; i < offers.size(); ++i) {
         const std::string title = offers[i].title + (offers[i].fixedPrice ? "  一口价" : "");
@@ -126,7 +136,7 @@ TEST_F(OfferDownloadTest, ACompleteDownloadReplacesTheAccountsOffers) {
 
     EXPECT_EQ(events.ranges, std::vector<int>{501});
     EXPECT_GE(events.steps, 250);
-    EXPECT_EQ(events.outcomes, std::vector<DownloadOutcome>{DownloadOutcome::Completed});
+    EXPECT_EQ(replaced.accounts, std::vector<std::string>{"seller01"});
 }
 
 // A fault of its own: the marketplace's address leads to a closed port.
@@ -261,9 +271,6 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
          {"Database error: refused"}},
     };
     startMarketplace({{"seller01", "p&ss#1", VariedOffers(501), {}}, {"short", "s", VariedOffers(3), 4}});
-    const std::vector<OfferRecord> previous = {
-        OfferRecord{"1", "旧商品", false, false, "08:00:00", "旧分类", ""}};
-
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::RecordingMessenger caseMessenger;
@@ -272,10 +279,7 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
         db.store().execute("DELETE FROM tbl_goods");
         db.addOffer("1", "旧商品", "旧分类", c.login, "08:00:00", 1);
         const auto position = addAccount(c.login, c.password);
-        accounts.with(position, [&](Account& a) {
-            a.offers = previous;
-            a.categories = {"旧分类"};
-        });
+        replaced.accounts.clear();
         marketplace->clearFaults();
         if (!c.fault.empty() && c.fault != kNoMarketplace) {
             marketplace->setFault(c.fault);
@@ -291,8 +295,8 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
                                  "127.0.0.1:" + std::to_string(test::RawHttpServer::FreePort()));
         }
 
-        OfferDownload job(caseClient, db.store(), accounts, events);
-        EXPECT_EQ(job.run(position), c.outcome);
+        OfferDownload job(caseClient, book, events);
+        EXPECT_EQ(job.run(c.login), c.outcome);
         // Each message as given, or beginning so (libcurl words its own texts).
         const std::vector<std::string> shown = caseMessenger.texts();
         ASSERT_EQ(shown.size(), c.messages.size()) << (shown.empty() ? "" : shown.front());
@@ -300,7 +304,8 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
             EXPECT_TRUE(shown[i].starts_with(c.messages[i])) << shown[i];
         }
         EXPECT_EQ(rowsOf(c.login), (std::vector<StoredRow>{{"1", "旧商品", "旧分类", "08:00:00", 1}}));
-        const Account account = accounts.copyOf(position);
+        EXPECT_TRUE(replaced.accounts.empty()) << "nothing changed, so nothing is told";
+        const Account account = book.accountAt(position);
         ASSERT_EQ(account.offers.size(), 1u);
         EXPECT_EQ(account.offers[0].gid, "1");
         EXPECT_EQ(account.offers[0].sendTime, "08:00:00");
@@ -315,7 +320,7 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
         // Once the fault is gone, the next download works.
         if (!c.fault.empty() || c.storeFails) {
             marketplace->clearFaults();
-            EXPECT_EQ(job.run(position), DownloadOutcome::Completed);
+            EXPECT_EQ(job.run(c.login), DownloadOutcome::Completed);
             EXPECT_EQ(rowsOf(c.login).size(), 501u);
         }
     }
@@ -325,9 +330,9 @@ TEST_F(OfferDownloadTest, ASessionThatExpiresBetweenPagesIsRenewedOnceAndThePage
     startMarketplace({{"seller01", "p", VariedOffers(501), {}}});
     marketplace->setFault(
         R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","rejection":true,"times":1})");
-    const auto position = addAccount("seller01", "p");
-    OfferDownload job(*client, db.store(), accounts, events);
-    EXPECT_EQ(job.run(position), DownloadOutcome::Completed);
+    addAccount("seller01", "p");
+    OfferDownload job(*client, book, events);
+    EXPECT_EQ(job.run("seller01"), DownloadOutcome::Completed);
     EXPECT_EQ(rowsOf("seller01").size(), 501u);
     EXPECT_TRUE(messenger.texts().empty());
 }
@@ -337,11 +342,11 @@ TEST_F(OfferDownloadTest, AfterAShortDownloadTheNextStartsAfresh) {
     marketplace->setFault(R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","times":1,)"
                           R"("drop_after_bytes":0})");
     const auto position = addAccount("seller01", "p");
-    OfferDownload job(*client, db.store(), accounts, events);
-    EXPECT_EQ(job.run(position), DownloadOutcome::Incomplete);
-    EXPECT_EQ(job.run(position), DownloadOutcome::Completed);
+    OfferDownload job(*client, book, events);
+    EXPECT_EQ(job.run("seller01"), DownloadOutcome::Incomplete);
+    EXPECT_EQ(job.run("seller01"), DownloadOutcome::Completed);
     EXPECT_EQ(rowsOf("seller01").size(), 501u);
-    EXPECT_EQ(accounts.copyOf(position).offers.size(), 501u);
+    EXPECT_EQ(book.accountAt(position).offers.size(), 501u);
 }
 
 TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
@@ -351,18 +356,17 @@ TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
     SessionOptions options;
     options.connectBackoff = 10ms;
     client->setSessionOptions(options);
-    const auto clean = addAccount("seller01", "p");
-    ASSERT_EQ(download(clean), DownloadOutcome::Completed);
+    const auto position = addAccount("seller01", "p");
+    ASSERT_EQ(download("seller01"), DownloadOutcome::Completed);
+    const Account first = book.accountAt(position);
 
     // The first page of 50 MB, both with bytes that are no GBK.
     marketplace->setFault(R"({"path":"/offer/manage.htm","query_contains":"begin_page=1","garbage":true,)"
                           R"("huge_bytes":50000000})");
     marketplace->setFault(
         R"({"path":"/offer/manage.htm","query_contains":"show_type=valid","garbage":true})");
-    const auto odd = addAccount("seller01", "p");
-    ASSERT_EQ(download(odd), DownloadOutcome::Completed);
-    const Account first = accounts.copyOf(clean);
-    const Account second = accounts.copyOf(odd);
+    ASSERT_EQ(download("seller01"), DownloadOutcome::Completed);
+    const Account second = book.accountAt(position);
     ASSERT_EQ(second.offers.size(), first.offers.size());
     for (std::size_t i = 0; i < first.offers.size(); ++i) {
         EXPECT_EQ(second.offers[i].gname, first.offers[i].gname);
@@ -375,8 +379,8 @@ TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
 TEST_F(OfferDownloadTest, ACountBeyondWhatIsListedReadsTheListAndFallsShort) {
     startMarketplace({{"seller01", "p", VariedOffers(3), INT_MAX}});
     db.addOffer("1", "旧商品", "旧分类", "seller01", "08:00:00");
-    const auto position = addAccount("seller01", "p");
-    EXPECT_EQ(download(position), DownloadOutcome::Incomplete);
+    addAccount("seller01", "p");
+    EXPECT_EQ(download("seller01"), DownloadOutcome::Incomplete);
     EXPECT_EQ(events.ranges, std::vector<int>{INT_MAX});
     EXPECT_GT(events.steps, 0) << "the listed offers were read";
     EXPECT_TRUE(messenger.messages().empty());
@@ -387,9 +391,9 @@ TEST_F(OfferDownloadTest, NoPublishedOffersLeavesNone) {
     startMarketplace({{"empty", "e", {}, {}}});
     db.addOffer("1", "旧商品", "旧分类", "empty", "08:00:00");
     const auto position = addAccount("empty", "e");
-    EXPECT_EQ(download(position), DownloadOutcome::Completed);
+    EXPECT_EQ(download("empty"), DownloadOutcome::Completed);
     EXPECT_TRUE(rowsOf("empty").empty());
-    EXPECT_TRUE(accounts.copyOf(position).offers.empty());
+    EXPECT_TRUE(book.accountAt(position).offers.empty());
 }
 
 TEST_F(OfferDownloadTest, AStopRequestEndsTheDownloadWithoutChanges) {
@@ -397,13 +401,13 @@ TEST_F(OfferDownloadTest, AStopRequestEndsTheDownloadWithoutChanges) {
     db.addOffer("1", "旧商品", "旧分类", "seller01", "08:00:00");
     marketplace->setFault(
         R"({"path":"/offer/manage.htm","query_contains":"show_type=valid","delay_ms":1500})");
-    const auto position = addAccount("seller01", "p");
+    addAccount("seller01", "p");
     std::stop_source stop;
     std::jthread stopper([&] {
         std::this_thread::sleep_for(300ms);
         stop.request_stop();
     });
-    EXPECT_EQ(download(position, stop.get_token()), DownloadOutcome::Stopped);
+    EXPECT_EQ(download("seller01", stop.get_token()), DownloadOutcome::Stopped);
     EXPECT_TRUE(messenger.messages().empty());
     EXPECT_EQ(rowsOf("seller01").size(), 1u);
 }

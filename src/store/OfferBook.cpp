@@ -1,0 +1,323 @@
+#include "store/OfferBook.h"
+
+#include "model/OfferMatch.h"
+#include "store/OfferTable.h"
+#include "store/RepostDayTable.h"
+#include "store/UserTable.h"
+#include "system/LocalCalendar.h"
+
+namespace vemto {
+
+OfferBook::OfferBook(LocalStore& store, OfferBookEvents& events) : store_(store), events_(events) {}
+
+std::size_t OfferBook::load(const std::string& userName, const std::string& password, Messenger& messenger) {
+    std::optional<StoreError> failure;
+    std::size_t position = 0;
+    {
+        std::lock_guard change(changeMutex_);
+        std::optional<std::vector<OfferRecord>> offers;
+        std::optional<std::vector<std::string>> categories;
+        try {
+            OfferTable table(store_);
+            offers = table.accountOffers(userName);
+            categories = table.categories(userName);
+        } catch (const StoreError& error) {
+            failure = error;
+        }
+        {
+            std::lock_guard lock(memoryMutex_);
+            position = positionOf(userName).value_or(accounts_.size());
+            if (position == accounts_.size()) {
+                append(Account{userName, {}, {}, {}});
+            }
+            accounts_[position].password = password;
+            if (offers) {
+                setOffers(position, std::move(*offers));
+            }
+            if (categories) {
+                accounts_[position].categories = std::move(*categories);
+            }
+        }
+        events_.accountLoaded(userName);
+    }
+    if (failure) {
+        // Told once nothing is held: the box may wait for a click.
+        messenger.showMessage(DatabaseErrorMessage(*failure));
+    }
+    return position;
+}
+
+std::size_t OfferBook::addAccount(PasswordVault& vault, const std::string& userName,
+                                  const std::string& password) {
+    std::lock_guard change(changeMutex_);
+    UserTable(store_).insert(vault, userName, password);
+    std::size_t position = 0;
+    {
+        std::lock_guard lock(memoryMutex_);
+        position = append(Account{userName, password, {}, {}});
+    }
+    events_.accountCreated(userName);
+    return position;
+}
+
+void OfferBook::deleteAccount(const std::string& userName) {
+    std::lock_guard change(changeMutex_);
+    store_.transaction([&] {
+        UserTable(store_).remove(userName);
+        OfferTable(store_).deleteAccountOffers(userName);
+    });
+    {
+        std::lock_guard lock(memoryMutex_);
+        for (std::size_t position = 0; position < accounts_.size(); ++position) {
+            if (!accounts_[position].isDeleted() && accounts_[position].userName == userName) {
+                accounts_[position].clear();
+                identifiers_[position].clear();
+            }
+        }
+        positions_.erase(userName);
+    }
+    events_.accountRemoved(userName);
+}
+
+void OfferBook::clearOffers(const std::string& userName) {
+    std::lock_guard change(changeMutex_);
+    OfferTable(store_).deleteAccountOffers(userName);
+    {
+        std::lock_guard lock(memoryMutex_);
+        if (const auto position = positionOf(userName)) {
+            setOffers(*position, {});
+        }
+    }
+    events_.offersCleared(userName);
+}
+
+bool OfferBook::replaceOffers(const std::string& userName, std::vector<OfferRecord> offers) {
+    std::lock_guard change(changeMutex_);
+    if (!findAccount(userName)) {
+        return false; // deleted meanwhile: nothing to store for it
+    }
+    std::vector<std::string> categories;
+    store_.transaction([&] {
+        OfferTable table(store_);
+        table.replaceAccountOffers(userName, offers);
+        categories = table.categories(userName);
+    });
+    {
+        std::lock_guard lock(memoryMutex_);
+        const std::size_t position = *positionOf(userName); // only a change deletes, and this is one
+        setOffers(position, std::move(offers));
+        accounts_[position].categories = std::move(categories);
+    }
+    events_.offersReplaced(userName);
+    return true;
+}
+
+bool OfferBook::markReposted(const std::string& userName, const std::string& gid) {
+    std::lock_guard change(changeMutex_);
+    const bool stored = OfferTable(store_).markReposted(gid, userName) > 0;
+    bool inMemory = false;
+    {
+        std::lock_guard lock(memoryMutex_);
+        if (const auto position = positionOf(userName)) {
+            forEachOffer(*position, gid, [&](OfferRecord& offer) {
+                offer.reposted = true;
+                inMemory = true;
+            });
+        }
+    }
+    if (!stored && !inMemory) {
+        return false; // no such offer: nothing changed, nothing to show
+    }
+    events_.offerReposted(gid, userName);
+    return true;
+}
+
+void OfferBook::applyPlan(const Plan& plan, bool everyAccount) {
+    if (plan.empty()) {
+        return;
+    }
+    std::lock_guard change(changeMutex_);
+    const PlanIndex planned(plan);
+    OfferTable(store_).setPlannedTimes(planned);
+    {
+        std::lock_guard lock(memoryMutex_);
+        for (const PlannedTime& entry : plan) {
+            const auto position = positionOf(entry.userName);
+            if (!position) {
+                continue;
+            }
+            // The plan's last time of an offer planned twice, as in the store.
+            const std::string& time = *planned.find(entry.userName, entry.gid);
+            forEachOffer(*position, entry.gid, [&](OfferRecord& offer) { offer.sendTime = time; });
+        }
+    }
+    events_.plannedTimesApplied(plan, everyAccount);
+}
+
+bool OfferBook::clearMarksOnANewDay(TimePoint now) {
+    std::lock_guard change(changeMutex_);
+    if (!RepostDayTable(store_).lookAtDate(FormatLocalTimestamp(now),
+                                           FormatLocalTimestamp(now + std::chrono::seconds(1)))) {
+        return false;
+    }
+    {
+        std::lock_guard lock(memoryMutex_);
+        clearMarksInMemory();
+    }
+    events_.repostedMarksCleared();
+    return true;
+}
+
+void OfferBook::beginDay(TimePoint dayStart) {
+    std::lock_guard change(changeMutex_);
+    RepostDayTable(store_).startNewDay(FormatLocalTimestamp(dayStart));
+    {
+        std::lock_guard lock(memoryMutex_);
+        clearMarksInMemory();
+    }
+    events_.repostedMarksCleared();
+}
+
+std::size_t OfferBook::accountCount() const {
+    std::lock_guard lock(memoryMutex_);
+    return accounts_.size();
+}
+
+Account OfferBook::accountAt(std::size_t position) const {
+    std::lock_guard lock(memoryMutex_);
+    return accounts_.at(position);
+}
+
+Account OfferBook::credentialsAt(std::size_t position) const {
+    std::lock_guard lock(memoryMutex_);
+    const Account& account = accounts_.at(position);
+    return Account{account.userName, account.password, {}, {}};
+}
+
+std::optional<std::size_t> OfferBook::findAccount(std::string_view userName) const {
+    std::lock_guard lock(memoryMutex_);
+    return positionOf(userName);
+}
+
+std::optional<Account> OfferBook::account(std::string_view userName) const {
+    std::lock_guard lock(memoryMutex_);
+    const auto position = positionOf(userName);
+    return position ? std::optional<Account>(accounts_[*position]) : std::nullopt;
+}
+
+std::optional<std::string> OfferBook::password(std::string_view userName) const {
+    std::lock_guard lock(memoryMutex_);
+    const auto position = positionOf(userName);
+    return position ? std::optional<std::string>(accounts_[*position].password) : std::nullopt;
+}
+
+std::vector<std::string> OfferBook::accountNames() const {
+    std::lock_guard lock(memoryMutex_);
+    std::vector<std::string> names;
+    for (const Account& account : accounts_) {
+        if (!account.isDeleted()) {
+            names.push_back(account.userName);
+        }
+    }
+    return names;
+}
+
+std::optional<OfferRecord> OfferBook::offer(std::string_view userName, std::string_view gid) const {
+    std::lock_guard lock(memoryMutex_);
+    const auto position = positionOf(userName);
+    if (!position) {
+        return std::nullopt;
+    }
+    const std::vector<OfferRecord>& offers = accounts_[*position].offers;
+    const auto found = identifiers_[*position].find(
+        gid, [&](std::size_t candidate) { return offers[candidate].gid == gid; });
+    return found ? std::optional<OfferRecord>(offers[*found]) : std::nullopt;
+}
+
+std::vector<OfferRecord> OfferBook::everyOffer() const {
+    return find({});
+}
+
+std::vector<OfferRecord> OfferBook::find(const OfferFilter& filter) const {
+    const OfferMatch match(filter);
+    std::lock_guard lock(memoryMutex_);
+    std::size_t candidates = 0;
+    for (const Account& account : accounts_) {
+        candidates += match.takesAccount(account.userName) ? account.offers.size() : 0;
+    }
+    std::vector<OfferRecord> found;
+    // Room for every candidate is only address space until it is written, and a million found
+    // offers are then not moved again and again while the vector grows.
+    found.reserve(candidates);
+    for (const Account& account : accounts_) {
+        if (!match.takesAccount(account.userName)) {
+            continue;
+        }
+        for (const OfferRecord& offer : account.offers) {
+            if (match.matches(offer)) {
+                found.push_back(offer);
+            }
+        }
+    }
+    if (found.size() * 2 < found.capacity()) {
+        found.shrink_to_fit();
+    }
+    return found;
+}
+
+std::vector<OfferRecord> OfferBook::categoryOffers(std::string_view category,
+                                                   const std::optional<std::string>& userName) const {
+    return find(OfferFilter{userName, std::string(category), {}, {}});
+}
+
+OfferBook::Reading OfferBook::read() const {
+    return Reading(memoryMutex_, accounts_);
+}
+
+std::optional<std::size_t> OfferBook::positionOf(std::string_view userName) const {
+    const auto found = positions_.find(userName);
+    return found == positions_.end() ? std::nullopt : std::optional<std::size_t>(found->second);
+}
+
+std::size_t OfferBook::append(Account account) {
+    const std::size_t position = accounts_.size();
+    positions_.try_emplace(account.userName, position); // a name added twice is found where it was first
+    accounts_.push_back(std::move(account));
+    identifiers_.emplace_back();
+    indexOffers(position);
+    return position;
+}
+
+void OfferBook::setOffers(std::size_t position, std::vector<OfferRecord> offers) {
+    accounts_[position].offers = std::move(offers);
+    if (accounts_[position].offers.empty()) {
+        accounts_[position].offers.shrink_to_fit();
+    }
+    indexOffers(position);
+}
+
+void OfferBook::indexOffers(std::size_t position) {
+    const std::vector<OfferRecord>& offers = accounts_[position].offers;
+    identifiers_[position].build(offers.size(),
+                                 [&](std::size_t offer) -> std::string_view { return offers[offer].gid; });
+}
+
+void OfferBook::forEachOffer(std::size_t position, std::string_view gid,
+                             const std::function<void(OfferRecord&)>& each) {
+    std::vector<OfferRecord>& offers = accounts_[position].offers;
+    identifiers_[position].forEachOnPath(gid, [&](std::size_t candidate) {
+        if (offers[candidate].gid == gid) {
+            each(offers[candidate]);
+        }
+    });
+}
+
+void OfferBook::clearMarksInMemory() {
+    for (Account& account : accounts_) {
+        for (OfferRecord& offer : account.offers) {
+            offer.reposted = false;
+        }
+    }
+}
+
+} // namespace vemto

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "model/Account.h"
+#include "model/IdentifierIndex.h"
+#include "model/Messenger.h"
+#include "model/OfferFilter.h"
+#include "model/PlannedTime.h"
+#include "store/LocalStore.h"
+#include "store/OfferBookEvents.h"
+#include "store/PasswordVault.h"
+#include "system/Clock.h"
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace vemto {
+
+// The offers of the loaded accounts, kept in one place: their rows in the store (tbl_goods, and
+// tbl_user for the accounts added and deleted) and the accounts in memory. Every change goes the
+// same way: the store first, in one transaction, then memory, then one event; a StoreError leaves
+// memory and the view as they were. An offer is found by its account and identifier in constant
+// time. Records are only appended: a position names the same account for the whole run, and a
+// deleted account leaves an empty record. Safe for any thread: changes are made one at a time,
+// and a read waits for memory alone, never for a change's store write.
+class OfferBook {
+public:
+    OfferBook(LocalStore& store, OfferBookEvents& events);
+
+    OfferBook(const OfferBook&) = delete;
+    OfferBook& operator=(const OfferBook&) = delete;
+
+    // --- Changes: each throws StoreError with memory and the view unchanged, unless told otherwise.
+
+    // Reads the stored offers and categories of userName into memory: in place of those of the
+    // loaded account of that name, or as a new account after the others. Returns its position. A
+    // store error is shown on messenger, not thrown: the account then keeps the offers read before
+    // it, or the offers it had when none were read.
+    std::size_t load(const std::string& userName, const std::string& password, Messenger& messenger);
+    // Stores a new account, its password protected by vault, and adds it without offers. Throws
+    // std::runtime_error too, when the key file cannot be made.
+    std::size_t addAccount(PasswordVault& vault, const std::string& userName, const std::string& password);
+    // Deletes the account and every offer of it; its record stays, empty.
+    void deleteAccount(const std::string& userName);
+    // Deletes every offer of userName, loaded or not; a loaded account keeps its categories.
+    void clearOffers(const std::string& userName);
+    // A download: offers become the offers of the loaded account userName (those still listed keep
+    // their planned times, which their records then hold too) and its categories are read anew.
+    // False, with nothing changed, when no account of that name is loaded.
+    bool replaceOffers(const std::string& userName, std::vector<OfferRecord> offers);
+    // Marks offer gid of userName reposted; false, with nothing changed or told, when the book
+    // holds no such offer.
+    bool markReposted(const std::string& userName, const std::string& gid);
+    // Gives the offers of plan their times (every offer of the plan's account with the plan's
+    // identifier); everyAccount tells the view that the plan covers every account's categories.
+    void applyPlan(const Plan& plan, bool everyAccount);
+    // Remembers now as the last look at the date. When the look before was on another date,
+    // earlier or later (a clock that was ahead once must not keep today's marks), a new day has
+    // begun since: clears every reposted mark and returns true. The daily reset's own look, the
+    // day it begins a second ahead, counts as today.
+    bool clearMarksOnANewDay(TimePoint now);
+    // The daily reset: clears every reposted mark and remembers dayStart, the first second of the
+    // day that begins, as the last look, so a later look on that day keeps the marks its run sets.
+    void beginDay(TimePoint dayStart);
+
+    // --- Reads, from memory.
+
+    std::size_t accountCount() const;
+    // A copy of the account at position, with its offers; a deleted one is an empty record.
+    Account accountAt(std::size_t position) const;
+    // The account at position with its user name and password alone: what signing it in needs.
+    Account credentialsAt(std::size_t position) const;
+    std::optional<std::size_t> findAccount(std::string_view userName) const;
+    // A copy of the loaded account userName, with its offers and categories.
+    std::optional<Account> account(std::string_view userName) const;
+    std::optional<std::string> password(std::string_view userName) const;
+    // The user names of the accounts that are not deleted, in order.
+    std::vector<std::string> accountNames() const;
+    std::optional<OfferRecord> offer(std::string_view userName, std::string_view gid) const;
+    // Every offer, in the accounts' order and each account's stored order; the copies share their
+    // texts with memory.
+    std::vector<OfferRecord> everyOffer() const;
+    // The offers that pass filter (see OfferMatch), in the same order.
+    std::vector<OfferRecord> find(const OfferFilter& filter) const;
+    // The offers of one category (of one account when userName is set), in the same order.
+    std::vector<OfferRecord> categoryOffers(std::string_view category,
+                                            const std::optional<std::string>& userName) const;
+
+    // The accounts read in place, for planning and counting: memory stays locked while the
+    // reading lives, so keep it short and call nothing of the book meanwhile. Deleted accounts are
+    // among them as empty records.
+    class Reading {
+    public:
+        std::span<const Account> accounts() const { return accounts_; }
+
+    private:
+        friend class OfferBook;
+        Reading(std::mutex& mutex, const std::vector<Account>& accounts)
+            : lock_(mutex), accounts_(accounts) {}
+
+        std::unique_lock<std::mutex> lock_; // taken before the accounts are looked at
+        std::span<const Account> accounts_;
+    };
+    Reading read() const;
+
+private:
+    struct NameHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+    };
+
+    // The helpers below expect memoryMutex_ held.
+    std::optional<std::size_t> positionOf(std::string_view userName) const;
+    std::size_t append(Account account);
+    void setOffers(std::size_t position, std::vector<OfferRecord> offers);
+    void indexOffers(std::size_t position);
+    void forEachOffer(std::size_t position, std::string_view gid,
+                      const std::function<void(OfferRecord&)>& each);
+    void clearMarksInMemory();
+
+    LocalStore& store_;
+    OfferBookEvents& events_;
+    std::mutex changeMutex_;         // one change at a time, from its store write to its event
+    mutable std::mutex memoryMutex_; // guards the members below
+    std::vector<Account> accounts_;
+    std::vector<IdentifierIndex> identifiers_; // each account's offers by identifier
+    std::unordered_map<std::string, std::size_t, NameHash, std::equal_to<>> positions_; // live accounts
+};
+
+} // namespace vemto
