@@ -19,7 +19,7 @@ void Count(AccountDayStatus& status, const OfferRecord& offer, bool reposted, bo
     ++status.waiting;
     // HH:MM:SS texts sort as the times do.
     if (offer.sendTime >= now && (!status.next || offer.sendTime < status.next->time)) {
-        status.next = NextRepost{offer.sendTime, offer.gid, offer.gname.str()};
+        status.next = NextRepost{offer.sendTime.str(), offer.gid, offer.gname.str()};
     }
 }
 

@@ -10,7 +10,7 @@ namespace vemto {
 namespace {
 
 // The hour of "HH:MM:SS", or of the time in "%Y-%m-%d HH:MM:SS"; -1 when it has none.
-int HourOf(const std::string& text) {
+int HourOf(std::string_view text) {
     const std::size_t at = text.size() >= 19 ? 11 : 0;
     if (text.size() < at + 2 || !std::isdigit(static_cast<unsigned char>(text[at])) ||
         !std::isdigit(static_cast<unsigned char>(text[at + 1]))) {

@@ -73,7 +73,7 @@ std::vector<std::string> SplitList(const std::string& text) {
 }
 
 std::vector<std::string> OfferFields(const OfferRecord& offer) {
-    return {offer.gid,         offer.gname.str(), offer.sendTime, offer.reposted ? "已重发" : "未重发",
+    return {offer.gid,         offer.gname.str(), offer.sendTime.str(), offer.reposted ? "已重发" : "未重发",
             offer.gtype.str(), offer.uname.str()};
 }
 

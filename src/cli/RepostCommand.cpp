@@ -72,7 +72,7 @@ int RepostCommand(CliContext& context, const std::vector<std::string>& args) {
     for (std::size_t row : selected.rows) {
         const OfferRecord& offer = offers[row];
         selection.push_back({static_cast<int>(row), offer.gid, offer.uname.str(), offer.repostUrl(),
-                             offer.reposted, offer.gname.str(), offer.sendTime});
+                             offer.reposted, offer.gname.str(), offer.sendTime.str()});
     }
     const std::set<std::string> notSignedIn = SignInAccountsOf(context, *core, selection);
     std::vector<SelectedOffer> sendable;

@@ -129,7 +129,7 @@ void RepostWorker::recordRefusedSignIn() {
                            userName_,
                            row.gid,
                            row.gname.str(),
-                           row.sendTime,
+                           row.sendTime.str(),
                            RepostOutcome::Failed,
                            0,
                            kSignInRefusedDetail});
@@ -229,7 +229,7 @@ HistoryEntry RepostWorker::historyEntry(const OfferRecord& row, TimePoint planne
             userName_,
             row.gid,
             row.gname.str(),
-            row.sendTime,
+            row.sendTime.str(),
             outcome,
             SecondsLate(planned, services_.clock.now()),
             detail};

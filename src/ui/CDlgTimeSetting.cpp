@@ -278,7 +278,7 @@ void CDlgTimeSetting::repostSelectedNow() {
     for (const std::size_t row : selectedRows()) {
         const OfferRecord& offer = model_->offer(static_cast<int>(row));
         selection.push_back({static_cast<int>(row), offer.gid, offer.uname.str(), offer.repostUrl(),
-                             offer.reposted, offer.gname.str(), offer.sendTime});
+                             offer.reposted, offer.gname.str(), offer.sendTime.str()});
     }
     if (!selection.empty() && context_.core.startImmediateRepost(std::move(selection), context_.port)) {
         immediateRepostGoing_ = true;

@@ -111,7 +111,7 @@ QVariant OfferTableModel::data(const QModelIndex& index, int role) const {
     case Title:
         return QString::fromUtf8(row.gname.data(), static_cast<qsizetype>(row.gname.size()));
     case PlannedTime:
-        return QString::fromStdString(row.sendTime);
+        return QString::fromStdString(row.sendTime.str());
     case Status:
         return StatusText(row.reposted);
     case Category:

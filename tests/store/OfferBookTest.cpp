@@ -224,7 +224,7 @@ const Change kChanges[] = {
      },
      "planned 1",
      [](LocalStore& s) { return StoredText(s, "SELECT GSENDTIME AS v FROM tbl_goods WHERE GID = 102"); },
-     [](const OfferBook& b) { return b.offer("alice", "102")->sendTime; }, "09:30:00"},
+     [](const OfferBook& b) { return b.offer("alice", "102")->sendTime.str(); }, "09:30:00"},
     {"ClearMarksOnANewDay",
      [](OfferBook& book, auto&) {
          EXPECT_TRUE(book.clearMarksOnANewDay(test::LocalTime(2026, 12, 17, 8, 0, 0)));
@@ -332,7 +332,7 @@ protected:
             const Account account = book.accountAt(position);
             text += account.userName + ":" + Joined(account.categories) + ":";
             for (const OfferRecord& offer : account.offers) {
-                text += offer.gid + "@" + offer.sendTime + Flag(offer.reposted) + " ";
+                text += offer.gid + "@" + offer.sendTime.str() + Flag(offer.reposted) + " ";
             }
         }
         return text;
@@ -498,7 +498,7 @@ protected:
         std::string held;
         const Account account = book.account(user).value();
         for (const OfferRecord& offer : account.offers) {
-            held += (offer.sendTime.empty() ? "-" : offer.sendTime) + " ";
+            held += (offer.sendTime.empty() ? "-" : offer.sendTime.str()) + " ";
         }
         return stored + "/ " + held;
     }
