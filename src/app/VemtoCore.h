@@ -77,9 +77,9 @@ public:
     // or cannot be opened (the message has been shown).
     bool openStoreOnly();
     // Loads the stored accounts (of userName alone when given) with their offers and categories,
-    // in stored order, without signing any of them in; an account loaded already is read again. An account
-    // whose stored password cannot be opened is loaded with an empty password: its offers can be planned, but
-    // it cannot sign in. Throws StoreError.
+    // in stored order, without signing any of them in; an account loaded already is read again.
+    // An account whose stored password cannot be opened is loaded with an empty password: its
+    // offers can be planned, but it cannot sign in. Throws StoreError.
     void loadStoredAccounts(const std::optional<std::string>& userName = std::nullopt);
     // Starts the daily reset and, with at least one account, a repost run once the reset's
     // first look at the date is done (on a background thread). Without an account it asks

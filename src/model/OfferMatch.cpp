@@ -48,8 +48,7 @@ bool OfferMatch::takesAccount(std::string_view userName) const {
 }
 
 bool OfferMatch::matches(const OfferRecord& offer) const {
-    return takesAccount(offer.uname) && (!category_ || offer.gtype == *category_) &&
-           (!contains_ || contains_->foundIn(offer.gname)) &&
+    return (!category_ || offer.gtype == *category_) && (!contains_ || contains_->foundIn(offer.gname)) &&
            (!excludes_ || !excludes_->foundIn(offer.gname));
 }
 

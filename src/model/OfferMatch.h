@@ -18,7 +18,10 @@ public:
 
     // Whether the offers of the account userName may pass at all.
     bool takesAccount(std::string_view userName) const;
+    // Whether an offer of an account it takes passes: its category and title.
     bool matches(const OfferRecord& offer) const;
+    // Whether every offer of an account it takes passes.
+    bool takesEveryOffer() const { return !category_ && !contains_ && !excludes_; }
 
 private:
     // A title text, its ASCII letters in lower case.

@@ -253,6 +253,10 @@ std::vector<OfferRecord> OfferBook::find(const OfferFilter& filter) const {
         if (!match.takesAccount(account.userName)) {
             continue;
         }
+        if (match.takesEveryOffer()) {
+            found.insert(found.end(), account.offers.begin(), account.offers.end());
+            continue;
+        }
         for (const OfferRecord& offer : account.offers) {
             if (match.matches(offer)) {
                 found.push_back(offer);
