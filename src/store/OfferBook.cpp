@@ -141,14 +141,18 @@ void OfferBook::applyPlan(const Plan& plan, bool everyAccount) {
     OfferTable(store_).setPlannedTimes(planned);
     {
         std::lock_guard lock(memoryMutex_);
+        // In the plan's order, so the last time of an offer planned twice wins, as in the store.
+        // A plan lists an account's offers together: its position is looked up once per run.
+        const std::string* account = nullptr;
+        std::optional<std::size_t> position;
         for (const PlannedTime& entry : plan) {
-            const auto position = positionOf(entry.userName);
-            if (!position) {
-                continue;
+            if (!account || *account != entry.userName) {
+                account = &entry.userName;
+                position = positionOf(entry.userName);
             }
-            // The plan's last time of an offer planned twice, as in the store.
-            const std::string& time = *planned.find(entry.userName, entry.gid);
-            forEachOffer(*position, entry.gid, [&](OfferRecord& offer) { offer.sendTime = time; });
+            if (position) {
+                forEachOffer(*position, entry.gid, [&](OfferRecord& offer) { offer.sendTime = entry.time; });
+            }
         }
     }
     events_.plannedTimesApplied(plan, everyAccount);
@@ -306,8 +310,7 @@ void OfferBook::indexOffers(std::size_t position) {
                                  [&](std::size_t offer) -> std::string_view { return offers[offer].gid; });
 }
 
-void OfferBook::forEachOffer(std::size_t position, std::string_view gid,
-                             const std::function<void(OfferRecord&)>& each) {
+template <class Each> void OfferBook::forEachOffer(std::size_t position, std::string_view gid, Each each) {
     std::vector<OfferRecord>& offers = accounts_[position].offers;
     identifiers_[position].forEachOnPath(gid, [&](std::size_t candidate) {
         if (offers[candidate].gid == gid) {

@@ -120,8 +120,7 @@ private:
     std::size_t append(Account account);
     void setOffers(std::size_t position, std::vector<OfferRecord> offers);
     void indexOffers(std::size_t position);
-    void forEachOffer(std::size_t position, std::string_view gid,
-                      const std::function<void(OfferRecord&)>& each);
+    template <class Each> void forEachOffer(std::size_t position, std::string_view gid, Each each);
     void clearMarksInMemory();
 
     LocalStore& store_;
