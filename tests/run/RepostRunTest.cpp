@@ -162,6 +162,9 @@ TEST_F(RepostRunTest, TheHistoryRecordsEveryOutcomeAsTheMarketplaceSawIt) {
                                "09:05:10 seller01 1001 保温杯1001 09:00:00 failed 310 HTTP 500",
                                "09:20:15 seller01 1001 保温杯1001 09:00:00 failed 1215 HTTP 500",
                                "10:20:20 seller01 1001 保温杯1001 09:00:00 failed 4820 HTTP 500",
+                               // No answer since it first failed: tried again once the marketplace
+                               // answers a probe, then given up, since it answers, only not for it.
+                               "10:25:25 seller01 1001 保温杯1001 09:00:00 failed 5125 HTTP 500",
                            }));
     std::vector<std::string> reposted;
     for (const auto& repost : f.market.reposts()) {
