@@ -265,7 +265,9 @@ bool VemtoCore::startImmediateRepost(std::vector<SelectedOffer> selection, Immed
     }
     // The user acts for these accounts: a sign-in refused earlier today may be tried again.
     for (const SelectedOffer& offer : selection) {
-        run_->signInRests().lift(offer.userName);
+        if (run_) {
+            run_->signInRests().lift(offer.userName);
+        }
     }
     return startJob(
         immediateRepost_,
