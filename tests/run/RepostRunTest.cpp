@@ -218,6 +218,45 @@ TEST_F(RepostRunTest, AnswersCountByWhatTheySay) {
     EXPECT_TRUE(f.messenger.notices().empty());
 }
 
+// A refused sign-in is told once and rests the account for the day: "执行" again signs it in no
+// more, until the account has another password.
+TEST_F(RepostRunTest, ARefusedAccountRestsForTheDayUntilItsPasswordChanges) {
+    f.book.load("seller01", "wrong", f.messenger);
+    f.plan("1001", "15:00:00");
+    const auto refusals = [&] {
+        const auto notices = f.messenger.notices();
+        return std::count_if(notices.begin(), notices.end(), [](const std::string& notice) {
+            return notice.starts_with("登录被拒绝：seller01");
+        });
+    };
+    const auto refusedRecords = [&] {
+        const auto lines = f.history();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.ends_with("failed 0 sign-in refused");
+        });
+    };
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(refusedRecords(), 1);
+
+    f.clock.advanceTo(LocalTime(2026, 12, 16, 9, 0, 0));
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.signInTimes().at("seller01"), LocalTime(2026, 12, 16, 8, 0, 0))
+        << "not signed in again";
+    EXPECT_EQ(f.events.signInTimes().at("seller02"), LocalTime(2026, 12, 16, 9, 0, 2));
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(refusedRecords(), 1);
+
+    f.book.load("seller01", "p&ss#1", f.messenger); // the user gave it its new password
+    f.clock.advanceTo(LocalTime(2026, 12, 16, 10, 0, 0));
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1001@15:00:00"}));
+    EXPECT_TRUE(f.messenger.messages().empty());
+}
+
 struct EndCase {
     const char* name;
     bool passwordsRight;
