@@ -170,13 +170,18 @@ bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
         due.push({plannedOf(rows[row]), row, 0, row});
     }
     nextOrder_ = rows.size();
+    // Offers that failed are kept apart from the planned ones, so that bringing them forward
+    // when the marketplace answers touches them alone, however many offers are planned.
+    DueQueue retries;         // later tries
     std::vector<Due> waiting; // tries all failed while the marketplace gave no answer
     TimePoint nextProbe = TimePoint::max();
-    while (!due.empty() || !waiting.empty()) {
+    while (!due.empty() || !retries.empty() || !waiting.empty()) {
         if (!owner_.isRunning() || stopped() || takenOver()) {
             break;
         }
-        if (!waiting.empty() && (due.empty() || nextProbe < due.top().at)) {
+        const TimePoint nextOffer = std::min(due.empty() ? TimePoint::max() : due.top().at,
+                                             retries.empty() ? TimePoint::max() : retries.top().at);
+        if (!waiting.empty() && nextProbe < nextOffer) {
             if (nextProbe > dayEnd_) {
                 break; // the day ends before the marketplace answers
             }
@@ -184,13 +189,14 @@ bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
                 return false;
             }
             if (MarketplaceAnswers(services_.marketplace.sessionOptions(), stop_)) {
-                answered(due, waiting);
+                answered(retries, waiting);
             }
             nextProbe = services_.clock.now() + kProbePause;
             continue;
         }
-        const Due next = due.top();
-        due.pop();
+        DueQueue& from = !due.empty() && due.top().at == nextOffer ? due : retries;
+        const Due next = from.top();
+        from.pop();
         // A time that has passed today is caught up at once; a later one is waited for to
         // the planned instant itself.
         OfferRecord& row = rows[next.row];
@@ -223,17 +229,20 @@ bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
             return false;
         }
         if (sent == Sent::Reposted) {
-            answered(due, waiting);
+            answered(retries, waiting);
             continue;
         }
         if (sent == Sent::SignInRefused) {
             services_.events.accountSignedIn(userName_, false);
             restForTheDay();
+            for (; !retries.empty(); retries.pop()) {
+                waiting.push_back(retries.top());
+            }
             recordRefusedSignIn(rows, due, waiting);
             return true;
         }
         const bool wasWaiting = !waiting.empty();
-        afterFailure(next, row, due, waiting);
+        afterFailure(next, row, retries, waiting);
         if (!wasWaiting && !waiting.empty()) {
             nextProbe = services_.clock.now() + kProbePause;
         }
@@ -253,7 +262,7 @@ bool RepostWorker::repostedElsewhere(OfferRecord& row) {
     return row.reposted;
 }
 
-void RepostWorker::afterFailure(const Due& next, const OfferRecord& row, DueQueue& due,
+void RepostWorker::afterFailure(const Due& next, const OfferRecord& row, DueQueue& retries,
                                 std::vector<Due>& waiting) {
     const auto& laterTries = owner_.pauses().laterTries;
     const TimePoint now = services_.clock.now();
@@ -263,7 +272,7 @@ void RepostWorker::afterFailure(const Due& next, const OfferRecord& row, DueQueu
         again.at = now + laterTries[next.laterTries];
         ++again.laterTries;
         again.order = nextOrder_++;
-        due.push(again);
+        retries.push(again);
         services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）重发失败，" +
                                    Minutes(laterTries[next.laterTries]) + "分钟后再试");
         return;
@@ -279,24 +288,20 @@ void RepostWorker::afterFailure(const Due& next, const OfferRecord& row, DueQueu
     services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）重发失败，市场恢复应答后再试");
 }
 
-void RepostWorker::answered(DueQueue& due, std::vector<Due>& waiting) {
+void RepostWorker::answered(DueQueue& retries, std::vector<Due>& waiting) {
     const TimePoint now = services_.clock.now();
     lastAnswer_ = now;
-    std::vector<Due> entries;
-    while (!due.empty()) {
-        entries.push_back(due.top());
-        due.pop();
+    if (retries.empty() && waiting.empty()) {
+        return;
+    }
+    for (; !retries.empty(); retries.pop()) {
+        waiting.push_back(retries.top());
     }
     for (Due& entry : waiting) {
-        entries.push_back(entry);
+        entry.at = std::min(entry.at, now); // failed before: tried again now
+        retries.push(entry);
     }
     waiting.clear();
-    for (Due& entry : entries) {
-        if (entry.failedSince != TimePoint::max()) {
-            entry.at = std::min(entry.at, now); // failed before: tried again now
-        }
-        due.push(entry);
-    }
 }
 
 RepostWorker::Sent RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how) {

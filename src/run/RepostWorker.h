@@ -52,9 +52,9 @@ private:
     bool repostedElsewhere(OfferRecord& row);
     // After every attempt of next failed: a later try, a wait for the marketplace's answer, or
     // nothing more today.
-    void afterFailure(const Due& next, const OfferRecord& row, DueQueue& due, std::vector<Due>& waiting);
-    // The marketplace has answered: every offer that failed is due now.
-    void answered(DueQueue& due, std::vector<Due>& waiting);
+    void afterFailure(const Due& next, const OfferRecord& row, DueQueue& retries, std::vector<Due>& waiting);
+    // The marketplace has answered: every offer that failed (retries, waiting) is due now.
+    void answered(DueQueue& retries, std::vector<Due>& waiting);
     // Sends the repost request with its retries and marks the offer. how is the history's detail
     // for a success.
     Sent repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how);
