@@ -42,13 +42,23 @@ VemtoCore::~VemtoCore() {
 }
 
 bool VemtoCore::claimDailyWork() {
+    return claimDatabase(DatabaseBusyMessage(files_.database));
+}
+
+bool VemtoCore::claimRepostDay() {
+    const std::filesystem::path lockFile = DatabaseLock::lockFileOf(files_.database);
+    return claimDatabase(DatabaseLock::lockFileProblem(lockFile) ? DatabaseBusyMessage(files_.database)
+                                                                 : std::string(kRepostDayHeldMessage));
+}
+
+bool VemtoCore::claimDatabase(const std::string& busyMessage) {
     std::error_code ec;
     if (!std::filesystem::is_regular_file(files_.database, ec)) {
         return true;
     }
     std::optional<DatabaseLock> lock = DatabaseLock::acquire(files_.database);
     if (!lock) {
-        ui_.showMessage(DatabaseBusyMessage(files_.database));
+        ui_.showMessage(busyMessage);
         return false;
     }
     databaseLock_.emplace(std::move(*lock));
@@ -253,6 +263,12 @@ bool VemtoCore::startImmediateRepost(std::vector<SelectedOffer> selection, Immed
     if (!book_) {
         return false;
     }
+    // The user acts for these accounts: a sign-in refused earlier today may be tried again.
+    for (const SelectedOffer& offer : selection) {
+        if (run_) {
+            run_->signInRests().lift(offer.userName);
+        }
+    }
     return startJob(
         immediateRepost_,
         [this, selection = std::move(selection), &events](std::stop_token stop) {
@@ -412,7 +428,10 @@ DayStatus VemtoCore::dayStatus() {
         }
         lastFailure = history.lastFailure(date);
         // Marks stay as an earlier day left them until something looks at the date.
-        marksOfToday = RepostDayTable(*store_).lastLook().substr(0, 10) >= date;
+        // Nor are those of a later date, which a clock that was ahead once left.
+        const TimePoint moment = platform_.clock.now();
+        marksOfToday = RepostDayTable(*store_).marksAreOf(
+            FormatLocalTimestamp(moment), FormatLocalTimestamp(moment + std::chrono::seconds(1)));
     }
     DayStatus status = book_ ? SummarizeDay(book_->read().accounts(), failed, now.substr(11), marksOfToday)
                              : SummarizeDay({}, failed, now.substr(11), marksOfToday);

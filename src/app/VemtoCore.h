@@ -68,6 +68,10 @@ public:
     // program holds it (the message has been shown); true when the database is missing, which the
     // start-up reports itself. Held until shutDown().
     bool claimDailyWork();
+    // The same lock for a repost the person asks for from another program ("vemto-cli repost"):
+    // one send per offer and day, so while a program doing the daily work holds the day, the
+    // repost is refused with kRepostDayHeldMessage (that program reposts at once itself).
+    bool claimRepostDay();
     // Opens the store and loads the stored accounts with their offers (without signing them in:
     // each run signs its accounts in), the time windows, the publish rules and the options, and
     // corrects the clock when asked.
@@ -226,6 +230,7 @@ public:
 
 private:
     bool openStore();
+    bool claimDatabase(const std::string& busyMessage);
     AccountParts accountParts();
     void applyPlan(const Plan& plan, bool relistEveryOffer);
     void loadAccounts(std::stop_token stop);
@@ -268,6 +273,9 @@ private:
 std::string DatabaseMissingMessage();
 inline constexpr const char* kNetworkFailureMessage = "网络连接错误，请确认网络正常";
 std::string TimeWindowRowsMessage();
+inline constexpr const char* kRepostDayHeldMessage =
+    "另一个 Vemto 程序（窗口或 vemto-cli run）正在执行每日重发，为免同一信息一天重发两次，本次不重发："
+    "请在该程序中立即重发，或先停止它";
 inline constexpr const char* kWatcherFailedMessage = "创建监听时间线程失败，凌晨0点重发状态将不会改变!";
 
 } // namespace vemto

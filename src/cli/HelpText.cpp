@@ -62,13 +62,15 @@ const std::vector<CommandEntry>& Commands() {
         {"repost", "repost GID... [FILTERS]",
          "    Reposts the listed offers now, in list order, each with its own account's sign-in;\n"
          "    an offer already reposted today is skipped. Prints GID, user name and \"reposted\",\n"
-         "    \"skipped\" or \"failed\" for each. Uses the network.\n"},
+         "    \"skipped\" or \"failed\" for each. Uses the network. Refused while the window or\n"
+         "    \"run\" does the daily work on the database: that program sends each offer once a day.\n"},
         {"history", "history [--date YYYY-MM-DD] [--user NAME] [--csv]",
          "    Prints the repost attempts of a day (today unless --date names another; of one\n"
          "    account with --user), oldest first, one per line: time (YYYY-MM-DD HH:MM:SS),\n"
          "    user, GID, planned time, result (reposted, failed or skipped: reposted already\n"
          "    that day), seconds late, detail (why it failed, e.g. HTTP 500; \"caught up\" for a\n"
-         "    time that had passed; \"immediate\" for a repost by hand). Kept for 90 days.\n"},
+         "    time that had passed; \"immediate\" for a repost by hand; \"sign-in refused\";\n"
+         "    \"reposted elsewhere\" by another program). Kept for 90 days.\n"},
         {"status", "status [--csv]",
          "    Prints where each account stands today, one per line: user, planned offers,\n"
          "    reposted today, failed today (and not reposted since), waiting (planned, not yet\n"

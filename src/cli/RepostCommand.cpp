@@ -52,6 +52,11 @@ int RepostCommand(CliContext& context, const std::vector<std::string>& args) {
     ArgumentList::Syntax syntax{{}, kOfferFilterOptions};
     const ArgumentList list = ArgumentList::parse(args, syntax);
     list.expectWords(1, SIZE_MAX);
+    // Held until the command ends: a program doing the daily work sends the offer itself, and
+    // meanwhile no run starts that could send it a second time.
+    if (!context.core().claimRepostDay()) {
+        return kExitFailed;
+    }
     VemtoCore* core = context.coreWithStore();
     if (!core) {
         return kExitFailed;

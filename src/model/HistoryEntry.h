@@ -18,6 +18,7 @@ std::optional<RepostOutcome> OutcomeFromWord(std::string_view word);
 inline constexpr const char* kCaughtUpDetail = "caught up";            // its time had passed at the start
 inline constexpr const char* kImmediateDetail = "immediate";           // reposted at once, by hand
 inline constexpr const char* kSignInRefusedDetail = "sign-in refused"; // its account was refused
+inline constexpr const char* kElsewhereDetail = "reposted elsewhere";  // another program reposted it today
 
 // One row of the run history.
 struct HistoryEntry {

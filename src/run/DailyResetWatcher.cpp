@@ -54,16 +54,21 @@ TimePoint DailyResetWatcher::nextResetDeadline(TimePoint now) const {
 }
 
 bool DailyResetWatcher::pass(std::stop_token stop) {
-    const TimePoint now = services_.clock.now();
-    try {
-        if (services_.book.clearMarksOnANewDay(now)) {
-            services_.events.dailyReset();
-            forgetOldHistory(now, stop);
-            firstPassDone();
-            return true;
-        }
-    } catch (const StoreError& error) {
-        services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);
+    TimePoint now = services_.clock.now();
+    bool newDay = false;
+    // A look that fails (a database another program holds locked) is tried again until it is
+    // done: the start-up's run must not read the marks of an earlier day.
+    if (!untilDone(stop, [&] {
+            now = services_.clock.now();
+            newDay = services_.book.clearMarksOnANewDay(now);
+        })) {
+        return false;
+    }
+    if (newDay) {
+        services_.events.dailyReset();
+        forgetOldHistory(now, stop);
+        firstPassDone();
+        return true;
     }
     firstPassDone();
 
@@ -72,17 +77,35 @@ bool DailyResetWatcher::pass(std::stop_token stop) {
         return false;
     }
     lastReset_ = deadline;
-    try {
-        // The date written is that of the day the reset begins: the look after midnight then
-        // finds no new day and keeps the marks that the new day's run has set meanwhile.
-        services_.book.beginDay(deadline + std::chrono::seconds(1));
-        services_.events.dailyReset();
-    } catch (const StoreError& error) {
-        services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);
+    // The date written is that of the day the reset begins: the look after midnight then finds no
+    // new day and keeps the marks that the new day's run has set meanwhile. A reset that fails is
+    // tried again until it is done, and the day's run starts only then: a run that read the marks
+    // of the day that ended would skip every offer.
+    if (!untilDone(stop, [&] { services_.book.beginDay(deadline + std::chrono::seconds(1)); })) {
+        return false;
     }
+    services_.events.dailyReset();
     startRun_(stop);
     forgetOldHistory(deadline + std::chrono::seconds(1), stop);
     return true;
+}
+
+bool DailyResetWatcher::untilDone(std::stop_token stop, const std::function<void()>& step) {
+    bool told = false;
+    for (;;) {
+        try {
+            step();
+            return true;
+        } catch (const StoreError& error) {
+            if (!told) {
+                services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop);
+                told = true;
+            }
+        }
+        if (!services_.clock.waitFor(kRetryPause, stop)) {
+            return false;
+        }
+    }
 }
 
 void DailyResetWatcher::forgetOldHistory(TimePoint day, std::stop_token stop) {

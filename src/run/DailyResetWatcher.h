@@ -27,6 +27,8 @@ public:
         Messenger& messenger;
     };
     using StartRunFunction = std::function<void(std::stop_token)>;
+    // How long after a failed look or reset it is tried again.
+    static constexpr std::chrono::seconds kRetryPause{10};
 
     DailyResetWatcher(Services services, StartRunFunction startRun);
     // Ends the watcher (see stop()).
@@ -45,6 +47,9 @@ private:
     void watch(std::stop_token stop);
     // One pass; false when the watcher is to end.
     bool pass(std::stop_token stop);
+    // Runs step, and again every kRetryPause after a StoreError (told the first time), until it
+    // is done; false when stop came first.
+    bool untilDone(std::stop_token stop, const std::function<void()>& step);
     void firstPassDone();
     TimePoint nextResetDeadline(TimePoint now) const;
     // Removes the history older than the days kept before day; a store error is told.

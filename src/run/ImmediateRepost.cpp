@@ -1,10 +1,13 @@
 #include "run/ImmediateRepost.h"
 
+#include "system/LocalCalendar.h"
+
 namespace vemto {
 
 ImmediateRepost::ImmediateRepost(OfferRepost::Services services, ImmediateRepostEvents& events,
                                  RunPauses pauses)
-    : messenger_(services.messenger), events_(events), pauses_(pauses), repost_(services, pauses_) {}
+    : messenger_(services.messenger), clock_(services.clock), events_(events), pauses_(pauses),
+      repost_(services, pauses_) {}
 
 int ImmediateRepost::run(const std::vector<SelectedOffer>& selection, std::stop_token stop) {
     int reposted = 0;
@@ -18,12 +21,16 @@ int ImmediateRepost::run(const std::vector<SelectedOffer>& selection, std::stop_
         }
         const RepostReply reply = repost_.send(offer.userName, offer.repostUrl, stop);
         if (reply.result == RepostResult::RepostSent) {
-            repost_.markReposted(entry(offer, RepostOutcome::Reposted, kImmediateDetail), stop);
+            repost_.markReposted(entry(offer, RepostOutcome::Reposted, kImmediateDetail),
+                                 RepostDayOf(clock_.now()), stop);
             events_.offerRepostedNow(offer.row, offer.gid);
             ++reposted;
         } else if (!stop.stop_requested()) {
             record(offer, RepostOutcome::Failed, reply.failure);
-            messenger_.showMessage("网络错误", {}, stop);
+            messenger_.showMessage(reply.result == RepostResult::SignInRefused
+                                       ? RefusedSignInNotice(offer.userName)
+                                       : std::string("网络错误"),
+                                   {}, stop);
         }
     }
     return reposted;

@@ -47,6 +47,7 @@ private:
     void record(const SelectedOffer& offer, RepostOutcome outcome, const std::string& detail);
 
     Messenger& messenger_;
+    Clock& clock_;
     ImmediateRepostEvents& events_;
     RunPauses pauses_;
     OfferRepost repost_;

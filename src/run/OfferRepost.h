@@ -10,6 +10,7 @@
 #include <chrono>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vemto {
@@ -30,6 +31,9 @@ struct RunPauses {
                                                       std::chrono::minutes(60)};
 };
 
+// What is told when the marketplace refuses to sign userName in: the account rests for the day.
+std::string RefusedSignInNotice(const std::string& userName);
+
 // The one way an offer is reposted, for the daily run and the immediate repost alike: the
 // request with its attempts, then the reposted mark (the book's: store, memory, view), and the row
 // of the history. An offer is the one with its identifier (GID) in the account with its user name.
@@ -48,17 +52,19 @@ public:
 
     // Sends the repost request with the account's own session, up to pauses.attempts times with
     // pauses.betweenAttempts between them. When the marketplace answers with its sign-in page
-    // (the session has expired), the account is signed in again once and the request repeated.
+    // (the session has expired), the account is signed in again once and the request repeated;
+    // when the marketplace refuses that sign-in, no further attempt is made (SignInRefused).
     // Fails when every attempt failed (the reply names why the last one did) or stop came first.
     RepostReply send(const std::string& userName, const std::string& repostUrl, std::stop_token stop);
-    // Marks the offer of entry (its GID and user name) reposted and records entry as reposted now.
-    // A store error is shown and leaves the mark as it was; the repost is recorded all the same.
-    void markReposted(HistoryEntry entry, std::stop_token stop = {});
+    // Marks the offer of entry (its GID and user name) reposted on day (see OfferBook::markReposted)
+    // and records entry as reposted now. A store error is shown and leaves the mark as it was; the
+    // repost is recorded all the same.
+    void markReposted(HistoryEntry entry, std::string_view day, std::stop_token stop = {});
     // Records an attempt, its time now: tells the events and hands it to the history writer.
     void record(HistoryEntry entry);
 
 private:
-    bool renewSession(const std::string& userName, std::stop_token stop);
+    SignInResult renewSession(const std::string& userName, std::stop_token stop);
 
     Services services_;
     const RunPauses& pauses_;

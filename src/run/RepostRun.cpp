@@ -2,6 +2,7 @@
 
 #include "model/Settings.h"
 #include "run/RepostWorker.h"
+#include "system/LocalCalendar.h"
 
 #include <system_error>
 
@@ -26,7 +27,9 @@ RepostRun::~RepostRun() {
 }
 
 bool RepostRun::superseded(const Run& run) const {
-    return run.number != runsBegun_;
+    std::lock_guard lock(mutex_);
+    const auto newest = newestRunOfDay_.find(run.day);
+    return newest != newestRunOfDay_.end() && newest->second != run.number;
 }
 
 int RepostRun::liveCount() const {
@@ -42,11 +45,15 @@ void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& co
     joinFinishedRuns();
     auto run = std::make_shared<Run>();
     run->number = ++runsBegun_;
+    const TimePoint begun = services_.clock.now();
+    run->day = RepostDayOf(begun);
+    run->moment = begun + std::chrono::seconds(1); // on that day
     {
         std::lock_guard transition(transitionMutex_);
         {
             std::lock_guard lock(mutex_);
             runs_.push_back(run);
+            newestRunOfDay_[run->day] = run->number;
             // The starting thread counts as a participant until every worker has been started,
             // so a run whose first workers end early cannot end (or power the computer off)
             // while further accounts are still to be started.

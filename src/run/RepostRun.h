@@ -3,6 +3,7 @@
 #include "model/Messenger.h"
 #include "run/OfferRepost.h"
 #include "run/RunEvents.h"
+#include "run/SignInRests.h"
 #include "run/platform/PowerControl.h"
 #include "store/LocalStore.h"
 #include "store/OfferBook.h"
@@ -11,6 +12,7 @@
 
 #include <atomic>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <stop_token>
@@ -57,6 +59,8 @@ public:
     bool shutdownAfterRun() const { return shutdownAfterRun_; }
     // Workers (and starters) that count toward the end of the run.
     int liveCount() const;
+    // The accounts whose sign-in was refused today, shared by every run of the program.
+    SignInRests& signInRests() { return signInRests_; }
 
 private:
     // The worker is a part of its run: it reads the services and pauses, asks whether a newer run
@@ -66,6 +70,10 @@ private:
     // One run: its stop signal and its threads.
     struct Run {
         int number = 0; // runs are numbered as they begin
+        // The day the run reposts for (RepostDayOf its beginning) and a moment of it: a run
+        // begun at the daily reset is the next day's.
+        std::string day;
+        TimePoint moment{};
         std::stop_source stop;
         std::vector<std::jthread> workers;
         bool stopped = false;            // guarded by the run's lock; set when it is stopped
@@ -76,7 +84,8 @@ private:
 
     const RunServices& services() const { return services_; }
     const RunPauses& pauses() const { return pauses_; }
-    // Whether a run that began after run has taken over the day's work.
+    // Whether a run that began after run has taken over the day's work: a newer run of the same
+    // day. The run of a day that ends goes on with that day's offers beside the next day's run.
     bool superseded(const Run& run) const;
     // A participant of run has ended normally; does the end-of-run steps when it was the last.
     void participantEnded(const std::shared_ptr<Run>& run);
@@ -100,6 +109,8 @@ private:
     mutable std::mutex mutex_; // guards runs_, live_ and each run's counts
     std::vector<std::shared_ptr<Run>> runs_;
     int live_ = 0;
+    std::map<std::string, int> newestRunOfDay_; // guarded by mutex_
+    SignInRests signInRests_;
 };
 
 // The message shown when a worker thread cannot be started.

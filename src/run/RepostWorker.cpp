@@ -3,19 +3,13 @@
 #include "run/PlannedSecond.h"
 #include "store/OfferTable.h"
 #include "system/LocalCalendar.h"
+#include "web/ServerDate.h"
 
 #include <algorithm>
-#include <queue>
 
 namespace vemto {
 
 namespace {
-
-struct LaterFirst {
-    template <typename D> bool operator()(const D& a, const D& b) const {
-        return a.at != b.at ? a.at > b.at : a.order > b.order;
-    }
-};
 
 std::string Minutes(std::chrono::milliseconds pause) {
     return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(pause).count());
@@ -23,6 +17,9 @@ std::string Minutes(std::chrono::milliseconds pause) {
 
 // A planned time this long gone when the worker comes to it was caught up, not kept.
 constexpr auto kCatchUpMargin = std::chrono::minutes(1);
+// How long after midnight the offers due by the day's end may still go out, when the sends before
+// them (a slow answer, retries at 23:59:57) took them past it.
+constexpr auto kLastSendsGrace = std::chrono::seconds(60);
 
 std::int64_t SecondsLate(TimePoint planned, TimePoint now) {
     return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now - planned).count());
@@ -32,7 +29,7 @@ std::int64_t SecondsLate(TimePoint planned, TimePoint now) {
 
 RepostWorker::RepostWorker(RepostRun& owner, std::shared_ptr<RepostRun::Run> run, std::size_t account)
     : owner_(owner), services_(owner.services()), run_(std::move(run)), stop_(run_->stop.get_token()),
-      account_(account) {}
+      account_(account), dayEnd_(LocalTimeOnDateOf(run_->moment, kDailyResetSecondOfDay)) {}
 
 bool RepostWorker::stopped() const {
     return stop_.stop_requested();
@@ -40,6 +37,14 @@ bool RepostWorker::stopped() const {
 
 bool RepostWorker::takenOver() const {
     return owner_.superseded(*run_);
+}
+
+bool RepostWorker::dayOver(std::chrono::seconds grace) const {
+    return services_.clock.now() >= dayEnd_ + std::chrono::seconds(1) + grace;
+}
+
+TimePoint RepostWorker::plannedOf(const OfferRecord& row) const {
+    return LocalTimeOnDateOf(run_->moment, PlannedSecondOfDay(row.sendTime));
 }
 
 bool RepostWorker::pause(std::chrono::milliseconds length) {
@@ -55,10 +60,15 @@ void RepostWorker::work() {
 bool RepostWorker::repostPlannedRows() {
     const Account account = services_.book.credentialsAt(account_);
     userName_ = account.userName;
+    password_ = account.password;
+    if (owner_.signInRests().resting(userName_, password_, run_->day)) {
+        return true; // refused today with this password: told and recorded then
+    }
     switch (signInWaitingForNetwork(account.password)) {
     case SignIn::Stopped:
         return false;
     case SignIn::Refused:
+        restForTheDay();
         recordRefusedSignIn();
         return true;
     case SignIn::GaveUp:
@@ -88,14 +98,11 @@ RepostWorker::SignIn RepostWorker::signInWaitingForNetwork(const std::string& pa
         if (stopped()) {
             return SignIn::Stopped;
         }
-        if (result != SignInResult::NetworkFailure || retries.empty() || takenOver()) {
+        if (result != SignInResult::NetworkFailure || retries.empty() || takenOver() || dayOver({})) {
             if (waiting) {
                 services_.events.networkWaitChanged(userName_, false);
             }
             services_.events.accountSignedIn(userName_, result == SignInResult::SignedIn);
-            if (result == SignInResult::Rejected) {
-                services_.messenger.notify("用户名密码验证失败：" + userName_ + "，今天不重发该用户的信息");
-            }
             switch (result) {
             case SignInResult::SignedIn:
                 return SignIn::SignedIn;
@@ -114,6 +121,11 @@ RepostWorker::SignIn RepostWorker::signInWaitingForNetwork(const std::string& pa
             return SignIn::Stopped;
         }
     }
+}
+
+void RepostWorker::restForTheDay() {
+    owner_.signInRests().rest(userName_, password_, run_->day);
+    services_.messenger.notify(RefusedSignInNotice(userName_));
 }
 
 void RepostWorker::recordRefusedSignIn() {
@@ -153,60 +165,146 @@ std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
 }
 
 bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
-    const TimePoint day = services_.clock.now();
-    const TimePoint dayEnd = LocalTimeOnDateOf(day, kDailyResetSecondOfDay);
-    std::priority_queue<Due, std::vector<Due>, LaterFirst> due;
+    DueQueue due;
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        due.push({LocalTimeOnDateOf(day, PlannedSecondOfDay(rows[row].sendTime)), row, 0, row});
+        due.push({plannedOf(rows[row]), row, 0, row});
     }
-    std::size_t order = rows.size();
-    const auto& laterTries = owner_.pauses().laterTries;
-    while (!due.empty()) {
-        const Due next = due.top();
-        due.pop();
+    nextOrder_ = rows.size();
+    // Offers that failed are kept apart from the planned ones, so that bringing them forward
+    // when the marketplace answers touches them alone, however many offers are planned.
+    DueQueue retries;         // later tries
+    std::vector<Due> waiting; // tries all failed while the marketplace gave no answer
+    TimePoint nextProbe = TimePoint::max();
+    while (!due.empty() || !retries.empty() || !waiting.empty()) {
         if (!owner_.isRunning() || stopped() || takenOver()) {
             break;
         }
+        const TimePoint nextOffer = std::min(due.empty() ? TimePoint::max() : due.top().at,
+                                             retries.empty() ? TimePoint::max() : retries.top().at);
+        if (!waiting.empty() && nextProbe < nextOffer) {
+            if (nextProbe > dayEnd_) {
+                break; // the day ends before the marketplace answers
+            }
+            if (!services_.clock.waitUntil(nextProbe, stop_)) {
+                return false;
+            }
+            if (MarketplaceAnswers(services_.marketplace.sessionOptions(), stop_)) {
+                answered(retries, waiting);
+            }
+            nextProbe = services_.clock.now() + kProbePause;
+            continue;
+        }
+        DueQueue& from = !due.empty() && due.top().at == nextOffer ? due : retries;
+        const Due next = from.top();
+        from.pop();
         // A time that has passed today is caught up at once; a later one is waited for to
         // the planned instant itself.
-        const TimePoint planned = LocalTimeOnDateOf(day, PlannedSecondOfDay(rows[next.row].sendTime));
+        OfferRecord& row = rows[next.row];
+        const TimePoint planned = plannedOf(row);
         const bool caughtUp = next.laterTries == 0 && services_.clock.now() >= next.at + kCatchUpMargin;
         if (!services_.clock.waitUntil(next.at, stop_)) {
             return false;
         }
-        OfferRecord& row = rows[next.row];
         if (takenOver()) {
             continue;
+        }
+        if (dayOver(kLastSendsGrace)) {
+            break; // an offer of a day long ended would be a repost of the next day
         }
         if (row.reposted) {
             recordOutcome(row, planned, RepostOutcome::Skipped, {});
             continue;
         }
+        // Another program (a "vemto-cli repost" of an older version, a second copy) may have
+        // reposted it since the rows were read: one send per offer and day.
+        if (repostedElsewhere(row)) {
+            recordOutcome(row, planned, RepostOutcome::Skipped, kElsewhereDetail);
+            continue;
+        }
         const std::string how = next.laterTries > 0 ? "later try " + std::to_string(next.laterTries)
                                 : caughtUp          ? std::string(kCaughtUpDetail)
                                                     : std::string();
-        if (repostAndMark(row, planned, how)) {
-            continue;
-        }
+        const Sent sent = repostAndMark(row, planned, how);
         if (stopped()) {
             return false;
         }
-        // Every attempt failed: the offer stays unmarked and is tried again later today.
-        const TimePoint later = next.laterTries < laterTries.size()
-                                    ? services_.clock.now() + laterTries[next.laterTries]
-                                    : TimePoint::max();
-        if (later <= dayEnd) {
-            due.push({later, next.row, next.laterTries + 1, order++});
-            services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）重发失败，" +
-                                       Minutes(laterTries[next.laterTries]) + "分钟后再试");
-        } else {
-            services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）今天重发失败");
+        if (sent == Sent::Reposted) {
+            answered(retries, waiting);
+            continue;
         }
+        if (sent == Sent::SignInRefused) {
+            services_.events.accountSignedIn(userName_, false);
+            restForTheDay();
+            for (; !retries.empty(); retries.pop()) {
+                waiting.push_back(retries.top());
+            }
+            recordRefusedSignIn(rows, due, waiting);
+            return true;
+        }
+        const bool wasWaiting = !waiting.empty();
+        afterFailure(next, row, retries, waiting);
+        if (!wasWaiting && !waiting.empty()) {
+            nextProbe = services_.clock.now() + kProbePause;
+        }
+    }
+    for (const Due& left : waiting) {
+        services_.messenger.notify("网络错误：" + rows[left.row].gid + "（" + userName_ + "）今天重发失败");
     }
     return !stopped();
 }
 
-bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how) {
+bool RepostWorker::repostedElsewhere(OfferRecord& row) {
+    try {
+        row.reposted = services_.book.takeStoredMark(userName_, row.gid, run_->day);
+    } catch (const StoreError&) {
+        // The store cannot tell: the worker's own record decides, as it did before.
+    }
+    return row.reposted;
+}
+
+void RepostWorker::afterFailure(const Due& next, const OfferRecord& row, DueQueue& retries,
+                                std::vector<Due>& waiting) {
+    const auto& laterTries = owner_.pauses().laterTries;
+    const TimePoint now = services_.clock.now();
+    Due again = next;
+    again.failedSince = std::min(next.failedSince, now);
+    if (next.laterTries < laterTries.size() && now + laterTries[next.laterTries] <= dayEnd_) {
+        again.at = now + laterTries[next.laterTries];
+        ++again.laterTries;
+        again.order = nextOrder_++;
+        retries.push(again);
+        services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）重发失败，" +
+                                   Minutes(laterTries[next.laterTries]) + "分钟后再试");
+        return;
+    }
+    if (lastAnswer_ > again.failedSince) {
+        // The marketplace answers, only not for this offer: nothing more today.
+        services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）今天重发失败");
+        return;
+    }
+    // No answer since the offer first failed: the marketplace is down; the offer waits for it.
+    again.laterTries = laterTries.size();
+    waiting.push_back(again);
+    services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）重发失败，市场恢复应答后再试");
+}
+
+void RepostWorker::answered(DueQueue& retries, std::vector<Due>& waiting) {
+    const TimePoint now = services_.clock.now();
+    lastAnswer_ = now;
+    if (retries.empty() && waiting.empty()) {
+        return;
+    }
+    for (; !retries.empty(); retries.pop()) {
+        waiting.push_back(retries.top());
+    }
+    for (Due& entry : waiting) {
+        entry.at = std::min(entry.at, now); // failed before: tried again now
+        retries.push(entry);
+    }
+    waiting.clear();
+}
+
+RepostWorker::Sent RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how) {
     OfferRepost repost = offerRepost();
     const RepostReply reply = repost.send(userName_, row.repostUrl(), stop_);
     if (reply.result != RepostResult::RepostSent) {
@@ -214,13 +312,28 @@ bool RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std:
             services_.events.repostAttemptsFailed(row.gid, row.uname.str());
             recordOutcome(row, planned, RepostOutcome::Failed, reply.failure);
         }
-        return false;
+        return reply.result == RepostResult::SignInRefused ? Sent::SignInRefused : Sent::Failed;
     }
     const std::chrono::duration<double> late = services_.clock.now() - planned;
     row.reposted = true;
-    repost.markReposted(historyEntry(row, planned, RepostOutcome::Reposted, how), stop_);
+    repost.markReposted(historyEntry(row, planned, RepostOutcome::Reposted, how), run_->day, stop_);
     services_.events.repostSent(row.gid, row.uname.str(), late.count());
-    return true;
+    return Sent::Reposted;
+}
+
+void RepostWorker::recordRefusedSignIn(const std::vector<OfferRecord>& rows, DueQueue& due,
+                                       const std::vector<Due>& waiting) {
+    std::vector<Due> left = waiting;
+    for (; !due.empty(); due.pop()) {
+        left.push_back(due.top());
+    }
+    OfferRepost repost = offerRepost();
+    for (const Due& entry : left) {
+        const OfferRecord& row = rows[entry.row];
+        if (!row.reposted) {
+            repost.record(historyEntry(row, plannedOf(row), RepostOutcome::Failed, kSignInRefusedDetail));
+        }
+    }
 }
 
 HistoryEntry RepostWorker::historyEntry(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,

@@ -112,23 +112,57 @@ bool OfferBook::replaceOffers(const std::string& userName, std::vector<OfferReco
     return true;
 }
 
-bool OfferBook::markReposted(const std::string& userName, const std::string& gid) {
+bool OfferBook::markReposted(const std::string& userName, const std::string& gid, std::string_view day) {
     std::lock_guard change(changeMutex_);
-    const bool stored = OfferTable(store_).markReposted(gid, userName) > 0;
+    bool ofTheMarksDay = true;
+    bool stored = false;
+    // The day is read in the transaction that marks: a daily reset lands wholly before (its day
+    // then differs) or after (it clears the mark).
+    store_.transaction([&] {
+        const std::string marksDay = RepostDayTable(store_).marksDay();
+        ofTheMarksDay = day.empty() || marksDay.empty() || marksDay == day;
+        if (ofTheMarksDay) {
+            stored = OfferTable(store_).markReposted(gid, userName) > 0;
+        }
+    });
+    if (!ofTheMarksDay) {
+        return false; // a repost of a day that has ended: no mark of the day that has begun
+    }
     bool inMemory = false;
     {
         std::lock_guard lock(memoryMutex_);
-        if (const auto position = positionOf(userName)) {
-            forEachOffer(*position, gid, [&](OfferRecord& offer) {
-                offer.reposted = true;
-                inMemory = true;
-            });
-        }
+        inMemory = markInMemory(userName, gid);
     }
     if (!stored && !inMemory) {
         return false; // no such offer: nothing changed, nothing to show
     }
     events_.offerReposted(gid, userName);
+    return true;
+}
+
+bool OfferBook::takeStoredMark(const std::string& userName, const std::string& gid, std::string_view day) {
+    std::lock_guard change(changeMutex_);
+    bool reposted = false;
+    store_.transaction([&] {
+        const std::string marksDay = RepostDayTable(store_).marksDay();
+        reposted =
+            (marksDay.empty() || marksDay == day) && OfferTable(store_).isMarkedReposted(gid, userName);
+    });
+    if (!reposted) {
+        return false;
+    }
+    bool changed = false;
+    {
+        std::lock_guard lock(memoryMutex_);
+        const auto held = offerIn(userName, gid);
+        changed = held && !held->reposted;
+        if (changed) {
+            markInMemory(userName, gid);
+        }
+    }
+    if (changed) {
+        events_.offerReposted(gid, userName);
+    }
     return true;
 }
 
@@ -228,6 +262,10 @@ std::vector<std::string> OfferBook::accountNames() const {
 
 std::optional<OfferRecord> OfferBook::offer(std::string_view userName, std::string_view gid) const {
     std::lock_guard lock(memoryMutex_);
+    return offerIn(userName, gid);
+}
+
+std::optional<OfferRecord> OfferBook::offerIn(std::string_view userName, std::string_view gid) const {
     const auto position = positionOf(userName);
     if (!position) {
         return std::nullopt;
@@ -317,6 +355,17 @@ template <class Each> void OfferBook::forEachOffer(std::size_t position, std::st
             each(offers[candidate]);
         }
     });
+}
+
+bool OfferBook::markInMemory(std::string_view userName, std::string_view gid) {
+    bool found = false;
+    if (const auto position = positionOf(userName)) {
+        forEachOffer(*position, gid, [&](OfferRecord& offer) {
+            offer.reposted = true;
+            found = true;
+        });
+    }
+    return found;
 }
 
 void OfferBook::clearMarksInMemory() {

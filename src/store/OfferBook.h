@@ -54,9 +54,15 @@ public:
     // their planned times, which their records then hold too) and its categories are read anew.
     // False, with nothing changed, when no account of that name is loaded.
     bool replaceOffers(const std::string& userName, std::vector<OfferRecord> offers);
-    // Marks offer gid of userName reposted; false, with nothing changed or told, when the book
-    // holds no such offer.
-    bool markReposted(const std::string& userName, const std::string& gid);
+    // Marks offer gid of userName reposted on day ("%Y-%m-%d"; empty: on the day of the marks,
+    // whichever it is). A mark says which day it belongs to: the marks are those of the day of the
+    // last look at the date, and a repost of another day (the daily reset has begun the next day
+    // since the repost's run began) marks nothing, so it never counts for the day after. False,
+    // with nothing changed or told, then and when the book holds no such offer.
+    bool markReposted(const std::string& userName, const std::string& gid, std::string_view day = {});
+    // Whether the store counts offer gid of userName reposted on day: another program may have
+    // reposted it. A stored mark that memory lacks is taken into memory and told, as a mark is.
+    bool takeStoredMark(const std::string& userName, const std::string& gid, std::string_view day);
     // Gives the offers of plan their times (every offer of the plan's account with the plan's
     // identifier); everyAccount tells the view that the plan covers every account's categories.
     void applyPlan(const Plan& plan, bool everyAccount);
@@ -117,11 +123,14 @@ private:
 
     // The helpers below expect memoryMutex_ held.
     std::optional<std::size_t> positionOf(std::string_view userName) const;
+    std::optional<OfferRecord> offerIn(std::string_view userName, std::string_view gid) const;
     std::size_t append(Account account);
     void setOffers(std::size_t position, std::vector<OfferRecord> offers);
     void indexOffers(std::size_t position);
     template <class Each> void forEachOffer(std::size_t position, std::string_view gid, Each each);
     void clearMarksInMemory();
+    // Sets the mark of the account's offer gid in memory; whether memory holds such an offer.
+    bool markInMemory(std::string_view userName, std::string_view gid);
 
     LocalStore& store_;
     OfferBookEvents& events_;

@@ -107,6 +107,13 @@ int OfferTable::markReposted(std::string_view gid, std::string_view userName) {
     return store_.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ? AND UNAME = ?", {gid, userName});
 }
 
+bool OfferTable::isMarkedReposted(std::string_view gid, std::string_view userName) {
+    return !store_
+                .query("SELECT 1 FROM tbl_goods WHERE GID = ? AND UNAME = ? AND GSENDED != 0 LIMIT 1",
+                       {gid, userName})
+                .empty();
+}
+
 void OfferTable::clearRepostedMarks() {
     store_.execute("UPDATE tbl_goods SET GSENDED = 0");
 }

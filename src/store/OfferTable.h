@@ -36,6 +36,8 @@ public:
     static constexpr std::size_t kPlanScannedFrom = 20000;
     // Returns the number of rows marked: 0 when the account has no such offer.
     int markReposted(std::string_view gid, std::string_view userName);
+    // Whether the account's offer gid is marked reposted (any of its rows).
+    bool isMarkedReposted(std::string_view gid, std::string_view userName);
     // Clears the reposted mark of every offer.
     void clearRepostedMarks();
 

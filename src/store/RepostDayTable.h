@@ -22,6 +22,12 @@ public:
     // The daily reset: clears every reposted mark and remembers dayText, a time of the day that
     // begins, as the last look, so a later look on that day keeps the marks its run sets.
     void startNewDay(const std::string& dayText);
+    // Whether the marks are those of the day of nowText (the last look is of that day, as
+    // lookAtDate reads it), so a reader that does not look itself counts them as today's. True
+    // when nothing was remembered yet.
+    bool marksAreOf(const std::string& nowText, const std::string& resetMarkLimit);
+    // The day the marks belong to, "%Y-%m-%d": the date of the last look; empty when none.
+    std::string marksDay();
     // The last look remembered; empty when there was none.
     std::string lastLook();
 

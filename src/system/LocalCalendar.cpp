@@ -20,6 +20,10 @@ std::string FormatLocalTimestamp(std::time_t seconds) {
     return std::string(text, length);
 }
 
+std::string RepostDayOf(TimePoint t) {
+    return FormatLocalTimestamp(t + std::chrono::seconds(1)).substr(0, 10);
+}
+
 TimePoint LocalTimeOnDateOf(TimePoint t, int secondsOfDay) {
     const std::time_t seconds = std::chrono::system_clock::to_time_t(t);
     std::tm local = LocalCalendarTime(seconds).value_or(std::tm{});

@@ -20,4 +20,8 @@ inline constexpr int kDailyResetSecondOfDay = 23 * 3600 + 59 * 60 + 59;
 // The local time zone decides whether summer time applies.
 TimePoint LocalTimeOnDateOf(TimePoint t, int secondsOfDay);
 
+// The day a repost at t belongs to, "%Y-%m-%d": a day begins at the daily reset, the second
+// before midnight, so a run started then (or a repost made then) is of the day that begins.
+std::string RepostDayOf(TimePoint t);
+
 } // namespace vemto

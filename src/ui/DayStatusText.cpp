@@ -74,7 +74,10 @@ QString DetailText(const std::string& detail) {
         return QStringLiteral("立即重发");
     }
     if (detail == kSignInRefusedDetail) {
-        return QStringLiteral("用户名密码验证失败");
+        return QStringLiteral("登录被拒绝");
+    }
+    if (detail == kElsewhereDetail) {
+        return QStringLiteral("另一个程序已重发");
     }
     if (detail.starts_with("later try ")) {
         return QStringLiteral("第 %1 次稍后重试").arg(Text(detail.substr(10)));

@@ -16,9 +16,10 @@ class CookieJar;
 enum class SignInResult : int { SignedIn = 1, Rejected = 0, NetworkFailure = -9999 };
 // Result of one repost request.
 enum class RepostResult : int {
-    RepostSent = 0,    // the marketplace took it
-    RepostFailed = -1, // no answer, or an error status
-    SignInNeeded = -2, // the answer was the sign-in page: the session has expired, nothing was reposted
+    RepostSent = 0,     // the marketplace took it
+    RepostFailed = -1,  // no answer, or an error status
+    SignInNeeded = -2,  // the answer was the sign-in page: the session has expired, nothing was reposted
+    SignInRefused = -3, // the session had expired and the marketplace refused to sign the account in again
 };
 // A repost request's result, with why it failed: "HTTP 500", a network error text, ...
 struct RepostReply {

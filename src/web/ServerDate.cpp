@@ -25,17 +25,30 @@ std::string DateHeader(const std::string& headers) {
 
 } // namespace
 
-std::string FetchServerDate(const SessionOptions& options, std::stop_token stop) {
+namespace {
+
+HttpAnswer HomePageAnswer(const SessionOptions& options, std::stop_token stop) {
     HttpSession session(options, nullptr);
     if (!session.ready()) {
         return {};
     }
-    const HttpAnswer answer = session.get(
+    return session.get(
         "http://" + MarketplaceHost() + "/", [](std::string_view) { return false; }, stop);
+}
+
+} // namespace
+
+std::string FetchServerDate(const SessionOptions& options, std::stop_token stop) {
+    const HttpAnswer answer = HomePageAnswer(options, stop);
     if (answer.status == 0) {
         return {};
     }
     return DateHeader(answer.headers);
+}
+
+bool MarketplaceAnswers(const SessionOptions& options, std::stop_token stop) {
+    const long status = HomePageAnswer(options, stop).status;
+    return status > 0 && status < 500;
 }
 
 } // namespace vemto

@@ -1,4 +1,5 @@
 #include "CliFixture.h"
+#include "app/VemtoCore.h"
 #include "store/PasswordVault.h"
 #include "store/UserTable.h"
 #include "support/FakeMarketplace.h"
@@ -177,6 +178,25 @@ TEST_F(MarketplaceCommandsTest, RunEndsWhenAnotherProgramWorksOnTheDatabase) {
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.err, DatabaseBusyMessage(cli.db.file()) + "\n");
     EXPECT_EQ(result.out, "");
+}
+
+// One send per offer and day: the program that holds the day (the window, "run") sends it, so a
+// repost asked for here meanwhile is refused before anything is sent or signed in.
+TEST_F(MarketplaceCommandsTest, RepostIsRefusedWhileAnotherProgramHoldsTheDay) {
+    addAndFetch("seller01", "p&ss#1");
+    {
+        const auto held = DatabaseLock::acquire(cli.db.file());
+        ASSERT_TRUE(held);
+        const test::CliResult result = cli.run({"repost", "1001"});
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, std::string(kRepostDayHeldMessage) + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_TRUE(market.reposts().empty());
+        EXPECT_EQ(cli.offerColumn("1001", "GSENDED"), "0");
+    }
+    // Once that program has ended, the repost goes.
+    EXPECT_EQ(cli.run({"repost", "1001"}).lines(), (std::vector<std::string>{"1001\tseller01\treposted"}));
+    EXPECT_EQ(market.reposts().size(), 1u);
 }
 
 struct RunStopCase {

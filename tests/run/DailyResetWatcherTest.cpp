@@ -120,6 +120,62 @@ TEST_F(DailyResetWatcherTest, ClearsAndStartsRunAtDayEndAndKeepsTheNewRunsMarksA
     EXPECT_EQ(storedLooks(), (std::vector<std::string>{"2026-12-17 00:00:01"}));
 }
 
+// A look or a reset that the database refuses (another program holds it locked) is tried again
+// until it is done, and the day's run starts only then: it is not lost until the next midnight.
+TEST_F(DailyResetWatcherTest, AResetRefusedByTheDatabaseIsTriedAgainUntilItIsDone) {
+    storeLastLook("2026-12-16 07:00:00");
+    const auto refuseWrites = [&](bool on) {
+        db.store().execute(on ? "CREATE TRIGGER refuse BEFORE UPDATE ON tbl_ltime "
+                                "BEGIN SELECT RAISE(ABORT, 'database is locked'); END"
+                              : "DROP TRIGGER refuse");
+    };
+    std::atomic<int> runs{0};
+    std::atomic<int> marksAtRun{-1};
+    auto watcher = makeWatcher([&](std::stop_token) {
+        ++runs;
+        marksAtRun = storedMarks();
+    });
+    watcher->start();
+    watcher->waitForFirstPass();
+    ASSERT_TRUE(clock.waitForWaiters(1));
+
+    refuseWrites(true);
+    clock.advanceToNextDeadline(); // 23:59:59: refused
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(clock.earliestDeadline(),
+              test::LocalTime(2026, 12, 16, 23, 59, 59) + DailyResetWatcher::kRetryPause);
+    clock.advanceToNextDeadline(); // refused again: told once
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(runs, 0) << "no run reads the marks of the day that ended";
+    EXPECT_EQ(storedMarks(), 1);
+
+    refuseWrites(false);
+    clock.advanceToNextDeadline();
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(runs, 1);
+    EXPECT_EQ(marksAtRun, 0);
+    EXPECT_FALSE(memoryMark());
+    EXPECT_EQ(messenger.messages().size(), 1u);
+    EXPECT_EQ(storedLooks(), (std::vector<std::string>{"2026-12-17 00:00:19"})); // the look after the reset
+    EXPECT_EQ(clock.earliestDeadline(), test::LocalTime(2026, 12, 17, 23, 59, 59));
+}
+
+TEST_F(DailyResetWatcherTest, TheFirstLookIsTriedAgainBeforeTheStartUpGoesOn) {
+    storeLastLook("2026-12-15 22:10:00");
+    db.store().execute("CREATE TRIGGER refuse BEFORE UPDATE ON tbl_ltime BEGIN SELECT RAISE(ABORT, 'database "
+                       "is locked'); END");
+    auto watcher = makeWatcher([](std::stop_token) {});
+    watcher->start();
+    ASSERT_TRUE(clock.waitForWaiters(1));
+    EXPECT_EQ(clock.earliestDeadline(),
+              test::LocalTime(2026, 12, 16, 8, 30, 0) + DailyResetWatcher::kRetryPause);
+    db.store().execute("DROP TRIGGER refuse");
+    clock.advanceToNextDeadline();
+    watcher->waitForFirstPass();
+    EXPECT_EQ(storedMarks(), 0);
+    EXPECT_FALSE(memoryMark());
+}
+
 TEST_F(DailyResetWatcherTest, TheDailyResetForgetsHistoryOlderThanNinetyDays) {
     storeLastLook("2026-12-16 07:00:00");
     HistoryTable history(db.store());

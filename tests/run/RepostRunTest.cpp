@@ -162,6 +162,9 @@ TEST_F(RepostRunTest, TheHistoryRecordsEveryOutcomeAsTheMarketplaceSawIt) {
                                "09:05:10 seller01 1001 保温杯1001 09:00:00 failed 310 HTTP 500",
                                "09:20:15 seller01 1001 保温杯1001 09:00:00 failed 1215 HTTP 500",
                                "10:20:20 seller01 1001 保温杯1001 09:00:00 failed 4820 HTTP 500",
+                               // No answer since it first failed: tried again once the marketplace
+                               // answers a probe, then given up, since it answers, only not for it.
+                               "10:25:25 seller01 1001 保温杯1001 09:00:00 failed 5125 HTTP 500",
                            }));
     std::vector<std::string> reposted;
     for (const auto& repost : f.market.reposts()) {
@@ -213,6 +216,45 @@ TEST_F(RepostRunTest, AnswersCountByWhatTheySay) {
     }
     EXPECT_TRUE(f.messenger.messages().empty());
     EXPECT_TRUE(f.messenger.notices().empty());
+}
+
+// A refused sign-in is told once and rests the account for the day: "执行" again signs it in no
+// more, until the account has another password.
+TEST_F(RepostRunTest, ARefusedAccountRestsForTheDayUntilItsPasswordChanges) {
+    f.book.load("seller01", "wrong", f.messenger);
+    f.plan("1001", "15:00:00");
+    const auto refusals = [&] {
+        const auto notices = f.messenger.notices();
+        return std::count_if(notices.begin(), notices.end(), [](const std::string& notice) {
+            return notice.starts_with("登录被拒绝：seller01");
+        });
+    };
+    const auto refusedRecords = [&] {
+        const auto lines = f.history();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.ends_with("failed 0 sign-in refused");
+        });
+    };
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(refusedRecords(), 1);
+
+    f.clock.advanceTo(LocalTime(2026, 12, 16, 9, 0, 0));
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.signInTimes().at("seller01"), LocalTime(2026, 12, 16, 8, 0, 0))
+        << "not signed in again";
+    EXPECT_EQ(f.events.signInTimes().at("seller02"), LocalTime(2026, 12, 16, 9, 0, 2));
+    EXPECT_EQ(refusals(), 1);
+    EXPECT_EQ(refusedRecords(), 1);
+
+    f.book.load("seller01", "p&ss#1", f.messenger); // the user gave it its new password
+    f.clock.advanceTo(LocalTime(2026, 12, 16, 10, 0, 0));
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1001@15:00:00"}));
+    EXPECT_TRUE(f.messenger.messages().empty());
 }
 
 struct EndCase {

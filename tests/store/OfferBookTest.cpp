@@ -389,6 +389,38 @@ TEST_F(OfferBookTest, LookupsFollowADownloadAndADeletion) {
     EXPECT_FALSE(book.offer("alice", "102"));
 }
 
+// A mark belongs to its day: whichever of the daily reset and a repost of the day that ends comes
+// first, the day that begins starts without the mark.
+TEST_F(OfferBookTest, ARepostOfTheDayThatEndedNeverMarksTheDayThatBegan) {
+    const auto storedMark = [&] {
+        return StoredText(db.store(), "SELECT GSENDED AS v FROM tbl_goods WHERE GID = 102");
+    };
+    // The answer after the reset: the mark is refused, nothing is told.
+    book.beginDay(test::LocalTime(2026, 12, 17, 0, 0, 0));
+    events.clear();
+    EXPECT_FALSE(book.markReposted("alice", "102", "2026-12-16"));
+    EXPECT_EQ(storedMark(), "0");
+    EXPECT_FALSE(book.offer("alice", "102")->reposted);
+    EXPECT_TRUE(events.lines().empty());
+    // The answer before the next reset: the reset clears it.
+    EXPECT_TRUE(book.markReposted("alice", "102", "2026-12-17"));
+    EXPECT_EQ(storedMark(), "1");
+    book.beginDay(test::LocalTime(2026, 12, 18, 0, 0, 0));
+    EXPECT_EQ(storedMark(), "0");
+    EXPECT_FALSE(book.offer("alice", "102")->reposted);
+}
+
+// Another program's mark in the store counts before a send, and memory and the view take it.
+TEST_F(OfferBookTest, AStoredMarkOfTodayIsTakenIntoMemoryOnce) {
+    OfferTable(db.store()).markReposted("102", "alice"); // as another program does
+    EXPECT_FALSE(book.takeStoredMark("alice", "102", "2026-12-15")) << "a mark of another day";
+    EXPECT_TRUE(book.takeStoredMark("alice", "102", "2026-12-16"));
+    EXPECT_TRUE(book.offer("alice", "102")->reposted);
+    EXPECT_TRUE(book.takeStoredMark("alice", "102", "2026-12-16"));
+    EXPECT_EQ(events.lines(), (std::vector<std::string>{"reposted alice 102"}));
+    EXPECT_FALSE(book.takeStoredMark("bob", "201", "2026-12-16"));
+}
+
 TEST_F(OfferBookTest, AnOfferListedTwiceIsMarkedAndPlannedTwiceAsInTheStore) {
     db.addOffer("102", "茶壶", "壶", "alice");
     book.load("alice", "pa", messenger);
