@@ -84,6 +84,7 @@ void CVemtoDlg::addPages() {
     // A download keeps the pages as they are until it ends.
     connect(getInfo_, &CDlgGetInfo::downloadGoingChanged, ui_->tabSheet, &QWidget::setDisabled);
     connect(setting_, &CSETTING::addUserRequested, this, &CVemtoDlg::openAddUserDialog);
+    connect(setting_, &CSETTING::changePasswordRequested, this, &CVemtoDlg::openChangePasswordDialog);
     connect(setting_, &CSETTING::aboutRequested, this, &CVemtoDlg::openAboutBox);
 }
 
@@ -149,7 +150,7 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
     }
     setting_->setOptions(core_.options());
     setting_->showStoredRobots();
-    showSingleAccount();
+    showFirstAccount();
     setStartupLocked(false);
     refreshDayStatus();
     statusTimer_->start();
@@ -172,10 +173,11 @@ void CVemtoDlg::showLoadedAccount() {
     ui_->tabSheet->showPage(kOfferListPage);
 }
 
-void CVemtoDlg::showSingleAccount() {
-    // The accounts are in the choosers already, each added as it was loaded.
+void CVemtoDlg::showFirstAccount() {
+    // The accounts are in the choosers already, each added as it was loaded. The first one's
+    // offers are listed, so the list never opens empty after a restart.
     const std::vector<std::string> names = core_.accountNames();
-    if (names.size() == 1) {
+    if (!names.empty()) {
         const QString name = QString::fromStdString(names.front());
         timeSetting_->showAccount(name);
         getInfo_->chooseAccount(name);
@@ -254,6 +256,12 @@ void CVemtoDlg::openAboutBox() {
 
 void CVemtoDlg::openAddUserDialog() {
     auto* dialog = new CDlgAddUser(PageContext{core_, port_}, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void CVemtoDlg::openChangePasswordDialog(const QString& userName) {
+    auto* dialog = new CDlgAddUser(PageContext{core_, port_}, this, userName);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -325,7 +325,15 @@ void StartupTest::optionsSurviveAnExitAndAStart() {
     QVERIFY(f.startWindow());
     QWidget* settings = &f.settingsPage();
     Check(*settings, "autorunCheck").setChecked(true);
-    Check(*settings, "shutdownCheck").setChecked(true);
+    // Turning power-off on asks first; 取消 leaves it off.
+    ClearShownBoxes();
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
+    Check(*settings, "shutdownCheck").click();
+    QVERIFY(!Check(*settings, "shutdownCheck").isChecked());
+    QVERIFY(ShownTexts().front().contains(QStringLiteral("关闭这台电脑")));
+    Check(*settings, "shutdownCheck").click();
+    QVERIFY(Check(*settings, "shutdownCheck").isChecked());
+    QVERIFY(!Child<QLabel>(*settings, "shutdownHint").text().isEmpty());
     // Checked during the run: takes effect only from the next start.
     QVERIFY(!f.window().core().powersOffAfterRun());
 
