@@ -7,7 +7,16 @@
 #include "ui/MessageBoxService.h"
 #include "ui_CDlgSimpleSet.h"
 
+#include <QString>
+#include <QTime>
+
 namespace vemto {
+
+namespace {
+// The last values taken, offered again the next time the dialog opens (GUI thread only).
+QTime g_lastStart;
+QString g_lastInterval;
+} // namespace
 
 CDlgSimpleSet::CDlgSimpleSet(VemtoCore& core, CDlgTimeSetting& offerList)
     : QDialog(offerList.window()), core_(core), offerList_(offerList),
@@ -17,6 +26,10 @@ CDlgSimpleSet::CDlgSimpleSet(VemtoCore& core, CDlgTimeSetting& offerList)
     // No validator: one would drop letters and full-width digits without a word; "确定" says what
     // it takes instead.
     ui_->intervalEdit->setPlaceholderText(QStringLiteral("正整数，例如 60"));
+    if (g_lastStart.isValid()) {
+        ui_->startTimeEdit->setTime(g_lastStart);
+        ui_->intervalEdit->setText(g_lastInterval);
+    }
     connect(ui_->okButton, &QPushButton::clicked, this, &CDlgSimpleSet::apply);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -46,6 +59,8 @@ void CDlgSimpleSet::apply() {
         return;
     }
     if (!plan.empty()) {
+        g_lastStart = ui_->startTimeEdit->time();
+        g_lastInterval = ui_->intervalEdit->text();
         accept();
     }
 }

@@ -207,6 +207,9 @@ void CDlgTimeSetting::chooseCategory() {
 }
 
 void CDlgTimeSetting::showAll() {
+    // Every offer: a search text left in its box would read as applied.
+    ui_->containsEdit->clear();
+    ui_->excludesEdit->clear();
     ClearSelection(*ui_->userCombo);
     SetItems(*ui_->categoryCombo, {});
     model_->clear(); // the old rows go before the new ones are made: one list in memory, not two

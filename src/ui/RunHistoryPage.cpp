@@ -6,6 +6,7 @@
 #include "ui/HistoryChart.h"
 #include "ui/HistoryTableModel.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -82,6 +83,7 @@ QWidget* RunHistoryPage::makeFilterBar() {
     dateEdit_ = new QDateEdit(bar);
     dateEdit_->setObjectName(QStringLiteral("historyDate"));
     dateEdit_->setCalendarPopup(true);
+    dateEdit_->calendarWidget()->setFirstDayOfWeek(Qt::Monday); // a Chinese calendar begins on 周一
     dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateEdit_->setDate(ParseDate(core_.today()));
     userFilter_ = new QComboBox(bar);
