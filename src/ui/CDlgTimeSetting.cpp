@@ -267,8 +267,9 @@ bool CDlgTimeSetting::showContextMenu(const QPoint& position) {
 
 bool CDlgTimeSetting::exportCsv() {
     return ExportModelAsCsv(this, *model_,
-                            {OfferTableModel::Number, OfferTableModel::Title, OfferTableModel::PlannedTime,
-                             OfferTableModel::Status, OfferTableModel::Category, OfferTableModel::User},
+                            {OfferTableModel::Number, OfferTableModel::OfferId, OfferTableModel::Title,
+                             OfferTableModel::PlannedTime, OfferTableModel::Status, OfferTableModel::Category,
+                             OfferTableModel::User},
                             QStringLiteral("信息列表.csv"));
 }
 

@@ -91,6 +91,10 @@ void CVemtoDlg::addPages() {
 void CVemtoDlg::connectTray() {
     connect(tray_, &TrayIcon::showWindowRequested, this, &CVemtoDlg::showFromTray);
     connect(tray_, &TrayIcon::aboutRequested, this, &CVemtoDlg::openAboutBox);
+    connect(tray_, &TrayIcon::runRequested, timeSetting_, &CDlgTimeSetting::startRun);
+    connect(tray_, &TrayIcon::stopRequested, timeSetting_, &CDlgTimeSetting::stopRun);
+    // Queued: the window comes back from the tray first, then asks "是否要退出 Vemto ?".
+    connect(tray_, &TrayIcon::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void CVemtoDlg::connectPort() {
@@ -119,14 +123,15 @@ void CVemtoDlg::setTrayAvailability(std::function<bool()> available) {
 }
 
 void CVemtoDlg::start() {
-    show();
-    if (trayAvailable_()) {
-        tray_->show();
-    }
+    // A second copy says so before any window of its own shows.
     if (!takeDatabase()) {
         shutDown(1);
         Q_EMIT startupFinished(false);
         return;
+    }
+    show();
+    if (trayAvailable_()) {
+        tray_->show();
     }
     // The window takes input at once and shows each account as it is loaded; only what changes
     // accounts, offers or options waits until all of them are in memory.
@@ -190,6 +195,7 @@ void CVemtoDlg::setRunLocked(bool locked) {
     getInfo_->setRunLocked(locked);
     timeSetting_->setRunLocked(locked);
     setting_->setRunLocked(locked);
+    tray_->setRunLocked(locked);
 }
 
 void CVemtoDlg::showNetworkWait(const QString& userName, bool waiting) {

@@ -9,8 +9,10 @@
 #include "ui/NoticeThrottle.h"
 #include "ui/RunHistoryPage.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTableWidget>
@@ -55,6 +57,11 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
                  qPrintable(statusLine.text()));
     const QString line = statusLine.text();
     QVERIFY2(line.startsWith(QStringLiteral("运行中")), qPrintable(line));
+    // The tray's menu offers 停止 while the run goes, 执行 once it is over.
+    const auto& trayMenu = Child<QMenu>(window, "trayMenu");
+    QVERIFY(!Child<QAction>(trayMenu, "runAction").isEnabled());
+    QVERIFY(Child<QAction>(trayMenu, "stopAction").isEnabled());
+    QVERIFY(Child<QAction>(trayMenu, "quitAction").isEnabled());
     QVERIFY2(line.contains(QStringLiteral("下次：12:00:00 竹筷")), qPrintable(line));
     QVERIFY2(line.contains(QStringLiteral("最近失败：11:00:05 1003 HTTP 500")), qPrintable(line));
     QVERIFY(
@@ -88,7 +95,7 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
                          "11:00:05,seller01,1003,\"玻璃杯, 特价\",11:00:00,失败,5,HTTP 500\r\n"));
     QVERIFY(f.offerList().exportCsv());
     QVERIFY(ReadBytes(file.toStdString())
-                .starts_with("\xEF\xBB\xBF序号,产品名,计划发布时间,发布状态,产品种类,用户\r\n"));
+                .starts_with("\xEF\xBB\xBF序号,信息ID,产品名,计划发布时间,发布状态,产品种类,用户\r\n"));
     SetSaveFileChooser({});
 }
 
@@ -110,6 +117,7 @@ void RunHistoryTest::aDoneDayCountsOffersAndSaysWhenTheNextBegins() {
     const QString expected = QStringLiteral(
         "今日已完成 · 明天 09:00:00 自动开始  |  今日已重发 1 / 2  |  平台已重发 1  |  今日没有待重发的信息");
     QTRY_COMPARE(statusLine.text(), expected);
+    QVERIFY(Child<QAction>(Child<QMenu>(window, "trayMenu"), "runAction").isEnabled());
     QVERIFY(Child<QSystemTrayIcon>(window, "trayIcon")
                 .toolTip()
                 .endsWith(QStringLiteral("平台已重发 1\n今日没有待重发的信息")));

@@ -440,6 +440,7 @@ void StartupTest::aDatabaseInUseByAnotherProgramEndsTheProgram() {
         QVERIFY(otherProgram.has_value());
         CVemtoDlg& window = f.launchWindow();
         QVERIFY(window.hasEnded());
+        QVERIFY(!window.isVisible()); // the message comes before any window
         QCOMPARE(ShownTexts(), QStringList{QString::fromStdString(DatabaseBusyMessage(f.db().file()))});
         QVERIFY(!window.core().hasStore()); // nothing was loaded, nothing will be saved
     }
