@@ -111,7 +111,10 @@ void RunHistoryTest::aDoneDayCountsOffersAndSaysWhenTheNextBegins() {
     f.storeAccount("seller01", "pass01");
     QVERIFY(f.startWindow());
     CVemtoDlg& window = f.window();
-    QVERIFY(f.advanceClockUntil([&] { return !window.core().isRunning(); }, At(11, 0, 0)));
+    // The run starts after the start-up on a thread of its own: done once it has reposted and ended.
+    QVERIFY(f.advanceClockUntil(
+        [&] { return window.core().dayStatus().total.reposted == 1 && !window.core().isRunning(); },
+        At(11, 0, 0)));
 
     const auto& statusLine = Child<QLabel>(window, "dayStatusLabel");
     const QString expected = QStringLiteral(
