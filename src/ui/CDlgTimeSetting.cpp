@@ -284,6 +284,14 @@ void CDlgTimeSetting::repostSelectedNow() {
         selection.push_back({static_cast<int>(row), offer.gid, offer.uname.str(), offer.repostUrl(),
                              offer.reposted, offer.gname.str(), offer.sendTime.str()});
     }
+    const bool allReposted = std::all_of(selection.begin(), selection.end(),
+                                         [](const SelectedOffer& offer) { return offer.reposted; });
+    if (!selection.empty() && allReposted) {
+        // Each offer goes once a day: say so rather than do nothing without a word.
+        MessageBoxService::showMessage(window(),
+                                       QStringLiteral("选中的信息今天都已重发过，每条信息每天只重发一次"));
+        return;
+    }
     if (!selection.empty() && context_.core.startImmediateRepost(std::move(selection), context_.port)) {
         immediateRepostGoing_ = true;
         updateLocks();
