@@ -7,13 +7,17 @@
 namespace vemto {
 
 // The run's events as the front end hears them, and the end of the day's run also told to
-// dayEnded (the group-chat robots' summary of the day).
+// dayEnded (the group-chat robots' summary of the day), the beginning of each run to began.
 class DayEndRelay : public RunEvents {
 public:
-    DayEndRelay(RunEvents& target, std::function<void()> dayEnded)
-        : target_(target), dayEnded_(std::move(dayEnded)) {}
+    DayEndRelay(RunEvents& target, std::function<void()> dayEnded, std::function<void()> began)
+        : target_(target), dayEnded_(std::move(dayEnded)), began_(std::move(began)) {}
 
     void runLockChanged(bool locked) override { target_.runLockChanged(locked); }
+    void runBegan() override {
+        began_();
+        target_.runBegan();
+    }
     void accountSignedIn(const std::string& userName, bool signedIn) override {
         target_.accountSignedIn(userName, signedIn);
     }
@@ -36,6 +40,7 @@ public:
 private:
     RunEvents& target_;
     std::function<void()> dayEnded_;
+    std::function<void()> began_;
 };
 
 } // namespace vemto

@@ -4,20 +4,27 @@ namespace vemto {
 
 namespace {
 
-void Count(AccountDayStatus& status, const OfferRecord& offer, bool reposted, bool failed,
+void Count(AccountDayStatus& status, const OfferRecord& offer, const DayAttempts& attempts, bool marked,
            const std::string& now) {
-    const bool planned = !offer.sendTime.empty();
-    status.planned += planned ? 1 : 0;
-    status.reposted += reposted ? 1 : 0;
-    if (reposted) {
-        return;
+    if (offer.sendTime.empty()) {
+        return; // an unplanned offer is no part of the day's work
     }
-    status.failed += failed ? 1 : 0;
-    if (!planned) {
-        return;
-    }
-    ++status.waiting;
+    ++status.planned;
     // HH:MM:SS texts sort as the times do.
+    if (status.firstPlannedTime.empty() || offer.sendTime < status.firstPlannedTime) {
+        status.firstPlannedTime = offer.sendTime.str();
+    }
+    const std::pair<std::string, std::string> key{status.userName, offer.gid};
+    if (attempts.reposted.contains(key)) {
+        ++status.reposted;
+        return;
+    }
+    if (marked) {
+        ++status.markedByMarketplace;
+        return;
+    }
+    status.failed += attempts.failed.contains(key) ? 1 : 0;
+    ++status.waiting;
     if (offer.sendTime >= now && (!status.next || offer.sendTime < status.next->time)) {
         status.next = NextRepost{offer.sendTime.str(), offer.gid, offer.gname.str()};
     }
@@ -28,14 +35,19 @@ void AddTo(AccountDayStatus& total, const AccountDayStatus& account) {
     total.reposted += account.reposted;
     total.failed += account.failed;
     total.waiting += account.waiting;
+    total.markedByMarketplace += account.markedByMarketplace;
     if (account.next && (!total.next || account.next->time < total.next->time)) {
         total.next = account.next;
+    }
+    if (!account.firstPlannedTime.empty() &&
+        (total.firstPlannedTime.empty() || account.firstPlannedTime < total.firstPlannedTime)) {
+        total.firstPlannedTime = account.firstPlannedTime;
     }
 }
 
 } // namespace
 
-DayStatus SummarizeDay(std::span<const Account> accounts, const FailedOffers& failed, const std::string& now,
+DayStatus SummarizeDay(std::span<const Account> accounts, const DayAttempts& attempts, const std::string& now,
                        bool marksOfToday) {
     DayStatus day;
     for (const Account& account : accounts) {
@@ -45,8 +57,7 @@ DayStatus SummarizeDay(std::span<const Account> accounts, const FailedOffers& fa
         AccountDayStatus status;
         status.userName = account.userName;
         for (const OfferRecord& offer : account.offers) {
-            Count(status, offer, marksOfToday && offer.reposted,
-                  failed.contains({account.userName, offer.gid}), now);
+            Count(status, offer, attempts, marksOfToday && offer.reposted, now);
         }
         AddTo(day.total, status);
         day.accounts.push_back(std::move(status));

@@ -31,22 +31,35 @@ void Add(std::array<int, 24>& counts, int hour) {
 HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
                          std::optional<std::span<const Account>> accounts) {
     HourlyCounts counts;
-    std::set<std::pair<std::string, std::string>> named;
+    // Offers, not attempts: each offer once, at its first repost, else at its last failure.
+    std::map<OfferKeys::value_type, int> repostedAt, failedAt, plannedAt;
     for (const HistoryEntry& entry : history) {
+        const OfferKeys::value_type key{entry.userName, entry.gid};
         if (entry.outcome == RepostOutcome::Reposted) {
-            Add(counts.reposted, HourOf(entry.time));
+            repostedAt.try_emplace(key, HourOf(entry.time));
         } else if (entry.outcome == RepostOutcome::Failed) {
-            Add(counts.failed, HourOf(entry.time));
+            failedAt[key] = HourOf(entry.time);
         }
-        if (!accounts && named.emplace(entry.userName, entry.gid).second) {
-            Add(counts.planned, HourOf(entry.plannedTime));
+        if (!accounts) {
+            plannedAt.try_emplace(key, HourOf(entry.plannedTime));
         }
     }
     if (accounts) {
+        // Today: the offers planned now, as the day's status counts them.
         for (const Account& account : *accounts) {
             for (const OfferRecord& offer : account.offers) {
-                Add(counts.planned, HourOf(offer.sendTime));
+                if (!account.isDeleted() && !offer.sendTime.empty()) {
+                    plannedAt.try_emplace({account.userName, offer.gid}, HourOf(offer.sendTime));
+                }
             }
+        }
+    }
+    for (const auto& [key, hour] : plannedAt) {
+        Add(counts.planned, hour);
+        if (const auto reposted = repostedAt.find(key); reposted != repostedAt.end()) {
+            Add(counts.reposted, reposted->second);
+        } else if (const auto failed = failedAt.find(key); failed != failedAt.end()) {
+            Add(counts.failed, failed->second);
         }
     }
     return counts;

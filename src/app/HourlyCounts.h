@@ -12,16 +12,18 @@
 
 namespace vemto {
 
-// A day hour by hour: offers planned in each hour, reposts and failures in each hour.
+// A day hour by hour, in offers: offers planned in each hour, offers reposted in each hour (at
+// their first repost), offers that failed and were not reposted after (at their last failure).
 struct HourlyCounts {
     std::array<int, 24> planned{};
     std::array<int, 24> reposted{};
     std::array<int, 24> failed{};
 };
 
-// Reposts and failures of a day's history by the hour they happened. When accounts is given
-// (today), planned counts the offers planned in each hour; otherwise (an earlier day, whose plan
-// may have changed since) the offers the history names, by the hour they were planned for.
+// The offers of a day's history by the hour of their repost or failure. When accounts is given
+// (today), the offers planned now count, as the day's status counts them; otherwise (an earlier
+// day, whose plan may have changed since) the offers the history names, by the hour they were
+// planned for.
 HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
                          std::optional<std::span<const Account>> accounts = std::nullopt);
 

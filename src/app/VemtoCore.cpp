@@ -27,7 +27,9 @@ std::string TimeWindowRowsMessage() {
 }
 
 VemtoCore::VemtoCore(UiPort& ui, Platform platform, Files files)
-    : ui_(ui), noticeRelay_(ui), notices_(noticeRelay_), runEvents_(ui, [this] { sendDayEndSummary(); }),
+    : ui_(ui), noticeRelay_(ui), notices_(noticeRelay_),
+      runEvents_(
+          ui, [this] { sendDayEndSummary(); }, [this] { noteRunBegan(); }),
       platform_(platform), files_(std::move(files)), vault_(files_.keyFile), marketplace_(ui),
       serverTimeSource_([this](std::stop_token stop) {
           return ServerTimeFromHttpDate(FetchServerDate(marketplace_.sessionOptions(), stop));
@@ -177,8 +179,9 @@ bool VemtoCore::startBackgroundWork() {
         watcher_ = std::make_unique<DailyResetWatcher>(
             DailyResetWatcher::Services{*store_, *book_, platform_.clock, ui_, notices_},
             // The day's run is started as "执行" starts one, so the watcher goes straight back to
-            // watching the date while the workers are started.
-            [this](std::stop_token) { launchStarter(false); });
+            // watching the date while the workers are started. It reads the accounts first: another
+            // program may have added, deleted or changed one since.
+            [this](std::stop_token) { launchStarter(false, true); });
         try {
             watcher_->start();
         } catch (const std::system_error&) {
@@ -197,7 +200,7 @@ void VemtoCore::startRun() {
     launchStarter(false);
 }
 
-void VemtoCore::launchStarter(bool waitForFirstReset) {
+void VemtoCore::launchStarter(bool waitForFirstReset, bool followStoredAccounts) {
     if (!run_) {
         return;
     }
@@ -206,7 +209,7 @@ void VemtoCore::launchStarter(bool waitForFirstReset) {
     // starter has been stopped by StopRun or is about to finish: it is stopped and joined first.
     ++startersPending_;
     try {
-        starter_.restart([this, waitForFirstReset](std::stop_token stop) {
+        starter_.restart([this, waitForFirstReset, followStoredAccounts](std::stop_token stop) {
             bool counted = false;
             const auto countedByTheRun = [&] {
                 counted = true;
@@ -216,6 +219,9 @@ void VemtoCore::launchStarter(bool waitForFirstReset) {
                 // The run reads its rows only after the first look at the date has cleared the
                 // marks of a past day.
                 watcher_->waitForFirstPass(stop);
+            }
+            if (followStoredAccounts && !stop.stop_requested()) {
+                readAccountsAgain();
             }
             if (!stop.stop_requested()) {
                 run_->StartRun(stop, countedByTheRun);
@@ -227,6 +233,14 @@ void VemtoCore::launchStarter(bool waitForFirstReset) {
     } catch (...) {
         --startersPending_;
         throw;
+    }
+}
+
+void VemtoCore::readAccountsAgain() {
+    try {
+        book_->followStoredAccounts(vault_, notices_);
+    } catch (const StoreError& error) {
+        notices_.notify(DatabaseErrorMessage(error)); // the run goes on with the accounts it has
     }
 }
 
@@ -359,6 +373,11 @@ bool VemtoCore::addAccount(const std::string& userName, const std::string& passw
     return AddAccount(accountParts(), userName, password, std::move(stop));
 }
 
+bool VemtoCore::changePassword(const std::string& userName, const std::string& password,
+                               std::stop_token stop) {
+    return ChangePassword(accountParts(), userName, password, std::move(stop));
+}
+
 bool VemtoCore::deleteAccount(const std::string& userName) {
     return DeleteAccount(accountParts(), userName);
 }
@@ -417,26 +436,49 @@ std::string VemtoCore::today() const {
 DayStatus VemtoCore::dayStatus() {
     const std::string now = FormatLocalTimestamp(platform_.clock.now());
     const std::string date = now.substr(0, 10);
-    FailedOffers failed;
-    std::optional<HistoryEntry> lastFailure;
+    DayAttempts attempts;
+    std::vector<HistoryEntry> failuresOfThisRun;
     bool marksOfToday = true;
     if (store_) {
         history_->flush();
         HistoryTable history(*store_);
         for (auto& offer : history.failedOffers(date)) {
-            failed.insert(std::move(offer));
+            attempts.failed.insert(std::move(offer));
         }
-        lastFailure = history.lastFailure(date);
+        for (auto& offer : history.repostedOffers(date)) {
+            attempts.reposted.insert(std::move(offer));
+        }
+        // A failure before this program's current run (an earlier run, before a restart) is history.
+        if (const std::optional<std::string> since = runBeganAt()) {
+            constexpr int kFailuresLookedAt = 100;
+            failuresOfThisRun = history.failuresSince(date, *since, kFailuresLookedAt);
+        }
         // Marks stay as an earlier day left them until something looks at the date.
         // Nor are those of a later date, which a clock that was ahead once left.
         const TimePoint moment = platform_.clock.now();
         marksOfToday = RepostDayTable(*store_).marksAreOf(
             FormatLocalTimestamp(moment), FormatLocalTimestamp(moment + std::chrono::seconds(1)));
     }
-    DayStatus status = book_ ? SummarizeDay(book_->read().accounts(), failed, now.substr(11), marksOfToday)
-                             : SummarizeDay({}, failed, now.substr(11), marksOfToday);
-    status.lastFailure = std::move(lastFailure);
+    DayStatus status = book_ ? SummarizeDay(book_->read().accounts(), attempts, now.substr(11), marksOfToday)
+                             : SummarizeDay({}, attempts, now.substr(11), marksOfToday);
+    for (HistoryEntry& failure : failuresOfThisRun) {
+        // Once its offer has gone through, a failure is no longer where the day stands.
+        if (!attempts.reposted.contains({failure.userName, failure.gid})) {
+            status.lastFailure = std::move(failure);
+            break;
+        }
+    }
     return status;
+}
+
+std::optional<std::string> VemtoCore::runBeganAt() const {
+    std::lock_guard lock(runBeganMutex_);
+    return runBeganAt_;
+}
+
+void VemtoCore::noteRunBegan() {
+    std::lock_guard lock(runBeganMutex_);
+    runBeganAt_ = FormatLocalTimestamp(platform_.clock.now());
 }
 
 DayRecord VemtoCore::dayRecord(const std::string& date) {

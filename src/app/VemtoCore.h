@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -116,8 +117,9 @@ public:
 
     // --- Accounts
 
-    // The add dialog's "确定", the delete button and "清空本地信息" (see AccountActions.h).
+    // The add dialog's "确定", "修改密码", the delete button and "清空本地信息" (see AccountActions.h).
     bool addAccount(const std::string& userName, const std::string& password, std::stop_token stop = {});
+    bool changePassword(const std::string& userName, const std::string& password, std::stop_token stop = {});
     bool deleteAccount(const std::string& userName);
     bool clearAccountOffers(const std::string& userName);
     // The user names stored in the database, in stored order. Throws StoreError.
@@ -235,12 +237,17 @@ private:
     void applyPlan(const Plan& plan, bool relistEveryOffer);
     void loadAccounts(std::stop_token stop);
     void loadOptions(std::stop_token stop);
-    void launchStarter(bool waitForFirstReset);
+    void launchStarter(bool waitForFirstReset, bool followStoredAccounts = false);
+    // The accounts as stored now (see OfferBook::followStoredAccounts); a store error is a notice.
+    void readAccountsAgain();
     // Starts a job; a thread that cannot be created is told as "创建线程失败".
     bool startJob(BackgroundJob& job, BackgroundJob::Work work, std::function<void()> finished);
     void stopBackgroundWork();
     void startRobotNotices();
     void sendDayEndSummary();
+    // When this program's latest run began ("%Y-%m-%d %H:%M:%S"); nothing before its first.
+    std::optional<std::string> runBeganAt() const;
+    void noteRunBegan();
 
     UiPort& ui_;
     NoticeRelay noticeRelay_; // the front end, and the group-chat robots while in use
@@ -261,6 +268,9 @@ private:
     std::atomic<int> startersPending_{0};            // launched starters not yet counted by their run
     std::optional<DatabaseLock> databaseLock_;       // held from claimDailyWork() to shutDown()
     std::unique_ptr<ChatRobotNotices> robotNotices_; // from startBackgroundWork() to shutDown()
+
+    mutable std::mutex runBeganMutex_; // guards runBeganAt_, set on the run's starting thread
+    std::optional<std::string> runBeganAt_;
 
     std::string timeWindowText_;
     PublishRules publishRules_;

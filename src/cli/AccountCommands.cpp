@@ -1,3 +1,4 @@
+#include "app/AccountActions.h"
 #include "cli/ArgumentList.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
@@ -9,20 +10,18 @@ namespace vemto {
 
 namespace {
 
-constexpr const char* kDeleteQuestion = "确定要删除该用户以及用户的所有数据吗?";
-
 // The question of the delete button, asked on a terminal; elsewhere only --yes confirms.
-bool DeletionConfirmed(CliContext& context, const ArgumentList& list) {
+bool DeletionConfirmed(CliContext& context, const ArgumentList& list, const std::string& question) {
     if (list.has("--yes")) {
         return true;
     }
     Console& console = context.console();
     if (!console.inIsTerminal) {
-        console.message(kDeleteQuestion);
+        console.message(question);
         console.message("Not deleted: confirm with --yes when no terminal is there to ask.");
         return false;
     }
-    const auto answer = console.readLine(std::string(kDeleteQuestion) + " [y/N] ", false);
+    const auto answer = console.readLine(question + " [y/N] ", false);
     return answer && (*answer == "y" || *answer == "Y" || *answer == "yes");
 }
 
@@ -45,6 +44,26 @@ int AccountAddCommand(CliContext& context, const std::vector<std::string>& args)
         password = context.console().readLine("诚信通密码：", true).value_or("");
     }
     return core->addAccount(userName, password) ? kExitDone : kExitFailed;
+}
+
+int AccountPasswordCommand(CliContext& context, const std::vector<std::string>& args) {
+    const ArgumentList list = ArgumentList::parse(args, {});
+    if (list.words().size() > 1) {
+        throw UsageError("account password takes the password on standard input, never as an argument");
+    }
+    list.expectWords(1, 1);
+    const std::string& userName = list.words()[0];
+    VemtoCore* core = context.coreWithStore();
+    if (!core) {
+        return kExitFailed;
+    }
+    const std::vector<std::string> names = core->storedUserNames();
+    if (std::find(names.begin(), names.end(), userName) == names.end()) {
+        context.ui().showMessage(kChooseAccountForPasswordMessage);
+        return kExitFailed;
+    }
+    const std::string password = context.console().readLine("新的诚信通密码：", true).value_or("");
+    return core->changePassword(userName, password) ? kExitDone : kExitFailed;
 }
 
 int AccountListCommand(CliContext& context, const std::vector<std::string>& args) {
@@ -72,10 +91,17 @@ int AccountDeleteCommand(CliContext& context, const std::vector<std::string>& ar
         context.ui().showMessage("请选择要删除的用户");
         return kExitFailed;
     }
-    if (!DeletionConfirmed(context, list)) {
+    core->loadStoredAccounts(userName);
+    const std::optional<Account> account = core->loadedAccount(userName);
+    const std::size_t count = account ? account->offers.size() : 0;
+    if (!DeletionConfirmed(context, list, DeleteAccountQuestion(userName, count))) {
         return kExitFailed;
     }
-    return core->deleteAccount(userName) ? kExitDone : kExitFailed;
+    if (!core->deleteAccount(userName)) {
+        return kExitFailed;
+    }
+    context.console().message(AccountDeletedMessage(userName, count));
+    return kExitDone;
 }
 
 } // namespace vemto

@@ -11,6 +11,7 @@ namespace vemto {
 // returns the exit status and throws UsageError for wrong use.
 int AccountAddCommand(CliContext& context, const std::vector<std::string>& args);
 int AccountListCommand(CliContext& context, const std::vector<std::string>& args);
+int AccountPasswordCommand(CliContext& context, const std::vector<std::string>& args);
 int AccountDeleteCommand(CliContext& context, const std::vector<std::string>& args);
 int FetchCommand(CliContext& context, const std::vector<std::string>& args);
 int OffersCommand(CliContext& context, const std::vector<std::string>& args);

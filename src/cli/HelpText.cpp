@@ -19,11 +19,17 @@ const std::vector<CommandEntry>& Commands() {
          "    Adds a seller account. The password is read from standard input (its first line;\n"
          "    typed without echo on a terminal), never from the command line. The account is\n"
          "    signed in first and refused with the add dialog's message when the marketplace\n"
-         "    rejects the password; the password is stored protected. Uses the network.\n"},
+         "    rejects the password; the password is stored protected. Without network the\n"
+         "    password is stored unchecked, and it says so. Uses the network.\n"},
         {"account list", "account list", "    Prints the user name of every stored account, one per line.\n"},
+        {"account password", "account password NAME",
+         "    Gives a stored account a new password, read as `account add` reads it, checked by a\n"
+         "    sign-in as an addition is (stored unchecked, with a warning, without network). The\n"
+         "    account's offers and plans stay. A running window or `run` uses it from its next\n"
+         "    day's run. Uses the network.\n"},
         {"account delete", "account delete NAME [--yes]",
-         "    Deletes the account and all its offers. On a terminal it asks first; elsewhere\n"
-         "    --yes must confirm it.\n"},
+         "    Deletes the account and all its offers, naming how many. On a terminal it asks\n"
+         "    first; elsewhere --yes must confirm it.\n"},
         {"fetch", "fetch NAME",
          "    Downloads every valid offer of the account from the marketplace and replaces its\n"
          "    stored offers (planned times included). A download that fails or falls short\n"
@@ -72,9 +78,12 @@ const std::vector<CommandEntry>& Commands() {
          "    time that had passed; \"immediate\" for a repost by hand; \"sign-in refused\";\n"
          "    \"reposted elsewhere\" by another program). Kept for 90 days.\n"},
         {"status", "status [--csv]",
-         "    Prints where each account stands today, one per line: user, planned offers,\n"
-         "    reposted today, failed today (and not reposted since), waiting (planned, not yet\n"
-         "    reposted), next planned time and its GID (empty when nothing more is due today).\n"},
+         "    Prints where each account stands today in offers, one per line: user, planned\n"
+         "    offers, those Vemto reposted today, failed today (and not reposted since), waiting\n"
+         "    (still to go today, later tries included), marketplace (listed as reposted today by\n"
+         "    the marketplace itself, not sent again), next planned time and its GID (empty when\n"
+         "    nothing more is due at a later time today). reposted + waiting + marketplace =\n"
+         "    planned.\n"},
         {"options",
          "options [--autorun on|off] [--power-off on|off] [--clock on|off] [--dingtalk set|off]\n"
          "                [--wecom set|off]",
@@ -106,8 +115,8 @@ const std::vector<CommandEntry>& Commands() {
          "    its environment; it never holds a repost up (at most 4 at once, each stopped after\n"
          "    2 minutes). Holds the database's lock: while the window or\n"
          "    another `vemto-cli run` uses the database it says so and ends. Plans changed while\n"
-         "    it runs are taken by the next day's run; accounts added or deleted meanwhile only\n"
-         "    when it is started again. A stop ends it with status 0 (with --once: 130).\n"
+         "    it runs are taken by the next day's run, as are accounts added, deleted or given a\n"
+         "    new password meanwhile. A stop ends it with status 0 (with --once: 130).\n"
          "    Uses the network.\n"},
     };
     return commands;

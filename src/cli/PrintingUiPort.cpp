@@ -44,7 +44,13 @@ void PrintingUiPort::runLockChanged(bool locked) {
         }
     }
     changed_.notify_all();
-    event(locked ? "run-started" : "run-ended");
+    if (!locked) {
+        event("run-ended"); // run-started is told for each run by runBegan
+    }
+}
+
+void PrintingUiPort::runBegan() {
+    event("run-started");
 }
 
 bool PrintingUiPort::waitForRunEnd(std::stop_token stop) {

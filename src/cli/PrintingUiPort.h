@@ -38,6 +38,7 @@ public:
     void offerReposted(const std::string& gid, const std::string& userName) override;
     void repostedMarksCleared() override;
     void runLockChanged(bool locked) override;
+    void runBegan() override;
     void accountSignedIn(const std::string& userName, bool signedIn) override;
     void repostAttemptsFailed(const std::string& gid, const std::string& userName) override;
     void repostSent(const std::string& gid, const std::string& userName, double secondsLate) override;

@@ -23,6 +23,7 @@ const std::map<std::string, CommandFunction, std::less<>>& CommandTable() {
     static const std::map<std::string, CommandFunction, std::less<>> table = {
         {"account add", AccountAddCommand},
         {"account list", AccountListCommand},
+        {"account password", AccountPasswordCommand},
         {"account delete", AccountDeleteCommand},
         {"fetch", FetchCommand},
         {"offers", OffersCommand},

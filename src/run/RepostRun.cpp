@@ -65,6 +65,7 @@ void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& co
             }
         }
         services_.events.runLockChanged(true);
+        services_.events.runBegan();
     }
     {
         std::stop_callback stopWithCaller(caller, [run] { run->stop.request_stop(); });

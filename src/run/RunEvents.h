@@ -17,6 +17,10 @@ public:
     // account) are disabled while locked is true.
     virtual void runLockChanged(bool locked) = 0;
 
+    // A run has begun: every run, the day's run that takes over from a run still going too (the
+    // lock then stays on).
+    virtual void runBegan() {}
+
     // Progress notes for people watching an unattended run (the command line prints them);
     // the window ignores them.
     virtual void accountSignedIn(const std::string& /*userName*/, bool /*signedIn*/) {}

@@ -81,16 +81,18 @@ std::string WriteValues(std::vector<int> values) {
 }
 
 // A minute value 0-9 already stands for every minute ending in its digit, so a two-digit
-// value ending in such a digit adds nothing.
-std::string ReduceMinuteRule(std::string_view working) {
-    std::string result = " ";
+// value ending in such a digit adds nothing: those values, "%d " each.
+std::string CoveredMinutes(std::string_view working) {
+    std::string oneDigit = " ";
+    std::string covered;
     for (std::string_view token : Tokens(working)) {
-        if (token.size() == 2 && result.find(std::string{' ', token[1], ' '}) != std::string::npos) {
-            continue;
+        if (token.size() == 2 && oneDigit.find(std::string{' ', token[1], ' '}) != std::string::npos) {
+            covered.append(token).append(" ");
+        } else if (token.size() == 1) {
+            oneDigit.append(token).append(" ");
         }
-        result.append(token).append(" ");
     }
-    return std::string(TrimSpaces(result)) + ' ';
+    return covered;
 }
 
 } // namespace
@@ -107,9 +109,17 @@ std::optional<std::string> NormalizeRuleText(std::string_view typed, RuleKind ki
     }
     workingText = WriteValues(*values);
     if (kind == RuleKind::Minute) {
-        workingText = ReduceMinuteRule(workingText);
+        if (const std::string covered = CoveredMinutes(workingText); !covered.empty()) {
+            return CoveredMinutesMessage(TrimSpaces(covered));
+        }
     }
     return std::nullopt;
+}
+
+std::string CoveredMinutesMessage(std::string_view coveredMinutes) {
+    return "分钟 " + std::string(coveredMinutes) +
+           " 已包含在一位数的分钟里（一位数 N 表示尾数为 N 的每一分钟，如 5 表示 05、15、25、35、45、55 "
+           "分），请删去";
 }
 
 } // namespace vemto

@@ -3,6 +3,7 @@
 #include "schedule/RuleValues.h"
 #include "schedule/TimeWindow.h"
 
+#include <set>
 #include <vector>
 
 namespace vemto {
@@ -63,6 +64,24 @@ Slots FirstPass(std::size_t count, const std::vector<TimeWindow>& windows,
 }
 
 } // namespace
+
+int RuleMomentsPerHour(std::string_view minuteRule, std::string_view secondRule) {
+    std::set<int> minutes;
+    for (int value : ReadRuleValues(minuteRule)) {
+        for (int minute : CandidateMinutes(value)) {
+            if (IsClockPart(minute)) {
+                minutes.insert(minute);
+            }
+        }
+    }
+    std::set<int> seconds;
+    for (int value : ReadRuleValues(secondRule)) {
+        if (IsClockPart(value)) {
+            seconds.insert(value);
+        }
+    }
+    return static_cast<int>(minutes.size() * seconds.size());
+}
 
 std::optional<Slots> RuleTimes(std::size_t count, std::string_view windowText, std::string_view minuteRule,
                                std::string_view secondRule) {

@@ -4,10 +4,19 @@
 #include "schedule/Slots.h"
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 #include <vector>
 
 namespace vemto {
+
+// The longest interval the simple setting takes: a day.
+inline constexpr int kLongestIntervalSeconds = 86400;
+inline constexpr std::string_view kIntervalMessage = "请输入间隔秒数（正整数）";
+
+// The interval typed in the simple setting: digits alone (full-width digits too, as a Chinese
+// input method types them), spaces around them ignored, 1 to a day. Nothing for anything else.
+std::optional<int> IntervalSecondsFromText(std::string_view typed);
 
 // The times of the simple setting: the picker's shown text (a leading "0" when it is not 8
 // characters long), then each time the one before plus intervalSeconds, wrapping past midnight.

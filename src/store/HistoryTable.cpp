@@ -1,5 +1,7 @@
 #include "store/HistoryTable.h"
 
+#include <algorithm>
+
 namespace vemto {
 
 namespace {
@@ -50,13 +52,30 @@ std::vector<HistoryEntry> HistoryTable::day(std::string_view date, std::optional
 }
 
 std::vector<std::pair<std::string, std::string>> HistoryTable::failedOffers(std::string_view date) {
+    return offersWithResult(date, OutcomeWord(RepostOutcome::Failed));
+}
+
+std::vector<std::pair<std::string, std::string>> HistoryTable::repostedOffers(std::string_view date) {
+    return offersWithResult(date, OutcomeWord(RepostOutcome::Reposted));
+}
+
+std::vector<std::pair<std::string, std::string>> HistoryTable::offersWithResult(std::string_view date,
+                                                                                std::string_view result) {
     std::vector<std::pair<std::string, std::string>> offers;
     for (const auto row : store_.query("SELECT DISTINCT UNAME, GID FROM tbl_history "
-                                       "WHERE HTIME BETWEEN ? AND ? AND HRESULT = 'failed'",
-                                       {DayStart(date), DayEnd(date)})) {
+                                       "WHERE HTIME BETWEEN ? AND ? AND HRESULT = ?",
+                                       {DayStart(date), DayEnd(date), result})) {
         offers.emplace_back(row.text("UNAME"), row.text("GID"));
     }
     return offers;
+}
+
+std::vector<HistoryEntry> HistoryTable::failuresSince(std::string_view date, std::string_view since,
+                                                      int limit) {
+    const std::string from = std::max(DayStart(date), std::string(since));
+    return select(
+        "WHERE HTIME BETWEEN ? AND ? AND HRESULT = 'failed' ORDER BY HTIME DESC, rowid DESC LIMIT ?",
+        {from, DayEnd(date), limit});
 }
 
 std::optional<HistoryEntry> HistoryTable::lastFailure(std::string_view date) {

@@ -22,13 +22,19 @@ public:
     std::vector<HistoryEntry> day(std::string_view date, std::optional<std::string_view> userName = {});
     // The offers (user name and GID) with a failed attempt on date.
     std::vector<std::pair<std::string, std::string>> failedOffers(std::string_view date);
+    // The offers (user name and GID) reposted on date.
+    std::vector<std::pair<std::string, std::string>> repostedOffers(std::string_view date);
     // The newest failure on date, if any.
     std::optional<HistoryEntry> lastFailure(std::string_view date);
+    // The failures on date at or after since ("%Y-%m-%d %H:%M:%S"), newest first, at most limit.
+    std::vector<HistoryEntry> failuresSince(std::string_view date, std::string_view since, int limit);
     // Removes the rows of dates before date; returns how many.
     int removeBefore(std::string_view date);
 
 private:
     std::vector<HistoryEntry> select(std::string_view where, const SqlParams& params);
+    std::vector<std::pair<std::string, std::string>> offersWithResult(std::string_view date,
+                                                                      std::string_view result);
 
     LocalStore& store_;
 };

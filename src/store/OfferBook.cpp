@@ -6,6 +6,8 @@
 #include "store/UserTable.h"
 #include "system/LocalCalendar.h"
 
+#include <algorithm>
+
 namespace vemto {
 
 OfferBook::OfferBook(LocalStore& store, OfferBookEvents& events) : store_(store), events_(events) {}
@@ -15,36 +17,96 @@ std::size_t OfferBook::load(const std::string& userName, const std::string& pass
     std::size_t position = 0;
     {
         std::lock_guard change(changeMutex_);
-        std::optional<std::vector<OfferRecord>> offers;
-        std::optional<std::vector<std::string>> categories;
-        try {
-            OfferTable table(store_);
-            offers = table.accountOffers(userName);
-            categories = table.categories(userName);
-        } catch (const StoreError& error) {
-            failure = error;
-        }
-        {
-            std::lock_guard lock(memoryMutex_);
-            position = positionOf(userName).value_or(accounts_.size());
-            if (position == accounts_.size()) {
-                append(Account{userName, {}, {}, {}});
-            }
-            accounts_[position].password = password;
-            if (offers) {
-                setOffers(position, std::move(*offers));
-            }
-            if (categories) {
-                accounts_[position].categories = std::move(*categories);
-            }
-        }
-        events_.accountLoaded(userName);
+        position = loadHeld(userName, password, failure);
     }
     if (failure) {
         // Told once nothing is held: the box may wait for a click.
         messenger.showMessage(DatabaseErrorMessage(*failure));
     }
     return position;
+}
+
+std::size_t OfferBook::loadHeld(const std::string& userName, const std::string& password,
+                                std::optional<StoreError>& failure) {
+    std::optional<std::vector<OfferRecord>> offers;
+    std::optional<std::vector<std::string>> categories;
+    try {
+        OfferTable table(store_);
+        offers = table.accountOffers(userName);
+        categories = table.categories(userName);
+    } catch (const StoreError& error) {
+        failure = error;
+    }
+    std::size_t position = 0;
+    {
+        std::lock_guard lock(memoryMutex_);
+        position = positionOf(userName).value_or(accounts_.size());
+        if (position == accounts_.size()) {
+            append(Account{userName, {}, {}, {}});
+        }
+        accounts_[position].password = password;
+        if (offers) {
+            setOffers(position, std::move(*offers));
+        }
+        if (categories) {
+            accounts_[position].categories = std::move(*categories);
+        }
+    }
+    events_.accountLoaded(userName);
+    return position;
+}
+
+void OfferBook::followStoredAccounts(const PasswordVault& vault, Messenger& messenger) {
+    std::optional<StoreError> failure;
+    {
+        std::lock_guard change(changeMutex_);
+        const std::vector<StoredUser> stored = UserTable(store_).all(vault);
+        for (const std::string& name : accountNames()) {
+            const bool kept = std::any_of(stored.begin(), stored.end(),
+                                          [&](const StoredUser& user) { return user.userName == name; });
+            if (!kept) {
+                forgetHeld(name);
+            }
+        }
+        for (const StoredUser& user : stored) {
+            if (!user.password) {
+                continue; // the key is gone: memory keeps the password it holds, if any
+            }
+            if (findAccount(user.userName)) {
+                std::lock_guard lock(memoryMutex_);
+                accounts_[*positionOf(user.userName)].password = *user.password;
+            } else {
+                loadHeld(user.userName, *user.password, failure);
+            }
+        }
+    }
+    if (failure) {
+        messenger.showMessage(DatabaseErrorMessage(*failure));
+    }
+}
+
+void OfferBook::forgetHeld(const std::string& userName) {
+    {
+        std::lock_guard lock(memoryMutex_);
+        const auto position = positionOf(userName);
+        if (!position) {
+            return;
+        }
+        accounts_[*position].clear();
+        identifiers_[*position].clear();
+        positions_.erase(userName);
+    }
+    events_.accountRemoved(userName);
+}
+
+void OfferBook::changePassword(PasswordVault& vault, const std::string& userName,
+                               const std::string& password) {
+    std::lock_guard change(changeMutex_);
+    UserTable(store_).updatePassword(vault, userName, password);
+    std::lock_guard lock(memoryMutex_);
+    if (const auto position = positionOf(userName)) {
+        accounts_[*position].password = password;
+    }
 }
 
 std::size_t OfferBook::addAccount(PasswordVault& vault, const std::string& userName,

@@ -46,6 +46,14 @@ public:
     // Stores a new account, its password protected by vault, and adds it without offers. Throws
     // std::runtime_error too, when the key file cannot be made.
     std::size_t addAccount(PasswordVault& vault, const std::string& userName, const std::string& password);
+    // Another program may have added or deleted accounts, or given one a new password, since they
+    // were loaded: memory follows the stored accounts. A new one is loaded with its offers, a
+    // deleted one leaves memory (its record stays, empty), a changed password replaces the one
+    // held. An account whose stored password cannot be opened keeps what memory holds. A store
+    // error reading an account's offers is shown on messenger.
+    void followStoredAccounts(const PasswordVault& vault, Messenger& messenger);
+    // Stores a new password for userName, protected by vault, and holds it; offers and plans stay.
+    void changePassword(PasswordVault& vault, const std::string& userName, const std::string& password);
     // Deletes the account and every offer of it; its record stays, empty.
     void deleteAccount(const std::string& userName);
     // Deletes every offer of userName, loaded or not; a loaded account keeps its categories.
@@ -121,6 +129,10 @@ private:
         std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
     };
 
+    // The two below expect changeMutex_ held. loadHeld keeps a store error in failure.
+    std::size_t loadHeld(const std::string& userName, const std::string& password,
+                         std::optional<StoreError>& failure);
+    void forgetHeld(const std::string& userName);
     // The helpers below expect memoryMutex_ held.
     std::optional<std::size_t> positionOf(std::string_view userName) const;
     std::optional<OfferRecord> offerIn(std::string_view userName, std::string_view gid) const;

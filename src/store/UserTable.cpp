@@ -23,6 +23,11 @@ void UserTable::insert(PasswordVault& vault, std::string_view userName, std::str
                    {userName, vault.protect(password)});
 }
 
+void UserTable::updatePassword(PasswordVault& vault, std::string_view userName, std::string_view password) {
+    store_.execute("UPDATE tbl_user SET password = ? WHERE username = ?",
+                   {vault.protect(password), userName});
+}
+
 void UserTable::remove(std::string_view userName) {
     store_.execute("DELETE FROM tbl_user WHERE username = ?", {userName});
 }

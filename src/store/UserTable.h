@@ -29,6 +29,8 @@ public:
     std::vector<std::string> names();
     // Adds an account with the password in its protected form.
     void insert(PasswordVault& vault, std::string_view userName, std::string_view password);
+    // Gives the account a new password, stored in its protected form.
+    void updatePassword(PasswordVault& vault, std::string_view userName, std::string_view password);
     // Deletes the account rows of a user name.
     void remove(std::string_view userName);
 

@@ -7,10 +7,17 @@
 
 namespace vemto {
 
-CDlgAddUser::CDlgAddUser(PageContext context, QWidget* parent)
-    : QDialog(parent), context_(context), ui_(std::make_unique<Ui::CDlgAddUser>()) {
+CDlgAddUser::CDlgAddUser(PageContext context, QWidget* parent, const QString& passwordOf)
+    : QDialog(parent), context_(context), passwordOf_(passwordOf), ui_(std::make_unique<Ui::CDlgAddUser>()) {
     ui_->setupUi(this);
     setWindowIcon(ApplicationIcon());
+    if (changesPassword()) {
+        setObjectName(QStringLiteral("changePasswordDialog"));
+        setWindowTitle(QStringLiteral("修改密码"));
+        ui_->userNameEdit->setText(passwordOf_);
+        ui_->userNameEdit->setReadOnly(true);
+        ui_->passwordEdit->setFocus();
+    }
     connect(ui_->okButton, &QPushButton::clicked, this, &CDlgAddUser::addAccount);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -22,15 +29,15 @@ void CDlgAddUser::addAccount() {
     if (isBusy()) {
         return;
     }
-    // The texts are taken as they are, without trimming.
-    const QString userName = ui_->userNameEdit->text();
+    // The core trims the name; the list shows it as stored.
+    const QString userName = ui_->userNameEdit->text().trimmed();
     const std::string password = ui_->passwordEdit->text().toStdString();
     setBusy(true);
     VemtoCore& core = context_.core;
     adding_.start(
         this,
-        [&core, name = userName.toStdString(), password](std::stop_token stop) {
-            return core.addAccount(name, password, stop);
+        [&core, name = userName.toStdString(), password, change = changesPassword()](std::stop_token stop) {
+            return change ? core.changePassword(name, password, stop) : core.addAccount(name, password, stop);
         },
         [this, userName](bool added) { finishAdding(added, userName); });
 }
@@ -38,13 +45,15 @@ void CDlgAddUser::addAccount() {
 void CDlgAddUser::finishAdding(bool added, const QString& userName) {
     setBusy(false);
     if (added) {
-        context_.port.accountAdded(userName);
+        if (!changesPassword()) {
+            context_.port.accountAdded(userName);
+        }
         accept();
     }
 }
 
 void CDlgAddUser::setBusy(bool busy) {
-    ui_->userNameEdit->setEnabled(!busy);
+    ui_->userNameEdit->setEnabled(!busy && !changesPassword());
     ui_->passwordEdit->setEnabled(!busy);
     ui_->okButton->setEnabled(!busy);
     ui_->cancelButton->setEnabled(!busy);

@@ -103,10 +103,16 @@ void CDlgGetInfo::ClearAccountOffers() {
         return;
     }
     const QString userName = ui_->userCombo->currentText();
-    const std::optional<Account> account = context_.core.loadedAccount(userName.toStdString());
-    const bool hadOffers = account && !account->offers.empty();
-    if (context_.core.clearAccountOffers(userName.toStdString())) {
-        context_.port.accountOffersCleared(userName, hadOffers);
+    const std::string name = userName.toStdString();
+    const std::optional<Account> account = context_.core.loadedAccount(name);
+    const std::size_t count = account ? account->offers.size() : 0;
+    if (!MessageBoxService::askBeforeDeleting(window(),
+                                              QString::fromStdString(ClearOffersQuestion(name, count)))) {
+        return;
+    }
+    if (context_.core.clearAccountOffers(name)) {
+        context_.port.accountOffersCleared(userName, count > 0);
+        MessageBoxService::showMessage(window(), QString::fromStdString(OffersClearedMessage(name, count)));
     }
 }
 

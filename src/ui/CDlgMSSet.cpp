@@ -1,6 +1,8 @@
 #include "ui/CDlgMSSet.h"
 
 #include "app/VemtoCore.h"
+#include "schedule/NormalizeRuleText.h"
+#include "schedule/RuleTimes.h"
 #include "ui/ApplicationIcon.h"
 #include "ui/MessageBoxService.h"
 #include "ui_CDlgMSSet.h"
@@ -15,6 +17,8 @@ CDlgMSSet::CDlgMSSet(VemtoCore& core, QWidget* owner)
     setWindowIcon(ApplicationIcon());
     connect(ui_->okButton, &QPushButton::clicked, this, &CDlgMSSet::confirm);
     connect(ui_->cancelButton, &QPushButton::clicked, this, &QDialog::reject);
+    connect(ui_->minuteEdit, &QLineEdit::textChanged, this, &CDlgMSSet::showPreview);
+    connect(ui_->secondEdit, &QLineEdit::textChanged, this, &CDlgMSSet::showPreview);
 }
 
 CDlgMSSet::~CDlgMSSet() = default;
@@ -25,6 +29,19 @@ void CDlgMSSet::showWithCurrentRules() {
     ui_->minuteEdit->setText(QString::fromStdString(current.minuteRule));
     ui_->secondEdit->setText(QString::fromStdString(current.secondRule));
     open();
+}
+
+void CDlgMSSet::showPreview() {
+    std::string minutes;
+    std::string seconds;
+    std::optional<std::string> problem =
+        NormalizeRuleText(ui_->minuteEdit->text().toStdString(), RuleKind::Minute, minutes);
+    if (!problem) {
+        problem = NormalizeRuleText(ui_->secondEdit->text().toStdString(), RuleKind::Second, seconds);
+    }
+    ui_->rulesPreviewLabel->setText(
+        problem ? QString::fromStdString(*problem)
+                : QStringLiteral("每小时 %1 个时刻").arg(RuleMomentsPerHour(minutes, seconds)));
 }
 
 void CDlgMSSet::confirm() {

@@ -33,6 +33,9 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // "每小时 N 个时刻" for what is typed now, or what is wrong with it.
+    void showPreview();
+
     VemtoCore& core_;
     std::unique_ptr<Ui::CDlgMSSet> ui_;
     PublishRuleEditor editor_;

@@ -28,7 +28,6 @@ private:
     VemtoCore& core_;
     CDlgTimeSetting& offerList_;
     std::unique_ptr<Ui::CDlgSimpleSet> ui_;
-    int interval_ = 60; // the last interval taken from the edit
 };
 
 } // namespace vemto

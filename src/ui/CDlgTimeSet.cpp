@@ -12,6 +12,10 @@
 
 namespace vemto {
 
+namespace {
+constexpr const char* kNoTimeWindowMessage = "请先添加至少一个时间段（例如 08:00:00 至 20:00:00），再按完成";
+} // namespace
+
 CDlgTimeSet::CDlgTimeSet(VemtoCore& core, CDlgTimeSetting& offerList)
     : QDialog(offerList.window()), core_(core), offerList_(offerList),
       ui_(std::make_unique<Ui::CDlgTimeSet>()), rulesDialog_(nullptr) {
@@ -54,6 +58,12 @@ void CDlgTimeSet::deleteSelectedWindow() {
     if (selected < 0 || !ui_->windowList->item(selected)->isSelected()) {
         return;
     }
+    if (ui_->windowList->count() == 1) {
+        // Without a window nothing can be planned: the last one is kept until another is added.
+        MessageBoxService::showMessage(
+            this, QStringLiteral("至少要保留一个时间段：请先添加新的时间段，再删除这一个"));
+        return;
+    }
     std::vector<std::string> items = windowItems();
     std::string text = core_.timeWindowText();
     DeleteTimeWindow(items, static_cast<std::size_t>(selected), text);
@@ -72,6 +82,10 @@ void CDlgTimeSet::openRulesDialog() {
 void CDlgTimeSet::finish() {
     if (!core_.hasStore()) {
         accept();
+        return;
+    }
+    if (windowItems().empty()) {
+        MessageBoxService::showMessage(this, QString::fromUtf8(kNoTimeWindowMessage));
         return;
     }
     ScheduleRequest request;

@@ -207,6 +207,9 @@ void CDlgTimeSetting::chooseCategory() {
 }
 
 void CDlgTimeSetting::showAll() {
+    // Every offer: a search text left in its box would read as applied.
+    ui_->containsEdit->clear();
+    ui_->excludesEdit->clear();
     ClearSelection(*ui_->userCombo);
     SetItems(*ui_->categoryCombo, {});
     model_->clear(); // the old rows go before the new ones are made: one list in memory, not two
@@ -264,8 +267,9 @@ bool CDlgTimeSetting::showContextMenu(const QPoint& position) {
 
 bool CDlgTimeSetting::exportCsv() {
     return ExportModelAsCsv(this, *model_,
-                            {OfferTableModel::Number, OfferTableModel::Title, OfferTableModel::PlannedTime,
-                             OfferTableModel::Status, OfferTableModel::Category, OfferTableModel::User},
+                            {OfferTableModel::Number, OfferTableModel::OfferId, OfferTableModel::Title,
+                             OfferTableModel::PlannedTime, OfferTableModel::Status, OfferTableModel::Category,
+                             OfferTableModel::User},
                             QStringLiteral("信息列表.csv"));
 }
 
@@ -279,6 +283,14 @@ void CDlgTimeSetting::repostSelectedNow() {
         const OfferRecord& offer = model_->offer(static_cast<int>(row));
         selection.push_back({static_cast<int>(row), offer.gid, offer.uname.str(), offer.repostUrl(),
                              offer.reposted, offer.gname.str(), offer.sendTime.str()});
+    }
+    const bool allReposted = std::all_of(selection.begin(), selection.end(),
+                                         [](const SelectedOffer& offer) { return offer.reposted; });
+    if (!selection.empty() && allReposted) {
+        // Each offer goes once a day: say so rather than do nothing without a word.
+        MessageBoxService::showMessage(window(),
+                                       QStringLiteral("选中的信息今天都已重发过，每条信息每天只重发一次"));
+        return;
     }
     if (!selection.empty() && context_.core.startImmediateRepost(std::move(selection), context_.port)) {
         immediateRepostGoing_ = true;

@@ -1,5 +1,6 @@
 #include "ui/CSETTING.h"
 
+#include "app/AccountActions.h"
 #include "app/VemtoCore.h"
 #include "model/ChatRobots.h"
 #include "store/StoreError.h"
@@ -14,6 +15,8 @@ CSETTING::CSETTING(PageContext context, QWidget* parent)
     ui_->setupUi(this);
     setObjectName(QStringLiteral("settingsPage"));
     connect(ui_->addUserButton, &QPushButton::clicked, this, &CSETTING::addUserRequested);
+    connect(ui_->changePasswordButton, &QPushButton::clicked, this, &CSETTING::changePassword);
+    connect(ui_->shutdownCheck, &QCheckBox::clicked, this, &CSETTING::confirmPowerOff);
     connect(ui_->deleteUserButton, &QPushButton::clicked, this, &CSETTING::deleteUser);
     connect(ui_->aboutButton, &QPushButton::clicked, this, &CSETTING::aboutRequested);
     connect(ui_->saveRobotsButton, &QPushButton::clicked, this, &CSETTING::saveRobots);
@@ -125,13 +128,15 @@ void CSETTING::sendTestMessage() {
 }
 
 void CSETTING::clearRobots() {
-    if (!MessageBoxService::askOkCancel(window(),
-                                        QStringLiteral("确定要清除群机器人设置吗？清除后不再向群里发通知。"),
-                                        QStringLiteral("确认"), QMessageBox::Question)) {
+    if (!MessageBoxService::askBeforeDeleting(
+            window(),
+            QStringLiteral(
+                "将清除钉钉和企业微信群机器人的地址和密钥，之后不再向群里发通知。\n确定要清除吗？"))) {
         return;
     }
     if (context_.core.saveChatRobots({})) {
         showStoredRobots();
+        MessageBoxService::showMessage(window(), QStringLiteral("已清除群机器人设置"));
     }
 }
 
@@ -146,14 +151,40 @@ void CSETTING::deleteUser() {
         MessageBoxService::showMessage(window(), QStringLiteral("请选择要删除的用户"));
         return;
     }
-    if (!MessageBoxService::askOkCancel(window(), QStringLiteral("确定要删除该用户以及用户的所有数据吗?"),
-                                        QStringLiteral("确认"), QMessageBox::Information)) {
+    const QString userName = selected->text();
+    const std::string name = userName.toStdString();
+    const std::optional<Account> account = context_.core.loadedAccount(name);
+    const std::size_t count = account ? account->offers.size() : 0;
+    if (!MessageBoxService::askBeforeDeleting(window(),
+                                              QString::fromStdString(DeleteAccountQuestion(name, count)))) {
         return;
     }
-    const QString userName = selected->text();
     delete ui_->userList->takeItem(ui_->userList->row(selected));
-    const bool deleted = context_.core.deleteAccount(userName.toStdString());
+    const bool deleted = context_.core.deleteAccount(name);
     context_.port.accountDeleted(userName, deleted);
+    if (deleted) {
+        MessageBoxService::showMessage(window(), QString::fromStdString(AccountDeletedMessage(name, count)));
+    }
+}
+
+void CSETTING::confirmPowerOff(bool turnedOn) {
+    if (turnedOn &&
+        !MessageBoxService::askOkCancel(
+            window(),
+            QStringLiteral(
+                "打开后，每天所有计划信息处理完就会关闭这台电脑（下次启动程序起生效）。\n确定要打开吗？"),
+            QStringLiteral("确认"), QMessageBox::Warning)) {
+        ui_->shutdownCheck->setChecked(false);
+    }
+}
+
+void CSETTING::changePassword() {
+    QListWidgetItem* selected = ui_->userList->currentItem();
+    if (selected == nullptr || !selected->isSelected()) {
+        MessageBoxService::showMessage(window(), QString::fromUtf8(kChooseAccountForPasswordMessage));
+        return;
+    }
+    Q_EMIT changePasswordRequested(selected->text());
 }
 
 void CSETTING::setRunLocked(bool locked) {

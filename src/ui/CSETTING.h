@@ -37,12 +37,17 @@ public:
 
     // "删除用户".
     void deleteUser();
+    // "修改密码": asks the window for the dialog of the selected account.
+    void changePassword();
+    // Turning "执行完任务自动关机" on asks first: it powers the computer off every day.
+    void confirmPowerOff(bool turnedOn);
     // A repost run locks "添加用户" and "删除用户" while it goes.
     void setRunLocked(bool locked);
 
 Q_SIGNALS:
     // "添加用户" and "关于": the window opens the add dialog and the About box.
     void addUserRequested();
+    void changePasswordRequested(const QString& userName);
     void aboutRequested();
 
 private:

@@ -84,12 +84,17 @@ void CVemtoDlg::addPages() {
     // A download keeps the pages as they are until it ends.
     connect(getInfo_, &CDlgGetInfo::downloadGoingChanged, ui_->tabSheet, &QWidget::setDisabled);
     connect(setting_, &CSETTING::addUserRequested, this, &CVemtoDlg::openAddUserDialog);
+    connect(setting_, &CSETTING::changePasswordRequested, this, &CVemtoDlg::openChangePasswordDialog);
     connect(setting_, &CSETTING::aboutRequested, this, &CVemtoDlg::openAboutBox);
 }
 
 void CVemtoDlg::connectTray() {
     connect(tray_, &TrayIcon::showWindowRequested, this, &CVemtoDlg::showFromTray);
     connect(tray_, &TrayIcon::aboutRequested, this, &CVemtoDlg::openAboutBox);
+    connect(tray_, &TrayIcon::runRequested, timeSetting_, &CDlgTimeSetting::startRun);
+    connect(tray_, &TrayIcon::stopRequested, timeSetting_, &CDlgTimeSetting::stopRun);
+    // Queued: the window comes back from the tray first, then asks "是否要退出 Vemto ?".
+    connect(tray_, &TrayIcon::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void CVemtoDlg::connectPort() {
@@ -118,14 +123,15 @@ void CVemtoDlg::setTrayAvailability(std::function<bool()> available) {
 }
 
 void CVemtoDlg::start() {
-    show();
-    if (trayAvailable_()) {
-        tray_->show();
-    }
+    // A second copy says so before any window of its own shows.
     if (!takeDatabase()) {
         shutDown(1);
         Q_EMIT startupFinished(false);
         return;
+    }
+    show();
+    if (trayAvailable_()) {
+        tray_->show();
     }
     // The window takes input at once and shows each account as it is loaded; only what changes
     // accounts, offers or options waits until all of them are in memory.
@@ -149,7 +155,7 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
     }
     setting_->setOptions(core_.options());
     setting_->showStoredRobots();
-    showSingleAccount();
+    showFirstAccount();
     setStartupLocked(false);
     refreshDayStatus();
     statusTimer_->start();
@@ -172,10 +178,11 @@ void CVemtoDlg::showLoadedAccount() {
     ui_->tabSheet->showPage(kOfferListPage);
 }
 
-void CVemtoDlg::showSingleAccount() {
-    // The accounts are in the choosers already, each added as it was loaded.
+void CVemtoDlg::showFirstAccount() {
+    // The accounts are in the choosers already, each added as it was loaded. The first one's
+    // offers are listed, so the list never opens empty after a restart.
     const std::vector<std::string> names = core_.accountNames();
-    if (names.size() == 1) {
+    if (!names.empty()) {
         const QString name = QString::fromStdString(names.front());
         timeSetting_->showAccount(name);
         getInfo_->chooseAccount(name);
@@ -188,6 +195,7 @@ void CVemtoDlg::setRunLocked(bool locked) {
     getInfo_->setRunLocked(locked);
     timeSetting_->setRunLocked(locked);
     setting_->setRunLocked(locked);
+    tray_->setRunLocked(locked);
 }
 
 void CVemtoDlg::showNetworkWait(const QString& userName, bool waiting) {
@@ -254,6 +262,12 @@ void CVemtoDlg::openAboutBox() {
 
 void CVemtoDlg::openAddUserDialog() {
     auto* dialog = new CDlgAddUser(PageContext{core_, port_}, this);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->open();
+}
+
+void CVemtoDlg::openChangePasswordDialog(const QString& userName) {
+    auto* dialog = new CDlgAddUser(PageContext{core_, port_}, this, userName);
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->open();
 }

@@ -68,8 +68,8 @@ private:
     // Takes the database for this program alone; false (shown) when another program holds it.
     bool takeDatabase();
     void finishStartup(VemtoCore::StartupOutcome outcome);
-    // With one account its offers are listed at once; with more, the user chooses.
-    void showSingleAccount();
+    // The first loaded account's offers are listed, and it is chosen on the download page.
+    void showFirstAccount();
     // While the start-up loads, what would change accounts, offers or options waits.
     void setStartupLocked(bool locked);
     // A stored account the start-up has loaded (the pages list it themselves): the first one
@@ -88,6 +88,7 @@ private:
     void showNetworkWait(const QString& userName, bool waiting);
     void openAboutBox();
     void openAddUserDialog();
+    void openChangePasswordDialog(const QString& userName);
     // Shows the window in its normal state, on top.
     void showFromTray();
 

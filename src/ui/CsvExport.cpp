@@ -1,9 +1,11 @@
 #include "ui/CsvExport.h"
 
 #include "app/CsvWriter.h"
+#include "ui/FileTypeByName.h"
 #include "ui/MessageBoxService.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QStandardPaths>
 
@@ -20,10 +22,27 @@ QString ChooseFile(QWidget* parent, const QString& suggestedName) {
     if (Chooser()) {
         return Chooser()(parent, suggestedName);
     }
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileDialog::getSaveFileName(parent, QStringLiteral("导出CSV"),
-                                        folder + QLatin1Char('/') + suggestedName,
-                                        QStringLiteral("CSV 文件 (*.csv)"));
+    // The documents folder, never the program's, where the database may lie. Qt's own dialog
+    // everywhere, with a provider that reads no file: a dialog of the desktop's runs in this
+    // process too and sniffs the files it lists.
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!QDir(folder).exists()) {
+        folder = QDir::homePath(); // a missing folder would make Qt start in the working folder
+    }
+    FileTypeByName fileTypes;
+    QFileDialog dialog(parent, QStringLiteral("导出CSV"), folder);
+    dialog.setNameFilters({QStringLiteral("CSV 文件 (*.csv)"), QStringLiteral("所有文件 (*)")});
+    dialog.setObjectName(QStringLiteral("csvSaveDialog"));
+    dialog.setOptions(QFileDialog::DontUseNativeDialog | QFileDialog::DontResolveSymlinks |
+                      QFileDialog::DontUseCustomDirectoryIcons);
+    dialog.setIconProvider(&fileTypes);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("csv"));
+    dialog.selectFile(suggestedName);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) {
+        return {};
+    }
+    return dialog.selectedFiles().constFirst();
 }
 
 std::vector<std::vector<std::string>> Rows(const QAbstractItemModel& model, const std::vector<int>& columns) {

@@ -10,8 +10,15 @@ QString Text(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString RunningText(bool running) {
-    return running ? QStringLiteral("运行中") : QStringLiteral("已停止");
+QString RunningText(const DayStatus& status, bool running) {
+    if (running) {
+        return QStringLiteral("运行中");
+    }
+    // The next day's run starts by itself: nothing is to be pressed.
+    if (status.dayDone()) {
+        return QStringLiteral("今日已完成 · 明天 %1 自动开始").arg(Text(status.total.firstPlannedTime));
+    }
+    return QStringLiteral("已停止");
 }
 
 QString RepostedText(const DayStatus& status) {
@@ -19,10 +26,14 @@ QString RepostedText(const DayStatus& status) {
 }
 
 QString NextText(const DayStatus& status) {
-    if (!status.total.next) {
-        return QStringLiteral("今日没有待重发的信息");
+    if (status.total.next) {
+        return QStringLiteral("下次：%1 %2")
+            .arg(Text(status.total.next->time), Text(status.total.next->title));
     }
-    return QStringLiteral("下次：%1 %2").arg(Text(status.total.next->time), Text(status.total.next->title));
+    if (status.total.waiting > 0) {
+        return QStringLiteral("等待重试 %1 条").arg(status.total.waiting);
+    }
+    return QStringLiteral("今日没有待重发的信息");
 }
 
 QString LastFailureText(const DayStatus& status) {
@@ -33,7 +44,12 @@ QString LastFailureText(const DayStatus& status) {
 }
 
 QStringList Parts(const DayStatus& status, bool running) {
-    QStringList parts{RunningText(running), RepostedText(status), NextText(status)};
+    QStringList parts{RunningText(status, running), RepostedText(status)};
+    if (status.total.markedByMarketplace > 0) {
+        // The marketplace's own mark, apart from Vemto's count: these are not sent again today.
+        parts.append(QStringLiteral("平台已重发 %1").arg(status.total.markedByMarketplace));
+    }
+    parts.append(NextText(status));
     if (status.lastFailure) {
         parts.append(LastFailureText(status));
     }

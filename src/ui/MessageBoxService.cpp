@@ -36,11 +36,13 @@ QString MessageBoxService::programCaption() {
     return QStringLiteral("Vemto");
 }
 
-std::optional<MessageBoxService::Answer>
-MessageBoxService::scriptedAnswer(const QString& text, const QString& caption, bool question) {
+std::optional<MessageBoxService::Answer> MessageBoxService::scriptedAnswer(const QString& text,
+                                                                           const QString& caption,
+                                                                           bool question,
+                                                                           bool cancelByDefault) {
     HookState& hook = Hook();
     std::lock_guard lock(hook.mutex);
-    hook.shown.append({text, caption.isEmpty() ? programCaption() : caption, question});
+    hook.shown.append({text, caption.isEmpty() ? programCaption() : caption, question, cancelByDefault});
     if (!hook.next.empty()) {
         const Answer answer = hook.next.front();
         hook.next.pop_front();
@@ -75,6 +77,18 @@ bool MessageBoxService::askOkCancel(QWidget* parent, const QString& text, const 
         return *answer == Answer::Ok;
     }
     QPointer<QMessageBox> box = makeBox(parent, text, caption, true, icon);
+    const bool ok = RunModal(*box) == QMessageBox::Ok;
+    delete box;
+    return ok;
+}
+
+bool MessageBoxService::askBeforeDeleting(QWidget* parent, const QString& text) {
+    const QString caption = QStringLiteral("确认删除");
+    if (const auto answer = scriptedAnswer(text, caption, true, true)) {
+        return *answer == Answer::Ok;
+    }
+    QPointer<QMessageBox> box = makeBox(parent, text, caption, true, QMessageBox::Warning);
+    box->setDefaultButton(QMessageBox::Cancel);
     const bool ok = RunModal(*box) == QMessageBox::Ok;
     delete box;
     return ok;

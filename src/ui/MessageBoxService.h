@@ -18,6 +18,7 @@ public:
         QString text;
         QString caption;
         bool question = false;
+        bool cancelByDefault = false; // a question whose Enter means 取消
     };
 
     // The caption of a box that has none of its own.
@@ -29,6 +30,9 @@ public:
     // A modal question with OK and Cancel (GUI thread); true for OK.
     static bool askOkCancel(QWidget* parent, const QString& text, const QString& caption,
                             QMessageBox::Icon icon = QMessageBox::Question);
+    // A question before something stored is deleted (GUI thread): 取消 is the default button, so
+    // Enter keeps everything; true for 确定.
+    static bool askBeforeDeleting(QWidget* parent, const QString& text);
     // Shows a box without waiting for it (GUI thread) and calls done(ok) once when it closes.
     // Returns the box, or null when the test hook answered at once.
     static QMessageBox* open(QWidget* parent, const QString& text, const QString& caption, bool question,
@@ -45,7 +49,8 @@ public:
     static void clearShown();
 
 private:
-    static std::optional<Answer> scriptedAnswer(const QString& text, const QString& caption, bool question);
+    static std::optional<Answer> scriptedAnswer(const QString& text, const QString& caption, bool question,
+                                                bool cancelByDefault = false);
     static QMessageBox* makeBox(QWidget* parent, const QString& text, const QString& caption, bool question,
                                 QMessageBox::Icon icon);
 };

@@ -144,6 +144,8 @@ QVariant OfferTableModel::headerData(int section, Qt::Orientation orientation, i
         return QStringLiteral("产品种类");
     case User:
         return QStringLiteral("用户");
+    case OfferId:
+        return QStringLiteral("信息ID");
     default:
         return QString();
     }

@@ -6,6 +6,7 @@
 #include "ui/HistoryChart.h"
 #include "ui/HistoryTableModel.h"
 
+#include <QCalendarWidget>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QHBoxLayout>
@@ -22,9 +23,10 @@ namespace vemto {
 
 namespace {
 
-const QStringList kSummaryTitles = {
-    QStringLiteral("用户名"), QStringLiteral("已定制"),   QStringLiteral("已重发"),  QStringLiteral("失败"),
-    QStringLiteral("等待"),   QStringLiteral("下次时间"), QStringLiteral("下次信息")};
+const QStringList kSummaryTitles = {QStringLiteral("用户名"),   QStringLiteral("已定制"),
+                                    QStringLiteral("已重发"),   QStringLiteral("失败"),
+                                    QStringLiteral("等待"),     QStringLiteral("平台已重发"),
+                                    QStringLiteral("下次时间"), QStringLiteral("下次信息")};
 
 QDate ParseDate(const std::string& text) {
     return QDate::fromString(QString::fromStdString(text), Qt::ISODate);
@@ -81,6 +83,7 @@ QWidget* RunHistoryPage::makeFilterBar() {
     dateEdit_ = new QDateEdit(bar);
     dateEdit_->setObjectName(QStringLiteral("historyDate"));
     dateEdit_->setCalendarPopup(true);
+    dateEdit_->calendarWidget()->setFirstDayOfWeek(Qt::Monday); // a Chinese calendar begins on 周一
     dateEdit_->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
     dateEdit_->setDate(ParseDate(core_.today()));
     userFilter_ = new QComboBox(bar);
@@ -158,6 +161,7 @@ void RunHistoryPage::showSummary(const std::vector<AccountDayStatus>& accounts) 
                                    QString::number(account.reposted),
                                    QString::number(account.failed),
                                    QString::number(account.waiting),
+                                   QString::number(account.markedByMarketplace),
                                    account.next ? QString::fromStdString(account.next->time) : QString(),
                                    account.next ? QString::fromStdString(account.next->title) : QString()};
         for (int column = 0; column < cells.size(); ++column) {

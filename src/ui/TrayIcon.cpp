@@ -2,6 +2,7 @@
 
 #include "ui/ApplicationIcon.h"
 
+#include <QAction>
 #include <QMenu>
 #include <QTimer>
 #include <QWidget>
@@ -26,14 +27,30 @@ QMenu* TrayIcon::makeMenu(QWidget& window) {
     menu->setObjectName(QStringLiteral("trayMenu"));
     QAction* show = menu->addAction(QStringLiteral("显示程序"));
     show->setObjectName(QStringLiteral("showAction"));
+    // The day's run from the tray, as the offer list's buttons do it.
+    runAction_ = menu->addAction(QStringLiteral("执行"));
+    runAction_->setObjectName(QStringLiteral("runAction"));
+    connect(runAction_, &QAction::triggered, this, &TrayIcon::runRequested);
+    stopAction_ = menu->addAction(QStringLiteral("停止"));
+    stopAction_->setObjectName(QStringLiteral("stopAction"));
+    stopAction_->setEnabled(false);
+    connect(stopAction_, &QAction::triggered, this, &TrayIcon::stopRequested);
     // The desktop may have no window menu to extend: the About box is offered here instead.
     QAction* about = menu->addAction(QStringLiteral("关于 Vemto(&A)..."));
     about->setObjectName(QStringLiteral("aboutAction"));
     connect(about, &QAction::triggered, this, &TrayIcon::aboutRequested);
+    QAction* quit = menu->addAction(QStringLiteral("退出"));
+    quit->setObjectName(QStringLiteral("quitAction"));
+    connect(quit, &QAction::triggered, this, &TrayIcon::quitRequested);
     // Whether an item was chosen or not, the window comes back once the menu closes.
     connect(menu, &QMenu::aboutToHide, this,
             [this] { QTimer::singleShot(0, this, [this] { Q_EMIT showWindowRequested(); }); });
     return menu;
+}
+
+void TrayIcon::setRunLocked(bool locked) {
+    runAction_->setEnabled(!locked);
+    stopAction_->setEnabled(locked);
 }
 
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {

@@ -5,12 +5,14 @@
 #include <QObject>
 #include <QSystemTrayIcon>
 
+class QAction;
 class QMenu;
 class QWidget;
 
 namespace vemto {
 
-// The program's icon in the system tray: its tooltip, its menu ("显示程序", "关于 Vemto") and the
+// The program's icon in the system tray: its tooltip, its menu ("显示程序", "执行", "停止",
+// "关于 Vemto", "退出") and the
 // messages of background work, at most one a minute (the rest summed up in the next).
 class TrayIcon : public QObject {
     Q_OBJECT
@@ -27,11 +29,16 @@ public:
     void showDueNotices();
     // A message that is never held back (the summary at the end of a run).
     void showInformation(const QString& text);
+    // "执行" while no run goes, "停止" while one does.
+    void setRunLocked(bool locked);
 
 Q_SIGNALS:
     // A click on the icon, or its menu closed (whatever was chosen): the window comes back.
     void showWindowRequested();
     void aboutRequested();
+    void runRequested();
+    void stopRequested();
+    void quitRequested();
 
 private:
     QMenu* makeMenu(QWidget& window);
@@ -39,6 +46,8 @@ private:
     void showMessage(const QString& text, QSystemTrayIcon::MessageIcon icon);
 
     QSystemTrayIcon* icon_;
+    QAction* runAction_ = nullptr;
+    QAction* stopAction_ = nullptr;
     NoticeThrottle notices_;
 };
 

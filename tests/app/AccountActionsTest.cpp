@@ -2,6 +2,7 @@
 
 #include "AppFixture.h"
 #include "store/PasswordVault.h"
+#include "store/UserTable.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -48,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AccountActionsTest, AddsAnAccountTheMarketplaceAccepts) {
-    ASSERT_TRUE(core().addAccount("seller02", "另一个密码"));
+    ASSERT_TRUE(core().addAccount(" seller02\t", "另一个密码")); // a name copied with spaces around it
     ASSERT_EQ(core().accountCount(), 2u);
     const Account added = core().accountAt(1);
     EXPECT_EQ(added.userName, "seller02");
@@ -58,6 +59,59 @@ TEST_F(AccountActionsTest, AddsAnAccountTheMarketplaceAccepts) {
     EXPECT_TRUE(PasswordVault::isProtected(stored[0].text("password")));
     EXPECT_EQ(f.db.vault().unprotect(stored[0].text("password")), "另一个密码");
 }
+
+TEST_F(AccountActionsTest, WithoutNetworkTheAccountIsStoredAndTheSellerTold) {
+    f.market.setFault(R"({"path":"/member/signin.htm","status":503})");
+    ASSERT_TRUE(core().addAccount("seller02", "另一个密码"));
+    // The client's reason, then what became of the account.
+    EXPECT_EQ(f.ui.messenger.texts().size(), 2u);
+    EXPECT_EQ(f.ui.messenger.texts().back(), UncheckedPasswordMessage("seller02"));
+    EXPECT_EQ(core().findAccount("seller02"), 1u);
+    const auto stored = f.db.store().query("SELECT password FROM tbl_user WHERE username = 'seller02'");
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(f.db.vault().unprotect(stored[0].text("password")), "另一个密码");
+}
+
+struct PasswordCase {
+    const char* name;
+    std::string password;
+    bool offline;
+    bool changed;
+    std::string message;
+};
+
+class NewPassword : public AccountActionsTest, public testing::WithParamInterface<PasswordCase> {
+protected:
+    std::string storedPassword() {
+        const auto rows = f.db.store().query("SELECT password FROM tbl_user WHERE username = 'seller01'");
+        return rows.size() == 1 ? f.db.vault().unprotect(rows[0].text("password")).value_or("?") : "?";
+    }
+};
+
+TEST_P(NewPassword, IsCheckedLikeAnAdditionAndKeepsTheOffers) {
+    UserTable(f.db.store()).updatePassword(f.db.vault(), "seller01", "旧密码");
+    core().loadStoredAccounts("seller01");
+    if (GetParam().offline) {
+        f.market.setFault(R"({"path":"/member/signin.htm","status":503})");
+    }
+    EXPECT_EQ(core().changePassword("seller01", GetParam().password), GetParam().changed);
+    ASSERT_FALSE(f.ui.messenger.texts().empty());
+    EXPECT_EQ(f.ui.messenger.texts().back(), GetParam().message); // after the client's reason when offline
+    const std::string expected = GetParam().changed ? GetParam().password : "旧密码";
+    EXPECT_EQ(storedPassword(), expected);
+    EXPECT_EQ(core().loadedAccount("seller01")->password, expected) << "the run signs in with what is held";
+    const Account account = *core().loadedAccount("seller01");
+    ASSERT_EQ(account.offers.size(), 1u);
+    EXPECT_EQ(account.offers[0].sendTime, "09:00:00");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Change, NewPassword,
+    testing::Values(PasswordCase{"Accepted", "p&ss#1", false, true, PasswordChangedMessage("seller01")},
+                    PasswordCase{"Refused", "wrong", false, false, "用户名密码验证错误，请确认用户名和密码"},
+                    PasswordCase{"Offline", "新密码", true, true, UncheckedPasswordMessage("seller01")},
+                    PasswordCase{"Empty", "", false, false, "密码不允许为空"}),
+    [](const auto& info) { return info.param.name; });
 
 TEST_F(AccountActionsTest, DeleteRemovesRowsAndLeavesAnEmptyRecord) {
     ASSERT_TRUE(core().deleteAccount("seller01"));

@@ -68,17 +68,23 @@ TEST_F(HistoryCommandsTest, StatusCountsEveryAccountsDay) {
     cli.db.addOffer("1001", "a", "c", "seller01", "00:00:00", 1);
     cli.db.addOffer("1002", "b", "c", "seller01", "23:59:58");
     cli.db.addOffer("1003", "c", "c", "seller01", "00:00:01");
-    cli.db.addOffer("1004", "d", "c", "seller01");
+    cli.db.addOffer("1004", "d", "c", "seller01", "", 1);         // unplanned: no part of the day
+    cli.db.addOffer("1005", "f", "c", "seller01", "00:00:02", 1); // the marketplace's own mark
     cli.db.addOffer("2001", "e", "c", "seller02", "23:59:59");
+    record(today + " 00:00:00", "seller01", "1001", RepostOutcome::Reposted);
+    record(today + " 00:00:03", "seller01", "1001", RepostOutcome::Reposted, 3, "immediate"); // one offer
     record(today + " 00:00:07", "seller01", "1003", RepostOutcome::Failed, 6, "HTTP 500");
     record(today + " 00:05:07", "seller01", "1003", RepostOutcome::Failed, 306, "HTTP 500");
 
+    // Offers, not requests: user, planned, reposted, failed, waiting (the failed one's later try
+    // included), marketplace, next.
     EXPECT_EQ(cli.run({"status"}).lines(),
-              (std::vector<std::string>{"seller01\t3\t1\t1\t2\t23:59:58\t1002",
-                                        "seller02\t1\t0\t0\t1\t23:59:59\t2001"}));
-    // Marks of an earlier day count as none until a run looks at the date.
+              (std::vector<std::string>{"seller01\t4\t1\t1\t2\t1\t23:59:58\t1002",
+                                        "seller02\t1\t0\t0\t1\t0\t23:59:59\t2001"}));
+    // Marks of an earlier day count as none until a run looks at the date; Vemto's own reposts of
+    // today are in the history.
     cli.db.store().execute("UPDATE tbl_ltime SET ltime = '2000-01-01 08:00:00'");
-    EXPECT_EQ(cli.run({"status"}).lines().front(), "seller01\t3\t0\t1\t3\t23:59:58\t1002");
+    EXPECT_EQ(cli.run({"status"}).lines().front(), "seller01\t4\t1\t1\t3\t0\t23:59:58\t1002");
 }
 
 } // namespace

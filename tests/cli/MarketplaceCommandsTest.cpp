@@ -1,4 +1,5 @@
 #include "CliFixture.h"
+#include "app/AccountActions.h"
 #include "app/VemtoCore.h"
 #include "store/PasswordVault.h"
 #include "store/UserTable.h"
@@ -83,6 +84,36 @@ TEST_F(MarketplaceCommandsTest, APasswordTypedAtATerminalIsPromptedForAndStoredP
     EXPECT_EQ(PasswordVault(cli.keyFile()).unprotect(stored[0].text("password")), "p&ss#1");
 }
 
+TEST_F(MarketplaceCommandsTest, APasswordIsChangedAfterASignInAndTheOffersStay) {
+    addAndFetch("seller01", "p&ss#1");
+    const std::string stored = cli.db.store().query("SELECT password FROM tbl_user")[0].text("password");
+
+    test::CliResult result = cli.run({"account", "password", "seller01"}, "p&ss#2\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "用户名密码验证错误，请确认用户名和密码\n");
+    EXPECT_EQ(cli.db.store().query("SELECT password FROM tbl_user")[0].text("password"), stored);
+
+    EXPECT_EQ(cli.run({"account", "password", "nobody"}, "x\n").err, "请选择要修改密码的用户\n");
+    EXPECT_EQ(cli.run({"account", "password", "seller01", "p&ss#1"}).status, 2) << "never as an argument";
+
+    cli.inIsTerminal = true;
+    result = cli.run({"account", "password", "seller01"}, "p&ss#1\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "新的诚信通密码：\n已修改用户 seller01 的密码，其信息和计划时间不变\n");
+    EXPECT_EQ(cli.echoChanges, (std::vector<bool>{false, true}));
+    EXPECT_NE(cli.db.store().query("SELECT password FROM tbl_user")[0].text("password"), stored);
+    EXPECT_EQ(cli.run({"offers", "--user", "seller01"}).lines().size(), 3u);
+
+    // Without network the password is stored unchecked, and it says so.
+    cli.inIsTerminal = false;
+    market.setFault(R"({"path":"/member/signin.htm","status":503})");
+    result = cli.run({"account", "password", "seller01"}, "新密码\n");
+    EXPECT_EQ(result.status, 0);
+    EXPECT_TRUE(result.err.ends_with("\n" + UncheckedPasswordMessage("seller01") + "\n")) << result.err;
+    const auto rows = cli.db.store().query("SELECT password FROM tbl_user");
+    EXPECT_EQ(PasswordVault(cli.keyFile()).unprotect(rows[0].text("password")), "新密码");
+}
+
 TEST_F(MarketplaceCommandsTest, DeletingAnAccountNeedsAConfirmation) {
     addAndFetch("seller01", "p&ss#1");
     const auto offerCount = [&] {
@@ -91,9 +122,9 @@ TEST_F(MarketplaceCommandsTest, DeletingAnAccountNeedsAConfirmation) {
 
     test::CliResult result = cli.run({"account", "delete", "seller01"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err,
-              "确定要删除该用户以及用户的所有数据吗?\nNot deleted: confirm with --yes when no terminal "
-              "is there to ask.\n");
+    const std::string question =
+        "将删除 seller01 的 3 条信息及其计划时间，并删除用户 seller01。\n确定要删除吗？";
+    EXPECT_EQ(result.err, question + "\nNot deleted: confirm with --yes when no terminal is there to ask.\n");
     cli.inIsTerminal = true;
     EXPECT_EQ(cli.run({"account", "delete", "seller01"}, "n\n").status, 1);
     EXPECT_EQ(accountNames(), (std::vector<std::string>{"seller01"}));
@@ -101,7 +132,7 @@ TEST_F(MarketplaceCommandsTest, DeletingAnAccountNeedsAConfirmation) {
 
     result = cli.run({"account", "delete", "seller01"}, "y\n");
     EXPECT_EQ(result.status, 0);
-    EXPECT_EQ(result.err, "确定要删除该用户以及用户的所有数据吗? [y/N] ");
+    EXPECT_EQ(result.err, question + " [y/N] 已删除用户 seller01 及其 3 条信息\n");
     EXPECT_EQ(accountNames(), std::vector<std::string>{});
     EXPECT_EQ(offerCount(), 0u);
 

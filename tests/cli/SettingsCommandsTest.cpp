@@ -1,6 +1,7 @@
 #include "CliFixture.h"
 #include "app/ChatRobotNotices.h"
 #include "app/VemtoCore.h"
+#include "schedule/NormalizeRuleText.h"
 #include "store/ChatRobotSettings.h"
 #include "store/SystemOptions.h"
 #include "support/FakeMarketplace.h"
@@ -83,12 +84,12 @@ TEST(WindowCommands, TwoStoredTextsAreReportedAndTheLastOneIsUsed) {
 TEST(RulesCommands, SetStoresTheNormalisedRulesAndShowPrintsThem) {
     test::CliFixture cli;
     EXPECT_EQ(cli.run({"rules", "show"}).out, "minutes\t\nseconds\t\n");
-    const test::CliResult set = cli.run({"rules", "set", " 30  0 15", "30 0 15"});
+    const test::CliResult set = cli.run({"rules", "set", " 30  1 15", "30 0 15"});
     EXPECT_EQ(set.status, 0);
-    EXPECT_EQ(set.out, "minutes\t0 15\nseconds\t0 15 30\n");
+    EXPECT_EQ(set.out, "minutes\t1 15 30\nseconds\t0 15 30\n");
     const auto stored = cli.db.store().query("SELECT adv_minute, adv_second FROM tbl_advset");
     ASSERT_EQ(stored.size(), 1u);
-    EXPECT_EQ(stored[0].text("adv_minute"), "0 15 ");
+    EXPECT_EQ(stored[0].text("adv_minute"), "1 15 30 ");
     EXPECT_EQ(stored[0].text("adv_second"), "0 15 30 ");
     EXPECT_EQ(cli.run({"rules", "show"}).out, set.out);
 }
@@ -113,10 +114,11 @@ TEST_P(RefusedRules, ShowTheDialogsMessageAndKeepTheStoredRules) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rules, RefusedRules,
-    testing::Values(RefusedRule{"Letter", "1a", "0", "不允许输入字符"},
-                    RefusedRule{"Comma", "1,2", "0", "不允许输入字符"},
-                    RefusedRule{"MinuteRange", "60", "0", "输入的分钟不正确，范围应该在0-60之间"},
-                    RefusedRule{"SecondRange", "0", "59 99", "输入的秒钟不正确，范围应该在0-60之间"}),
+    testing::Values(RefusedRule{"Letter", "1a", "0", std::string(kRuleCharacterMessage)},
+                    RefusedRule{"Comma", "1,2", "0", std::string(kRuleCharacterMessage)},
+                    RefusedRule{"MinuteRange", "60", "0", "输入的分钟不正确，范围应该在0–59之间"},
+                    RefusedRule{"SecondRange", "0", "59 99", "输入的秒钟不正确，范围应该在0–59之间"},
+                    RefusedRule{"CoveredMinute", "0 30", "0", CoveredMinutesMessage("30")}),
     [](const auto& info) { return info.param.name; });
 
 std::string OptionLines(bool autorun, bool powerOff, bool clock) {

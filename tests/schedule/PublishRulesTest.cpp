@@ -21,8 +21,12 @@ struct NormalizeCase {
 TEST(NormalizeRuleText, StoredFormsAndRefusals) {
     const auto M = RuleKind::Minute;
     const auto S = RuleKind::Second;
+    const std::string coveredFour = CoveredMinutesMessage("10 20 35 45");
+    const std::string coveredOne = CoveredMinutesMessage("12");
+    const std::string coveredThirty = CoveredMinutesMessage("30");
     const NormalizeCase cases[] = {
-        {M, "30 0 15", "0 15 "},
+        {M, "30 1 15", "1 15 30 "},
+        {M, "30 0 15", "0 15 30 ", coveredThirty},
         {M, "15 25", "15 25 "},
         {S, "30 0 15", "0 15 30 "},
         {M, "", "0 "},
@@ -32,9 +36,10 @@ TEST(NormalizeRuleText, StoredFormsAndRefusals) {
         {M, "5 5", "5 "},
         {M, "5 05", "5 5 "},
         {S, "5 05", "5 5 "},
-        {M, "0 10 20 35 45 5", "0 5 "},
         {S, "0 10 20 35 45 5", "0 5 10 20 35 45 "},
-        {M, "12 2", "2 "},
+        // a two-digit minute that a one-digit one stands for is named, never dropped
+        {M, "0 10 20 35 45 5", "0 5 10 20 35 45 ", coveredFour},
+        {M, "12 2", "2 12 ", coveredOne},
         {M, "007", "7 "},
         {M, "59", "59 "},
         {S, "59", "59 "},
@@ -94,7 +99,7 @@ protected:
 TEST_F(PublishRuleEditorTest, ConfirmedRulesBecomeCurrentAndReplaceTheStoredRow) {
     editor.show(current);
     EXPECT_EQ(editor.working().minuteRule, "");
-    ASSERT_FALSE(confirm("30 0 15", "30 0 15"));
+    ASSERT_FALSE(confirm("30 1 15", "30 0 15"));
     ASSERT_FALSE(confirm("5", ""));
 
     EXPECT_EQ(current.minuteRule, "5 ");
@@ -113,11 +118,11 @@ TEST_F(PublishRuleEditorTest, RefusalNamesTheRuleAndSavesNothing) {
     EXPECT_EQ(refusal->message, kRuleCharacterMessage);
     EXPECT_EQ(editor.working().minuteRule, "10 ");
 
-    refusal = confirm("30 0", "75");
+    refusal = confirm("30 1", "75");
     ASSERT_TRUE(refusal);
     EXPECT_EQ(refusal->rule, RuleKind::Second);
     EXPECT_EQ(refusal->message, kSecondRangeMessage);
-    EXPECT_EQ(editor.working().minuteRule, "0 ") << "the minute rule that passed stays normalised";
+    EXPECT_EQ(editor.working().minuteRule, "1 30 ") << "the minute rule that passed stays normalised";
     EXPECT_EQ(editor.working().secondRule, "75 ");
 
     EXPECT_EQ(current.minuteRule, "10 ");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <set>
+#include <tuple>
 
 namespace vemto {
 namespace {
@@ -54,6 +55,19 @@ TEST(RuleTimes, WholeDayWindowGivesSixtyOneTimesThenStartsOver) {
     EXPECT_EQ(std::set<std::string>(slots->begin(), slots->begin() + 61).size(), 61u);
     EXPECT_EQ((*slots)[60], "18:00:00");
     EXPECT_EQ((*slots)[61], "08:00:00");
+}
+
+TEST(RuleMomentsPerHour, CountsEachMinuteWithEachSecond) {
+    const std::tuple<const char*, const char*, int> cases[] = {
+        {"10 30 ", "0 ", 2}, {"10 15 30 45 ", "0 30 ", 8},
+        {"0 30 ", "0 ", 6}, // 30 is one of 00, 10 ... 50
+        {"5 ", "0 ", 6},    // 05, 15 ... 55
+        {"5 15 ", "0 ", 6},  {"", "0 ", 0},
+        {"0 ", "", 0},       {"59 60 ", "0 ", 1}, // an out-of-range value of an old file gives nothing
+    };
+    for (const auto& [minutes, seconds, moments] : cases) {
+        EXPECT_EQ(RuleMomentsPerHour(minutes, seconds), moments) << minutes << "|" << seconds;
+    }
 }
 
 TEST(RuleTimes, FailsWhenNothingCanBePlanned) {

@@ -29,5 +29,27 @@ TEST(SimpleIntervalTimes, StepFromTheStartAndWrapPastMidnight) {
     }
 }
 
+TEST(IntervalSecondsFromText, TakesPositiveWholeSecondsAsTypedInAnyWidth) {
+    const std::pair<const char*, std::optional<int>> cases[] = {
+        {"60", 60},
+        {" 90 ", 90},
+        {"１２０", 120},         // full-width digits, as a Chinese input method types them
+        {"\xE3\x80\x80３0", 30}, // an ideographic space before mixed widths
+        {"86400", 86400},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"0", std::nullopt},
+        {"-5", std::nullopt},
+        {"5s", std::nullopt},
+        {"1 2", std::nullopt},
+        {"1.5", std::nullopt},
+        {"86401", std::nullopt},
+        {"99999999999", std::nullopt},
+    };
+    for (const auto& [typed, seconds] : cases) {
+        EXPECT_EQ(IntervalSecondsFromText(typed), seconds) << typed;
+    }
+}
+
 } // namespace
 } // namespace vemto

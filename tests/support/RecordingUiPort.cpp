@@ -62,6 +62,10 @@ void RecordingUiPort::runLockChanged(bool locked) {
     add(locked ? "lock on" : "lock off");
 }
 
+void RecordingUiPort::runBegan() {
+    add("run began");
+}
+
 void RecordingUiPort::offerRepostedNow(int row, const std::string& gid) {
     events.offerRepostedNow(row, gid);
     add("now " + std::to_string(row) + " " + gid);

@@ -23,6 +23,7 @@ public:
     void offerReposted(const std::string& gid, const std::string& userName) override;
     void repostedMarksCleared() override;
     void runLockChanged(bool locked) override;
+    void runBegan() override;
     void offerRepostedNow(int row, const std::string& gid) override;
     void offersReplaced(const std::string& userName) override;
     void offersCleared(const std::string& userName) override;

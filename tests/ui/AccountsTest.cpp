@@ -82,6 +82,7 @@ private Q_SLOTS:
     void aRefusalOverTheAddDialogCanBeAnswered();
     void addedAccountsAreSortedInTheBoxesAndInOrderInTheList();
     void deletingAsksAndRemovesEverything();
+    void aNewPasswordIsCheckedAndTheOffersStay();
     void windowEndsAtOnceWhileAnAccountIsSignedIn();
     void groupChatRobotsAreSavedMaskedAndTested();
 };
@@ -199,11 +200,15 @@ void AccountsTest::deletingAsksAndRemovesEverything() {
     ClearShownBoxes();
     MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
     deleteButton->click();
-    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("确定要删除该用户以及用户的所有数据吗?")});
-    QCOMPARE(MessageBoxService::shown().front().caption, QStringLiteral("确认"));
+    const QString question =
+        QStringLiteral("将删除 seller01 的 1 条信息及其计划时间，并删除用户 seller01。\n确定要删除吗？");
+    QCOMPARE(ShownTexts(), QStringList{question});
+    QVERIFY(MessageBoxService::shown().front().cancelByDefault);
     QCOMPARE(UserList(settings).count(), 2);
 
+    ClearShownBoxes();
     deleteButton->click();
+    QCOMPARE(ShownTexts(), (QStringList{question, QStringLiteral("已删除用户 seller01 及其 1 条信息")}));
     const QStringList left{QStringLiteral("zeta")};
     QCOMPARE(ItemsOf(UserList(settings)), left);
     QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), left);
@@ -225,6 +230,55 @@ void AccountsTest::deletingAsksAndRemovesEverything() {
     QVERIFY(f.startWindow());
     QVERIFY(f.stopStartupRun());
     QCOMPARE(ItemsOf(UserList(f.settingsPage())), left);
+}
+
+void AccountsTest::aNewPasswordIsCheckedAndTheOffersStay() {
+    WindowFixture f(kMarketplace);
+    f.db().addOffer("1001", "不锈钢保温杯", "杯子", "seller01", "08:00:00");
+    f.storeAccount("seller01", "旧密码");
+    QVERIFY(f.startWindow());
+    QVERIFY(f.stopStartupRun());
+    CVemtoDlg& window = f.window();
+    QWidget& settings = f.settingsPage();
+    ClearShownBoxes();
+    Button(settings, "changePasswordButton")->click();
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("请选择要修改密码的用户")});
+
+    UserList(settings).setCurrentRow(0);
+    const auto changeTo = [&](const QString& password) -> QPointer<CDlgAddUser> {
+        ClearShownBoxes();
+        Button(settings, "changePasswordButton")->click();
+        QPointer<CDlgAddUser> dialog = window.findChild<CDlgAddUser*>(QStringLiteral("changePasswordDialog"),
+                                                                      Qt::FindDirectChildrenOnly);
+        if (dialog == nullptr) {
+            return nullptr;
+        }
+        auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("userNameEdit"));
+        if (name->text() != QStringLiteral("seller01") || !name->isReadOnly()) {
+            return nullptr;
+        }
+        dialog->findChild<QLineEdit*>(QStringLiteral("passwordEdit"))->setText(password);
+        Button(*dialog, "okButton")->click();
+        if (!QTest::qWaitFor([&] { return dialog == nullptr || !dialog->isBusy(); }, 20000)) {
+            return nullptr;
+        }
+        return dialog;
+    };
+
+    QPointer<CDlgAddUser> refused = changeTo(QStringLiteral("wrong"));
+    QVERIFY(refused != nullptr && refused->isVisible()); // stays open for another try
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("用户名密码验证错误，请确认用户名和密码")});
+    QCOMPARE(window.core().loadedAccount("seller01")->password, std::string("旧密码"));
+    refused->reject();
+    QTRY_VERIFY(refused == nullptr);
+
+    QPointer<CDlgAddUser> accepted = changeTo(QStringLiteral("pass01"));
+    QTRY_VERIFY(accepted == nullptr); // closed once stored
+    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("已修改用户 seller01 的密码，其信息和计划时间不变")});
+    QCOMPARE(window.core().loadedAccount("seller01")->password, std::string("pass01"));
+    QCOMPARE(ItemsOf(UserList(settings)), QStringList{QStringLiteral("seller01")});
+    QCOMPARE(StoreColumn(f.db().store(), "SELECT GSENDTIME FROM tbl_goods", "GSENDTIME"),
+             QStringList{QStringLiteral("08:00:00")});
 }
 
 void AccountsTest::windowEndsAtOnceWhileAnAccountIsSignedIn() {
@@ -291,8 +345,11 @@ void AccountsTest::groupChatRobotsAreSavedMaskedAndTested() {
     MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
     Button(settings, "clearRobotsButton")->click();
     QVERIFY(f.window().core().chatRobots().any());
+    QVERIFY(MessageBoxService::shown().back().cancelByDefault);
+    ClearShownBoxes();
     Button(settings, "clearRobotsButton")->click();
     QVERIFY(!f.window().core().chatRobots().any());
+    QCOMPARE(ShownTexts().back(), QStringLiteral("已清除群机器人设置"));
 }
 
 } // namespace

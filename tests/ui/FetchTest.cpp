@@ -121,7 +121,10 @@ void FetchTest::downloadThatFallsShortKeepsTheStoredOffers() {
 
 void FetchTest::buttonsAskForAnAccountFirst() {
     QWidget& page = f_->fetchPage();
-    QCOMPARE(UserCombo(page).currentIndex(), -1); // two accounts: none chosen at start-up
+    // The first loaded account is chosen at start-up, and its offers listed.
+    QCOMPARE(UserCombo(page).currentText(), QStringLiteral("seller01"));
+    QCOMPARE(UserCombo(f_->offerList()).currentText(), QStringLiteral("seller01"));
+    UserCombo(page).setCurrentIndex(-1);
     Button(page, "fetchButton")->click();
     Button(page, "clearButton")->click();
     QCOMPARE(ShownTexts(), (QStringList{QStringLiteral("请选择当前要更新的用户名"),
@@ -137,8 +140,22 @@ void FetchTest::clearingRemovesTheOffersOfTheChosenAccount() {
     QCOMPARE(OfferRows(offerList).rowCount(), 2);
     QWidget& page = f_->fetchPage();
     UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller02")));
+    const QString question = QStringLiteral("将删除 seller02 的 2 条信息及其计划时间。\n确定要清空吗？");
+    // Enter on the question keeps everything: 取消 is its default.
+    MessageBoxService::setDefaultAnswer(std::nullopt);
+    QString asked;
+    PressEnterOnNextBox(asked);
     Button(page, "clearButton")->click();
-    QVERIFY(ShownTexts().isEmpty()); // no question
+    QCOMPARE(asked, question);
+    QCOMPARE(window.core().accountAt(1).offers.size(), std::size_t{2});
+    QCOMPARE(OfferRows(offerList).rowCount(), 2);
+
+    MessageBoxService::setDefaultAnswer(MessageBoxService::Answer::Ok);
+    ClearShownBoxes();
+    Button(page, "clearButton")->click();
+    QCOMPARE(ShownTexts(),
+             (QStringList{question, QStringLiteral("已删除 seller02 的 2 条信息及其计划时间")}));
+    QVERIFY(MessageBoxService::shown().front().cancelByDefault);
     QCOMPARE(OfferRows(offerList).rowCount(), 0);
     QCOMPARE(ShownCount(offerList), std::size_t{2}); // the counts are left as they were
     QCOMPARE(UserCombo(offerList).currentIndex(), -1);

@@ -156,7 +156,10 @@ void OfferListTest::search() {
     QFETCH(QString, excludes);
     QFETCH(QString, user);
     QFETCH(QStringList, found);
-    if (!user.isEmpty()) {
+    if (user.isEmpty()) {
+        // Every account: "全部" leaves no account chosen (the start-up lists the first one).
+        page().findChild<QPushButton*>(QStringLiteral("showAllButton"))->click();
+    } else {
         choose(UserCombo(page()), user.toUtf8().constData());
     }
     auto* containsEdit = page().findChild<QLineEdit*>(QStringLiteral("containsEdit"));

@@ -1,6 +1,7 @@
 // Planning through the dialogs: time windows, even spread, publish rules, only the selected
 // rows, per category, and the simple interval.
 #include "WindowFixture.h"
+#include "schedule/NormalizeRuleText.h"
 #include "ui/CDlgAddTime.h"
 #include "ui/CDlgMSSet.h"
 #include "ui/CDlgSimpleSet.h"
@@ -10,6 +11,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -194,12 +196,16 @@ void PlanningTest::deletingAWindowIsStoredAtOnce() {
     WindowList(*dialog).setCurrentRow(0);
     Deep<QPushButton>(*dialog, "deleteWindowButton")->click();
     QCOMPARE(ItemsOf(WindowList(*dialog)), List({"10:00:00---12:00:00"}));
+    // The last window is kept: without one nothing can be planned.
     WindowList(*dialog).setCurrentRow(0);
+    ClearShownBoxes();
     Deep<QPushButton>(*dialog, "deleteWindowButton")->click();
+    QCOMPARE(ShownTexts(), List({"至少要保留一个时间段：请先添加新的时间段，再删除这一个"}));
+    QCOMPARE(ItemsOf(WindowList(*dialog)), List({"10:00:00---12:00:00"}));
     // Leaving with "取消" keeps what was stored.
     Direct<QPushButton>(*dialog, "cancelButton")->click();
-    QVERIFY(f_->db().store().query("SELECT * FROM tbl_config").empty());
-    QVERIFY(f_->window().core().timeWindowText().empty());
+    QCOMPARE(StoreColumn(f_->db().store(), "SELECT timespan FROM tbl_config", "timespan"),
+             List({"10:00:00---12:00:00|"}));
     QCOMPARE(storedTimes(), List({"-", "07:00:00", "-", "-"}));
 }
 
@@ -210,8 +216,11 @@ void PlanningTest::rulesPlanning() {
     CDlgMSSet& rules = RulesDialog(*dialog);
     QVERIFY(rules.isVisible());
     QVERIFY(Child<QLineEdit>(rules, "minuteEdit").text().isEmpty());
+    QVERIFY(Child<QLabel>(rules, "rulesHintLabel").text().contains(QStringLiteral("例如")));
     Child<QLineEdit>(rules, "minuteEdit").setText(QStringLiteral("5"));
     Child<QLineEdit>(rules, "secondEdit").setText(QStringLiteral(" 30  0"));
+    // 5 stands for 05, 15 ... 55, each at :00 and :30.
+    QCOMPARE(Child<QLabel>(rules, "rulesPreviewLabel").text(), QStringLiteral("每小时 12 个时刻"));
     Direct<QPushButton>(rules, "okButton")->click();
     QVERIFY(!rules.isVisible());
     QCOMPARE(
@@ -234,14 +243,16 @@ void PlanningTest::rulesAreCheckedBeforeTheyAreStored_data() {
     QTest::addColumn<QString>("second");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("minuteFocused");
-    QTest::newRow("letter") << QStringLiteral("5a") << QStringLiteral("0") << QStringLiteral("不允许输入字符")
-                            << true;
-    QTest::newRow("comma in seconds")
-        << QStringLiteral("5") << QStringLiteral("0,30") << QStringLiteral("不允许输入字符") << false;
+    const QString characters = QString::fromUtf8(kRuleCharacterMessage.data(), kRuleCharacterMessage.size());
+    QTest::newRow("letter") << QStringLiteral("5a") << QStringLiteral("0") << characters << true;
+    QTest::newRow("comma in seconds") << QStringLiteral("5") << QStringLiteral("0,30") << characters << false;
     QTest::newRow("minute 60") << QStringLiteral("60") << QStringLiteral("0")
-                               << QStringLiteral("输入的分钟不正确，范围应该在0-60之间") << true;
+                               << QStringLiteral("输入的分钟不正确，范围应该在0–59之间") << true;
     QTest::newRow("second 99") << QStringLiteral("5") << QStringLiteral("99")
-                               << QStringLiteral("输入的秒钟不正确，范围应该在0-60之间") << false;
+                               << QStringLiteral("输入的秒钟不正确，范围应该在0–59之间") << false;
+    // 0 stands for 00, 10 ... 50: 30 would be dropped, so it is named instead
+    QTest::newRow("covered minute") << QStringLiteral("0 30") << QStringLiteral("0")
+                                    << QString::fromStdString(CoveredMinutesMessage("30")) << true;
 }
 
 void PlanningTest::rulesAreCheckedBeforeTheyAreStored() {
@@ -319,11 +330,20 @@ void PlanningTest::simpleIntervalAcrossMidnight() {
     QCOMPARE(startEdit.text(), QStringLiteral("08:00:00"));
     QCOMPARE(intervalEdit.text(), QStringLiteral("60"));
 
-    // An empty interval is refused with the standard message and the last one is used.
+    // What is not a positive whole number keeps the dialog open, says what it takes and plans
+    // nothing.
     startEdit.setTime(QTime(23, 59, 0));
-    intervalEdit.clear();
+    for (const char* typed : {"", "abc", "-5", "0", "1.5", "60秒"}) {
+        ClearShownBoxes();
+        intervalEdit.setText(QString::fromUtf8(typed));
+        Direct<QPushButton>(*dialog, "okButton")->click();
+        QCOMPARE(ShownTexts(), List({"请输入间隔秒数（正整数）"}));
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(storedTimes(), List({"-", "07:00:00", "-", "-"}));
+    }
+    // Full-width digits, as a Chinese input method types them, are taken.
+    intervalEdit.setText(QStringLiteral("６０"));
     Direct<QPushButton>(*dialog, "okButton")->click();
-    QCOMPARE(ShownTexts(), QStringList{QStringLiteral("Please enter an integer.")});
     // Midnight is a planned time; the offer never planned shows none.
     const QStringList planned = List({"23:59:00", "00:00:00", "00:01:00", ""});
     QCOMPARE(ColumnOf(page(), OfferTableModel::PlannedTime), planned);

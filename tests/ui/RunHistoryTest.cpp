@@ -9,12 +9,15 @@
 #include "ui/NoticeThrottle.h"
 #include "ui/RunHistoryPage.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <numeric>
 
 namespace vemto {
 namespace {
@@ -31,6 +34,7 @@ class RunHistoryTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
     void theDayShowsInTheStatusLineAndOnItsPage();
+    void aDoneDayCountsOffersAndSaysWhenTheNextBegins();
     void trayNoticesComeAtMostOnceAMinuteSummedUp();
 };
 
@@ -53,6 +57,11 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
                  qPrintable(statusLine.text()));
     const QString line = statusLine.text();
     QVERIFY2(line.startsWith(QStringLiteral("运行中")), qPrintable(line));
+    // The tray's menu offers 停止 while the run goes, 执行 once it is over.
+    const auto& trayMenu = Child<QMenu>(window, "trayMenu");
+    QVERIFY(!Child<QAction>(trayMenu, "runAction").isEnabled());
+    QVERIFY(Child<QAction>(trayMenu, "stopAction").isEnabled());
+    QVERIFY(Child<QAction>(trayMenu, "quitAction").isEnabled());
     QVERIFY2(line.contains(QStringLiteral("下次：12:00:00 竹筷")), qPrintable(line));
     QVERIFY2(line.contains(QStringLiteral("最近失败：11:00:05 1003 HTTP 500")), qPrintable(line));
     QVERIFY(
@@ -86,8 +95,48 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
                          "11:00:05,seller01,1003,\"玻璃杯, 特价\",11:00:00,失败,5,HTTP 500\r\n"));
     QVERIFY(f.offerList().exportCsv());
     QVERIFY(ReadBytes(file.toStdString())
-                .starts_with("\xEF\xBB\xBF序号,产品名,计划发布时间,发布状态,产品种类,用户\r\n"));
+                .starts_with("\xEF\xBB\xBF序号,信息ID,产品名,计划发布时间,发布状态,产品种类,用户\r\n"));
     SetSaveFileChooser({});
+}
+
+// One set of counts in the status line, the tray and the page: offers planned and reposted by
+// Vemto, the marketplace's own marks apart, unplanned offers no part of it.
+void RunHistoryTest::aDoneDayCountsOffersAndSaysWhenTheNextBegins() {
+    WindowFixture f(kMarketplace);
+    f.db().store().execute("INSERT INTO tbl_ltime (ltime) VALUES ('2024-03-15 09:30:00')"); // marks of today
+    f.db().addOffer("1001", "不锈钢保温杯", "杯子", "seller01", "10:00:05");
+    f.db().addOffer("1002", "紫砂茶壶", "茶壶", "seller01", "09:00:00",
+                    1);                                         // listed reposted by the marketplace
+    f.db().addOffer("1003", "竹筷", "餐具", "seller01", "", 1); // unplanned
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    CVemtoDlg& window = f.window();
+    // The run starts after the start-up on a thread of its own: done once it has reposted and ended.
+    QVERIFY(f.advanceClockUntil(
+        [&] { return window.core().dayStatus().total.reposted == 1 && !window.core().isRunning(); },
+        At(11, 0, 0)));
+
+    const auto& statusLine = Child<QLabel>(window, "dayStatusLabel");
+    const QString expected = QStringLiteral(
+        "今日已完成 · 明天 09:00:00 自动开始  |  今日已重发 1 / 2  |  平台已重发 1  |  今日没有待重发的信息");
+    QTRY_COMPARE(statusLine.text(), expected);
+    QVERIFY(Child<QAction>(Child<QMenu>(window, "trayMenu"), "runAction").isEnabled());
+    QVERIFY(Child<QSystemTrayIcon>(window, "trayIcon")
+                .toolTip()
+                .endsWith(QStringLiteral("平台已重发 1\n今日没有待重发的信息")));
+
+    f.tabSheet().showPage(3);
+    auto& page = Child<RunHistoryPage>(window, "runHistoryPage");
+    const auto& summary = Child<QTableWidget>(page, "accountSummary");
+    QTRY_COMPARE(summary.rowCount(), 1);
+    QString cells;
+    for (int column = 1; column <= 5; ++column) {
+        cells += summary.item(0, column)->text();
+    }
+    QCOMPARE(cells, QStringLiteral("21001")); // planned, reposted, failed, waiting, marketplace
+    const HourlyCounts& hours = Child<HistoryChart>(page, "historyChart").counts();
+    QCOMPARE(std::accumulate(hours.reposted.begin(), hours.reposted.end(), 0), 1);
+    QCOMPARE(std::accumulate(hours.planned.begin(), hours.planned.end(), 0), 2);
 }
 
 void RunHistoryTest::trayNoticesComeAtMostOnceAMinuteSummedUp() {

@@ -202,6 +202,15 @@ void RunTest::immediateRepostMarksTheRowsOneByOne() {
     QVERIFY(button(page(), "runButton")->isEnabled());
     QVERIFY(button(page(), "planButton")->isEnabled());
     QVERIFY(ShownTexts().isEmpty());
+
+    // A selection reposted already today is not sent again, and the window says why.
+    table.selectionModel()->select(OfferRows(page()).index(4, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QVERIFY(page().showContextMenu(QPoint(5, 5)));
+    OfferContextMenu(page()).findChild<QAction*>(QStringLiteral("repostNowAction"))->trigger();
+    OfferContextMenu(page()).hide();
+    QCOMPARE(ShownTexts(), List({"选中的信息今天都已重发过，每条信息每天只重发一次"}));
+    QCOMPARE(repostedIds(), List({"1002", "1005"}));
 }
 
 void RunTest::dailyResetShowsEveryRowNotReposted() {

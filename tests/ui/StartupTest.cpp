@@ -91,15 +91,18 @@ void StartupTest::startupLoadsTheStoredAccounts_data() {
                                  << QStringList{QStringLiteral("seller01")} << 1
                                  << QStringList{QStringLiteral("1001"), QStringLiteral("1002")}
                                  << QStringList{QStringLiteral("杯子"), QStringLiteral("茶壶")} << true;
+    // The first account loaded is listed: the list never opens empty.
     QTest::newRow("two accounts") << QStringList{QStringLiteral("seller02:pass02"),
                                                  QStringLiteral("seller01:pass01")}
                                   << QStringList{QStringLiteral("seller02"), QStringLiteral("seller01")} << 1
-                                  << QStringList{} << QStringList{} << true;
+                                  << QStringList{QStringLiteral("2001")}
+                                  << QStringList{QStringLiteral("杯子")} << true;
     // A password changed on the marketplace deletes nothing: the run reports the refusal.
     QTest::newRow("refused account kept")
         << QStringList{QStringLiteral("seller01:changed"), QStringLiteral("seller02:pass02")}
-        << QStringList{QStringLiteral("seller01"), QStringLiteral("seller02")} << 1 << QStringList{}
-        << QStringList{} << true;
+        << QStringList{QStringLiteral("seller01"), QStringLiteral("seller02")} << 1
+        << QStringList{QStringLiteral("1001"), QStringLiteral("1002")}
+        << QStringList{QStringLiteral("杯子"), QStringLiteral("茶壶")} << true;
 }
 
 void StartupTest::startupLoadsTheStoredAccounts() {
@@ -128,7 +131,7 @@ void StartupTest::startupLoadsTheStoredAccounts() {
     QCOMPARE(f.tabSheet().currentIndex(), page);
     QCOMPARE(ColumnOf(f.offerList(), OfferTableModel::OfferId), listedOffers);
     QCOMPARE(ItemsOf(CategoryCombo(f.offerList())), categories);
-    const int selected = loaded.size() == 1 ? 0 : -1;
+    const int selected = loaded.isEmpty() ? -1 : static_cast<int>(sorted.indexOf(loaded.front()));
     QCOMPARE(UserCombo(f.offerList()).currentIndex(), selected);
     QCOMPARE(UserCombo(f.fetchPage()).currentIndex(), selected);
     QVERIFY(window.core().watcherRunning());
@@ -325,7 +328,15 @@ void StartupTest::optionsSurviveAnExitAndAStart() {
     QVERIFY(f.startWindow());
     QWidget* settings = &f.settingsPage();
     Check(*settings, "autorunCheck").setChecked(true);
-    Check(*settings, "shutdownCheck").setChecked(true);
+    // Turning power-off on asks first; 取消 leaves it off.
+    ClearShownBoxes();
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
+    Check(*settings, "shutdownCheck").click();
+    QVERIFY(!Check(*settings, "shutdownCheck").isChecked());
+    QVERIFY(ShownTexts().front().contains(QStringLiteral("关闭这台电脑")));
+    Check(*settings, "shutdownCheck").click();
+    QVERIFY(Check(*settings, "shutdownCheck").isChecked());
+    QVERIFY(!Child<QLabel>(*settings, "shutdownHint").text().isEmpty());
     // Checked during the run: takes effect only from the next start.
     QVERIFY(!f.window().core().powersOffAfterRun());
 
@@ -429,6 +440,7 @@ void StartupTest::aDatabaseInUseByAnotherProgramEndsTheProgram() {
         QVERIFY(otherProgram.has_value());
         CVemtoDlg& window = f.launchWindow();
         QVERIFY(window.hasEnded());
+        QVERIFY(!window.isVisible()); // the message comes before any window
         QCOMPARE(ShownTexts(), QStringList{QString::fromStdString(DatabaseBusyMessage(f.db().file()))});
         QVERIFY(!window.core().hasStore()); // nothing was loaded, nothing will be saved
     }
@@ -552,7 +564,7 @@ void StartupTest::aboutBoxFromTheTrayMenuAndTheSettingsPage() {
         QTRY_VERIFY((about = window.findChild<CAboutDlg*>()) != nullptr && about->isVisible());
         QCOMPARE(about->windowTitle(), QStringLiteral("关于 Vemto"));
         QVERIFY(about->findChild<QLabel*>(QStringLiteral("versionLabel"))->text() ==
-                QStringLiteral("Vemto 1.0 版"));
+                QStringLiteral("Vemto维莫排名助手 V5.1.1"));
         about->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QTRY_VERIFY(window.findChild<CAboutDlg*>() == nullptr);
     }

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTableView>
 #include <QTest>
+#include <QTimer>
 
 namespace vemto::test {
 
@@ -209,6 +210,19 @@ QStringList ShownTexts() {
 
 void ClearShownBoxes() {
     MessageBoxService::clearShown();
+}
+
+void PressEnterOnNextBox(QString& text) {
+    auto* poll = new QTimer(qApp);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, &text] {
+        if (QMessageBox* box = OpenMessageBox()) {
+            text = box->text();
+            poll->deleteLater();
+            poll->stop();
+            QTest::keyClick(box, Qt::Key_Return);
+        }
+    });
+    poll->start(10);
 }
 
 QMessageBox* OpenMessageBox() {

@@ -129,5 +129,8 @@ QStringList ShownTexts();
 void ClearShownBoxes();
 // The first visible message box (one asked for by a background thread), or null.
 QMessageBox* OpenMessageBox();
+// Presses Enter on the next message box that is really shown (the hook answers none: set its
+// default answer to nothing first), once it shows; its text goes to text.
+void PressEnterOnNextBox(QString& text);
 
 } // namespace vemto::test
