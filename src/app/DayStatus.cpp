@@ -15,12 +15,14 @@ void Count(AccountDayStatus& status, const OfferRecord& offer, const DayAttempts
         status.firstPlannedTime = offer.sendTime.str();
     }
     const std::pair<std::string, std::string> key{status.userName, offer.gid};
-    if (attempts.reposted.contains(key)) {
-        ++status.reposted;
-        return;
-    }
     if (marked) {
-        ++status.markedByMarketplace;
+        // The mark is of the repost day: a repost recorded after midnight may belong to the day
+        // before, so the history alone cannot say the offer is done today.
+        if (attempts.reposted.contains(key)) {
+            ++status.reposted;
+        } else {
+            ++status.markedByMarketplace;
+        }
         return;
     }
     status.failed += attempts.failed.contains(key) ? 1 : 0;

@@ -35,7 +35,7 @@ protected:
         const auto notices = f.ui.messenger.notices();
         return static_cast<std::size_t>(
             std::count_if(notices.begin(), notices.end(), [](const std::string& text) {
-                return text.find("用户名密码验证失败：seller02") != std::string::npos;
+                return text.find("登录被拒绝：seller02") != std::string::npos;
             }));
     }
 

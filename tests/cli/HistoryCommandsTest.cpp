@@ -81,10 +81,11 @@ TEST_F(HistoryCommandsTest, StatusCountsEveryAccountsDay) {
     EXPECT_EQ(cli.run({"status"}).lines(),
               (std::vector<std::string>{"seller01\t4\t1\t1\t2\t1\t23:59:58\t1002",
                                         "seller02\t1\t0\t0\t1\t0\t23:59:59\t2001"}));
-    // Marks of an earlier day count as none until a run looks at the date; Vemto's own reposts of
-    // today are in the history.
+    // Marks of an earlier day count as none until a run looks at the date, and a repost in the
+    // history counts only with its offer's mark of today (one recorded after midnight may be of
+    // the day before).
     cli.db.store().execute("UPDATE tbl_ltime SET ltime = '2000-01-01 08:00:00'");
-    EXPECT_EQ(cli.run({"status"}).lines().front(), "seller01\t4\t1\t1\t3\t0\t23:59:58\t1002");
+    EXPECT_EQ(cli.run({"status"}).lines().front(), "seller01\t4\t0\t1\t4\t0\t23:59:58\t1002");
 }
 
 } // namespace
