@@ -33,6 +33,9 @@ HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
     HourlyCounts counts;
     std::set<std::pair<std::string, std::string>> named;
     for (const HistoryEntry& entry : history) {
+        if (entry.outcome == RepostOutcome::Refreshed) {
+            continue; // a download, not an offer's attempt
+        }
         if (entry.outcome == RepostOutcome::Reposted) {
             Add(counts.reposted, HourOf(entry.time));
         } else if (entry.outcome == RepostOutcome::Failed) {
@@ -59,6 +62,9 @@ std::vector<AccountDayStatus> SummarizeHistory(const std::vector<HistoryEntry>& 
     std::vector<std::string> order;
     std::map<std::string, Offers> byUser;
     for (const HistoryEntry& entry : history) {
+        if (entry.outcome == RepostOutcome::Refreshed) {
+            continue; // a download, not an offer's attempt
+        }
         auto [it, added] = byUser.try_emplace(entry.userName);
         if (added) {
             order.push_back(entry.userName);

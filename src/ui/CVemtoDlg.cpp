@@ -149,6 +149,7 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
     }
     setting_->setOptions(core_.options());
     setting_->showStoredRobots();
+    setting_->showDailyRefresh();
     showSingleAccount();
     setStartupLocked(false);
     refreshDayStatus();

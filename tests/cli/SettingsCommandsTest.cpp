@@ -2,6 +2,7 @@
 #include "app/ChatRobotNotices.h"
 #include "app/VemtoCore.h"
 #include "store/ChatRobotSettings.h"
+#include "store/DailyRefreshSetting.h"
 #include "store/SystemOptions.h"
 #include "support/FakeMarketplace.h"
 #include "support/TestFiles.h"
@@ -124,7 +125,7 @@ std::string OptionLines(bool autorun, bool powerOff, bool clock) {
         return on ? "on" : "off";
     };
     return std::string("autorun\t") + word(autorun) + "\npower-off\t" + word(powerOff) + "\nclock\t" +
-           word(clock) + "\ndingtalk\toff\ndingtalk-secret\toff\nwecom\toff\n";
+           word(clock) + "\nrefresh\toff\ndingtalk\toff\ndingtalk-secret\toff\nwecom\toff\n";
 }
 
 TEST(OptionsCommand, SetsEachOptionAsTheWindowSavesIt) {
@@ -145,6 +146,30 @@ TEST(OptionsCommand, SetsEachOptionAsTheWindowSavesIt) {
               OptionLines(false, true, true));
     EXPECT_FALSE(std::filesystem::exists(cli.logOnEntry.entryFile()));
     EXPECT_EQ(cli.run({"options"}).out, OptionLines(false, true, true));
+}
+
+// The daily refresh as the window sets it: a time of day switches it on, off keeps the time.
+TEST(OptionsCommand, SetsTheDailyRefresh) {
+    test::CliFixture cli;
+    const auto refreshLine = [&](const std::vector<std::string>& args) {
+        for (const std::string& line : cli.run(args).lines()) {
+            if (line.starts_with("refresh\t")) {
+                return line;
+            }
+        }
+        return std::string("none");
+    };
+    EXPECT_EQ(refreshLine({"options"}), "refresh\toff");
+    EXPECT_EQ(refreshLine({"options", "--refresh", "6:05"}), "refresh\t06:05");
+    EXPECT_EQ(LoadDailyRefreshSetting(cli.db.store()), (DailyRefreshSetting{true, 6 * 60 + 5}));
+    EXPECT_EQ(refreshLine({"options", "--refresh", "off"}), "refresh\toff");
+    EXPECT_EQ(LoadDailyRefreshSetting(cli.db.store()), (DailyRefreshSetting{false, 6 * 60 + 5}));
+    for (const char* refused : {"24:00", "7:60", "0730", "07:3", "on", ""}) {
+        const test::CliResult result = cli.run({"options", "--refresh", refused});
+        EXPECT_EQ(result.status, 2) << refused;
+        EXPECT_NE(result.err.find("--refresh takes a time of day HH:MM"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(LoadDailyRefreshSetting(cli.db.store()), (DailyRefreshSetting{false, 6 * 60 + 5}));
 }
 
 struct RefusedOptions {

@@ -1,0 +1,119 @@
+#include "app/OfferRefresh.h"
+
+#include "schedule/AppliedPlanMode.h"
+#include "schedule/NewOfferPlan.h"
+#include "store/AccountPlanModes.h"
+#include "store/ScheduleSettingsTable.h"
+#include "system/LocalCalendar.h"
+#include "web/OfferDownload.h"
+
+#include <unordered_set>
+
+namespace vemto {
+
+namespace {
+
+// The download of a refresh shows no progress.
+class QuietDownload : public DownloadEvents {};
+
+std::unordered_set<std::string> Identifiers(const Account& account) {
+    std::unordered_set<std::string> gids;
+    gids.reserve(account.offers.size());
+    for (const OfferRecord& offer : account.offers) {
+        gids.insert(offer.gid);
+    }
+    return gids;
+}
+
+} // namespace
+
+std::string RefreshCountsText(std::size_t added, std::size_t removed) {
+    return "新增 " + std::to_string(added) + " 条，下架 " + std::to_string(removed) + " 条";
+}
+
+DailyRefresh::AccountResult OfferRefresh::refresh(const std::string& userName, std::stop_token stop) {
+    const std::optional<Account> before = services_.book.account(userName);
+    if (!before) {
+        return DailyRefresh::AccountResult::Done; // deleted meanwhile
+    }
+    const std::unordered_set<std::string> oldGids = Identifiers(*before);
+    QuietDownload quiet;
+    const DownloadOutcome outcome =
+        OfferDownload(services_.marketplace, services_.book, quiet, services_.notices)
+            .run(userName, stop, EmptyListing::Keep);
+    switch (outcome) {
+    case DownloadOutcome::Completed:
+        break;
+    case DownloadOutcome::SignInRefused: // told; signing in again and again could lock the account
+    case DownloadOutcome::EmptyDeclined: // told; the list will not fill by itself within the day
+    case DownloadOutcome::Stopped:
+        return DailyRefresh::AccountResult::Done;
+    case DownloadOutcome::Incomplete:
+        services_.notices.notify(userName + "：" + kDownloadIncompleteMessage);
+        return DailyRefresh::AccountResult::TryAgain;
+    default: // told by the download
+        return DailyRefresh::AccountResult::TryAgain;
+    }
+    const std::optional<Account> after = services_.book.account(userName);
+    if (!after) {
+        return DailyRefresh::AccountResult::Done;
+    }
+    std::unordered_set<std::string> newGids;
+    for (const OfferRecord& offer : after->offers) {
+        if (!oldGids.contains(offer.gid)) {
+            newGids.insert(offer.gid);
+        }
+    }
+    const std::size_t removed = oldGids.size() - (after->offers.size() - newGids.size());
+    planNewOffers(userName, newGids);
+    record(userName, newGids.size(), removed);
+    return DailyRefresh::AccountResult::Done;
+}
+
+void OfferRefresh::planNewOffers(const std::string& userName,
+                                 const std::unordered_set<std::string>& newGids) {
+    if (newGids.empty()) {
+        return;
+    }
+    try {
+        const std::optional<AppliedPlanMode> mode =
+            ParseAppliedPlanMode(LoadAccountPlanMode(services_.store, userName).value_or(""));
+        if (!mode) {
+            return; // never planned: the new offers wait for a plan, as after a download by hand
+        }
+        ScheduleSettingsTable settings(services_.store);
+        const std::vector<std::string> windows = settings.timeWindowTexts();
+        const std::optional<Account> account = services_.book.account(userName);
+        if (!account) {
+            return;
+        }
+        const Plan plan =
+            PlanNewOffers(*account, newGids, *mode, windows.empty() ? std::string() : windows.back(),
+                          settings.publishRules());
+        services_.book.applyPlan(plan, false);
+    } catch (const StoreError& error) {
+        services_.notices.notify(DatabaseErrorMessage(error)); // the offers are stored, only unplanned
+    }
+}
+
+void OfferRefresh::record(const std::string& userName, std::size_t added, std::size_t removed) {
+    services_.history.add({FormatLocalTimestamp(services_.clock.now()),
+                           userName,
+                           {},
+                           {},
+                           {},
+                           RepostOutcome::Refreshed,
+                           0,
+                           RefreshCountsText(added, removed)});
+    std::lock_guard lock(countsMutex_);
+    counts_.added += added;
+    counts_.removed += removed;
+    ++counts_.refreshed;
+}
+
+OfferRefresh::Counts OfferRefresh::takeCounts() {
+    std::lock_guard lock(countsMutex_);
+    return std::exchange(counts_, {});
+}
+
+} // namespace vemto
