@@ -8,6 +8,7 @@
 #include "web/OfferDownload.h"
 
 #include <unordered_set>
+#include <utility>
 
 namespace vemto {
 

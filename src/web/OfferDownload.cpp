@@ -72,13 +72,12 @@ DownloadOutcome OfferDownload::download() {
         return DownloadOutcome::SignInFailed;
     }
     sessionRenewed_ = false;
-    Messenger& messenger = messenger_;
-    if (const SignInResult signedIn = client_.signIn(userName_, password_, stop_, messenger);
+    if (const SignInResult signedIn = client_.signIn(userName_, password_, stop_, messenger_);
         signedIn != SignInResult::SignedIn) {
         if (stop_.stop_requested()) {
             return DownloadOutcome::Stopped;
         }
-        messenger.showMessage("用户名密码验证失败", {}, stop_);
+        messenger_.showMessage("用户名密码验证失败", {}, stop_);
         return signedIn == SignInResult::Rejected ? DownloadOutcome::SignInRefused
                                                   : DownloadOutcome::SignInFailed;
     }
@@ -90,7 +89,7 @@ DownloadOutcome OfferDownload::download() {
     }
     published_ = ReadPublishedCount(countPage);
     if (published_ < 0) {
-        messenger.showMessage(
+        messenger_.showMessage(
             "读取用户已发布信息数量失败，请与Vemto技术支持联系，网址 " + SupportSiteAddress(), {}, stop_);
         return DownloadOutcome::CountUnreadable;
     }

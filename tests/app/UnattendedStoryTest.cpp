@@ -137,11 +137,15 @@ TEST(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOu
     SaveDailyRefreshSetting(f.db.store(), {.on = true, .minuteOfDay = 7 * 60 + 30});
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), VemtoCore::StartupOutcome::Ready);
-    ASSERT_TRUE(core.startDownload("seller01", f.ui));
-    core.waitForDownload({});
+    for (const char* seller : {"seller01", "seller02"}) {
+        ASSERT_TRUE(core.startDownload(seller, f.ui));
+        core.waitForDownload({});
+    }
     core.saveTimeWindowText("06:00:00---10:00:00|");
-    const Plan day1 = core.plan({"06:00:00---10:00:00|", PlanMode::Even},
-                                {{"1001", "seller01"}, {"1002", "seller01"}, {"1003", "seller01"}});
+    ScheduleRequest evenly;
+    evenly.windowText = "06:00:00---10:00:00|";
+    evenly.mode = PlanMode::Even;
+    const Plan day1 = core.plan(evenly, {{"1001", "seller01"}, {"1002", "seller01"}, {"1003", "seller01"}});
     ASSERT_EQ(day1.size(), 3u);
     const auto plannedTimes = [&] {
         std::map<std::string, std::string> times;
@@ -155,9 +159,9 @@ TEST(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOu
     EXPECT_FALSE(core.startBackgroundWork());
     ASSERT_TRUE(core.dailyRefreshRunning());
     ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 7, 0, 0)));
-    // Day 1's three, and 1001 at 06:00 of day 2.
-    ASSERT_EQ(f.market.reposts().size(), 4u);
-    const std::size_t day2Start = 3;
+    // Day 1's 1001 and 1002 (the list showed 1003 reposted already), and 1001 at 06:00 of day 2.
+    ASSERT_EQ(f.market.reposts().size(), 3u);
+    const std::size_t day2Start = 2;
 
     test::FakeAccount changed{"seller01", "p&ss#1", {}, {}};
     changed.offers = {{"1001", "不锈钢保温杯", "杯子", true, false, true},
@@ -184,13 +188,14 @@ TEST(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOu
         if (entry.outcome == RepostOutcome::Refreshed) {
             refreshed.push_back(entry.time + " " + entry.userName + " " + entry.detail);
         } else if (entry.gid == "1004" || entry.gid == "1005") {
-            newOffers.push_back(entry.time + " " + entry.gid + " " + std::string(OutcomeWord(entry.outcome)) +
-                                " " + entry.detail);
+            // to the minute: the new run starts its workers a pause apart
+            newOffers.push_back(entry.time.substr(0, 16) + " " + entry.gid + " " +
+                                std::string(OutcomeWord(entry.outcome)) + " " + entry.detail);
         }
     }
     EXPECT_EQ(newOffers,
-              (std::vector<std::string>{"2026-12-17 07:30:00 1004 reposted " + std::string(kCaughtUpDetail),
-                                        "2026-12-17 08:40:00 1005 reposted "}));
+              (std::vector<std::string>{"2026-12-17 07:30 1004 reposted " + std::string(kCaughtUpDetail),
+                                        "2026-12-17 08:40 1005 reposted "}));
     EXPECT_EQ(refreshed, (std::vector<std::string>{"2026-12-17 07:30:00 seller01 新增 2 条，下架 1 条",
                                                    "2026-12-17 07:30:00 seller02 新增 0 条，下架 0 条"}));
     const std::vector<std::string> notices = f.ui.messenger.notices();
@@ -234,7 +239,8 @@ TEST(DailyRefreshStory, ARefreshThatFailsKeepsTheOffersAndIsTriedAgain) {
     // Tried at 09:00:00, 09:00:10, 09:00:40, 09:01:40, 09:03:40, then every 5 minutes: 09:08:40.
     EXPECT_EQ(refreshedLines(), std::vector<std::string>{"2026-12-16 09:08:40 新增 1 条，下架 2 条"});
     std::vector<std::string> gids;
-    for (const OfferRecord& offer : core.loadedAccount("seller01")->offers) {
+    const Account seller = core.loadedAccount("seller01").value_or(Account{});
+    for (const OfferRecord& offer : seller.offers) {
         gids.push_back(offer.gid);
     }
     EXPECT_EQ(gids, (std::vector<std::string>{"1001", "1004"}));

@@ -227,10 +227,10 @@ TEST(OptionsCommand, GroupChatRobotsAreReadFromStandardInputAndNeverPrintedWhole
 
     EXPECT_EQ(cli.run({"options", "--dingtalk", "off"}).status, 0);
     const std::vector<std::string> lines = cli.run({"options"}).lines();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[3], "dingtalk\toff");
-    EXPECT_EQ(lines[4], "dingtalk-secret\toff");
-    EXPECT_EQ(lines[5], "wecom\t" + MaskedSecret(weCom));
+    ASSERT_EQ(lines.size(), 7u); // the three options and the refresh first
+    EXPECT_EQ(lines[4], "dingtalk\toff");
+    EXPECT_EQ(lines[5], "dingtalk-secret\toff");
+    EXPECT_EQ(lines[6], "wecom\t" + MaskedSecret(weCom));
 }
 
 TEST(OptionsCommand, AWebhookIsNeverAnArgumentAndMustBeHttps) {
