@@ -101,8 +101,9 @@ const std::vector<CommandEntry>& Commands() {
         {"notify-test", "notify-test",
          "    Sends a test message to every group-chat robot set with `options`. Uses the network.\n"},
         {"run", "run [--once] [--on-failure PROGRAM [ARG...] --]",
-         "    Runs unattended as the window does: the daily reset, the start-up run, and a new run\n"
-         "    every day at 23:59:59, until SIGINT or SIGTERM stops the run and ends the program.\n"
+         "    Runs unattended as the window does: the daily reset, the start-up run, a new run\n"
+         "    every day at 23:59:59 and, when on, the daily refresh (see options --refresh), until\n"
+         "    SIGINT or SIGTERM stops the run and ends the program.\n"
          "    Each run signs its accounts in, waiting for the network as long as it takes; a\n"
          "    refused account rests for the day and is never deleted; a failed offer is tried again\n"
          "    later the same day. Prints one line per event, starting with the local time:\n"

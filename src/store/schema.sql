@@ -60,8 +60,9 @@ CREATE TABLE IF NOT EXISTS tbl_history (
 );
 CREATE INDEX IF NOT EXISTS idx_history_time ON tbl_history (HTIME);
 
--- The settings that later versions added, one row each: the daily refresh, the group-chat
--- robots (a webhook or secret is stored protected as the passwords are).
+-- The settings that later versions added, one row each: the daily refresh (daily_refresh on or
+-- off, daily_refresh_time HH:MM), the plan mode last applied to each account (plan_mode:NAME),
+-- the group-chat robots (a webhook or secret is stored protected as the passwords are).
 CREATE TABLE IF NOT EXISTS tbl_setting (
     SNAME  TEXT PRIMARY KEY, -- e.g. dingtalk_webhook
     SVALUE TEXT NOT NULL

@@ -3,9 +3,9 @@
 #include "store/UserTable.h"
 #include "support/FakeMarketplace.h"
 #include "support/TestFiles.h"
-#include "web/DownloadEvents.h"
 #include "system/CalendarTime.h"
 #include "system/DatabaseLock.h"
+#include "web/DownloadEvents.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
