@@ -66,7 +66,7 @@ void DailyRefresh::refreshEveryAccount(TimePoint until, std::stop_token stop) {
             if (stop.stop_requested()) {
                 return;
             }
-            if (work_.refreshAccount(userName, stop) == AccountResult::TryAgain) {
+            if (work_.refreshAccount(userName, retry > 0, stop) == AccountResult::TryAgain) {
                 failed.push_back(userName);
             }
         }

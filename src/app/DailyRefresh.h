@@ -26,7 +26,9 @@ public:
     struct Work {
         std::function<DailyRefreshSetting()> setting;
         std::function<std::vector<std::string>()> accounts;
-        std::function<AccountResult(const std::string& userName, std::stop_token stop)> refreshAccount;
+        // laterTry: the account failed before in this refresh (what fails again was told already).
+        std::function<AccountResult(const std::string& userName, bool laterTry, std::stop_token stop)>
+            refreshAccount;
         // After each pass over the accounts: the pass's results are in.
         std::function<void()> passEnded;
     };

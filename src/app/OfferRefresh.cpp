@@ -17,6 +17,14 @@ namespace {
 // The download of a refresh shows no progress.
 class QuietDownload : public DownloadEvents {};
 
+// What a later try of a failing download would tell again.
+class SilentMessenger : public Messenger {
+public:
+    void showMessage(const std::string&, const std::string&, std::stop_token) override {}
+    bool askOkCancel(const std::string&, const std::string&, std::stop_token) override { return false; }
+    void notify(const std::string&) override {}
+};
+
 std::unordered_set<std::string> Identifiers(const Account& account) {
     std::unordered_set<std::string> gids;
     gids.reserve(account.offers.size());
@@ -32,25 +40,37 @@ std::string RefreshCountsText(std::size_t added, std::size_t removed) {
     return "新增 " + std::to_string(added) + " 条，下架 " + std::to_string(removed) + " 条";
 }
 
-DailyRefresh::AccountResult OfferRefresh::refresh(const std::string& userName, std::stop_token stop) {
+DailyRefresh::AccountResult OfferRefresh::refresh(const std::string& userName, bool laterTry,
+                                                  std::stop_token stop) {
     const std::optional<Account> before = services_.book.account(userName);
     if (!before) {
         return DailyRefresh::AccountResult::Done; // deleted meanwhile
     }
     const std::unordered_set<std::string> oldGids = Identifiers(*before);
     QuietDownload quiet;
-    const DownloadOutcome outcome =
-        OfferDownload(services_.marketplace, services_.book, quiet, services_.notices)
-            .run(userName, stop, EmptyListing::Keep);
+    SilentMessenger silent;
+    Messenger& messenger = laterTry ? static_cast<Messenger&>(silent) : services_.notices;
+    const DownloadOutcome outcome = OfferDownload(services_.marketplace, services_.book, quiet, messenger)
+                                        .run(userName, stop, EmptyListing::Keep);
     switch (outcome) {
     case DownloadOutcome::Completed:
         break;
-    case DownloadOutcome::SignInRefused: // told; signing in again and again could lock the account
+    case DownloadOutcome::SignInFailed:
+        if (services_.book.password(userName).value_or("").empty()) {
+            return DailyRefresh::AccountResult::Done; // its stored password cannot be opened: told
+        }
+        return DailyRefresh::AccountResult::TryAgain;
+    case DownloadOutcome::SignInRefused: // signing in again and again could lock the account
+        if (laterTry) {
+            // a later try is silent: this is new, so it is told
+            services_.notices.notify("用户名密码验证失败（" + userName + "）");
+        }
+        return DailyRefresh::AccountResult::Done;
     case DownloadOutcome::EmptyDeclined: // told; the list will not fill by itself within the day
     case DownloadOutcome::Stopped:
         return DailyRefresh::AccountResult::Done;
     case DownloadOutcome::Incomplete:
-        services_.notices.notify(userName + "：" + kDownloadIncompleteMessage);
+        messenger.notify(userName + "：" + kDownloadIncompleteMessage);
         return DailyRefresh::AccountResult::TryAgain;
     default: // told by the download
         return DailyRefresh::AccountResult::TryAgain;

@@ -39,7 +39,8 @@ public:
 
     explicit OfferRefresh(Services services) : services_(services) {}
 
-    DailyRefresh::AccountResult refresh(const std::string& userName, std::stop_token stop);
+    // A later try tells nothing of its failure: the first try told it.
+    DailyRefresh::AccountResult refresh(const std::string& userName, bool laterTry, std::stop_token stop);
     // The counts since the last call.
     Counts takeCounts();
 

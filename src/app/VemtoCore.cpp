@@ -544,8 +544,8 @@ void VemtoCore::startDailyRefresh() {
     }
     DailyRefresh::Work work{[this] { return LoadDailyRefreshSetting(*store_); },
                             [this] { return book_->accountNames(); },
-                            [this](const std::string& userName, std::stop_token stop) {
-                                return offerRefresh_->refresh(userName, stop);
+                            [this](const std::string& userName, bool laterTry, std::stop_token stop) {
+                                return offerRefresh_->refresh(userName, laterTry, stop);
                             },
                             [this] {
                                 refreshPassEnded();

@@ -246,6 +246,8 @@ TEST(DailyRefreshStory, ARefreshThatFailsKeepsTheOffersAndIsTriedAgain) {
     EXPECT_EQ(gids, (std::vector<std::string>{"1001", "1004"}));
     const std::vector<std::string> notices = f.ui.messenger.notices();
     EXPECT_EQ(std::count(notices.begin(), notices.end(), "每日自动更新商品信息：新增 1 条，下架 2 条"), 1);
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), "用户名密码验证失败"), 1)
+        << "the first try's failure is told, its later tries are not";
 }
 
 } // namespace
