@@ -25,7 +25,10 @@ public:
     void notify(const std::string&) override {}
 };
 
-std::unordered_set<std::string> Identifiers(const Account& account) {
+// The identifiers of the account at position, read in place: a million offers are not copied.
+std::unordered_set<std::string> Identifiers(const OfferBook& book, std::size_t position) {
+    const OfferBook::Reading reading = book.read();
+    const Account& account = reading.accounts()[position];
     std::unordered_set<std::string> gids;
     gids.reserve(account.offers.size());
     for (const OfferRecord& offer : account.offers) {
@@ -42,11 +45,12 @@ std::string RefreshCountsText(std::size_t added, std::size_t removed) {
 
 DailyRefresh::AccountResult OfferRefresh::refresh(const std::string& userName, bool laterTry,
                                                   std::stop_token stop) {
-    const std::optional<Account> before = services_.book.account(userName);
-    if (!before) {
+    // A position names the same account for the whole run; a deleted one reads as empty.
+    const std::optional<std::size_t> position = services_.book.findAccount(userName);
+    if (!position) {
         return DailyRefresh::AccountResult::Done; // deleted meanwhile
     }
-    const std::unordered_set<std::string> oldGids = Identifiers(*before);
+    const std::unordered_set<std::string> oldGids = Identifiers(services_.book, *position);
     QuietDownload quiet;
     SilentMessenger silent;
     Messenger& messenger = laterTry ? static_cast<Messenger&>(silent) : services_.notices;
@@ -75,23 +79,16 @@ DailyRefresh::AccountResult OfferRefresh::refresh(const std::string& userName, b
     default: // told by the download
         return DailyRefresh::AccountResult::TryAgain;
     }
-    const std::optional<Account> after = services_.book.account(userName);
-    if (!after) {
-        return DailyRefresh::AccountResult::Done;
-    }
-    std::unordered_set<std::string> newGids;
-    for (const OfferRecord& offer : after->offers) {
-        if (!oldGids.contains(offer.gid)) {
-            newGids.insert(offer.gid);
-        }
-    }
-    const std::size_t removed = oldGids.size() - (after->offers.size() - newGids.size());
-    planNewOffers(userName, newGids);
+    std::unordered_set<std::string> newGids = Identifiers(services_.book, *position);
+    const std::size_t listed = newGids.size();
+    std::erase_if(newGids, [&](const std::string& gid) { return oldGids.contains(gid); });
+    const std::size_t removed = oldGids.size() - (listed - newGids.size());
+    planNewOffers(userName, *position, newGids);
     record(userName, newGids.size(), removed);
     return DailyRefresh::AccountResult::Done;
 }
 
-void OfferRefresh::planNewOffers(const std::string& userName,
+void OfferRefresh::planNewOffers(const std::string& userName, std::size_t position,
                                  const std::unordered_set<std::string>& newGids) {
     if (newGids.empty()) {
         return;
@@ -104,13 +101,13 @@ void OfferRefresh::planNewOffers(const std::string& userName,
         }
         ScheduleSettingsTable settings(services_.store);
         const std::vector<std::string> windows = settings.timeWindowTexts();
-        const std::optional<Account> account = services_.book.account(userName);
-        if (!account) {
-            return;
+        const PublishRules rules = settings.publishRules();
+        Plan plan;
+        {
+            const OfferBook::Reading reading = services_.book.read(); // planning is in memory alone
+            plan = PlanNewOffers(reading.accounts()[position], newGids, *mode,
+                                 windows.empty() ? std::string() : windows.back(), rules);
         }
-        const Plan plan =
-            PlanNewOffers(*account, newGids, *mode, windows.empty() ? std::string() : windows.back(),
-                          settings.publishRules());
         services_.book.applyPlan(plan, false);
     } catch (const StoreError& error) {
         services_.notices.notify(DatabaseErrorMessage(error)); // the offers are stored, only unplanned

@@ -45,8 +45,10 @@ public:
     Counts takeCounts();
 
 private:
-    // Plans the new offers of userName as the account was planned last; nothing when it never was.
-    void planNewOffers(const std::string& userName, const std::unordered_set<std::string>& newGids);
+    // Plans the new offers of userName (at position) as the account was planned last; nothing when
+    // it never was.
+    void planNewOffers(const std::string& userName, std::size_t position,
+                       const std::unordered_set<std::string>& newGids);
     void record(const std::string& userName, std::size_t added, std::size_t removed);
 
     Services services_;
