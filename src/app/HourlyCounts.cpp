@@ -34,6 +34,9 @@ HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
     // Offers, not attempts: each offer once, at its first repost, else at its last failure.
     std::map<OfferKeys::value_type, int> repostedAt, failedAt, plannedAt;
     for (const HistoryEntry& entry : history) {
+        if (entry.outcome == RepostOutcome::Refreshed) {
+            continue; // a download, not an offer's attempt
+        }
         const OfferKeys::value_type key{entry.userName, entry.gid};
         if (entry.outcome == RepostOutcome::Reposted) {
             repostedAt.try_emplace(key, HourOf(entry.time));
@@ -72,6 +75,9 @@ std::vector<AccountDayStatus> SummarizeHistory(const std::vector<HistoryEntry>& 
     std::vector<std::string> order;
     std::map<std::string, Offers> byUser;
     for (const HistoryEntry& entry : history) {
+        if (entry.outcome == RepostOutcome::Refreshed) {
+            continue; // a download, not an offer's attempt
+        }
         auto [it, added] = byUser.try_emplace(entry.userName);
         if (added) {
             order.push_back(entry.userName);

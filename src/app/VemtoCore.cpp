@@ -3,6 +3,7 @@
 #include "model/Settings.h"
 #include "run/ClockCorrection.h"
 #include "schedule/SimpleInterval.h"
+#include "store/AccountPlanModes.h"
 #include "store/ChatRobotSettings.h"
 #include "store/OfferTable.h"
 #include "store/RepostDayTable.h"
@@ -109,6 +110,8 @@ bool VemtoCore::openStore() {
     history_ = std::make_unique<HistoryWriter>(*store_, notices_);
     run_ = std::make_unique<RepostRun>(RunServices{*book_, *store_, marketplace_, platform_.clock, runEvents_,
                                                    notices_, platform_.power, *history_});
+    offerRefresh_ = std::make_unique<OfferRefresh>(
+        OfferRefresh::Services{marketplace_, *book_, *store_, notices_, *history_, platform_.clock});
     return true;
 }
 
@@ -188,6 +191,13 @@ bool VemtoCore::startBackgroundWork() {
             watcher_.reset();
             ui_.showMessage(kWatcherFailedMessage);
         }
+        try {
+            if (LoadDailyRefreshSetting(*store_).on) {
+                startDailyRefresh();
+            }
+        } catch (const StoreError& error) {
+            notices_.notify(DatabaseErrorMessage(error));
+        }
     }
     if (accountCount() > 0) {
         launchStarter(true);
@@ -254,7 +264,8 @@ bool VemtoCore::isRunning() const {
     return run_ && run_->isRunning();
 }
 
-std::optional<std::size_t> VemtoCore::startDownload(const std::string& userName, DownloadEvents& events) {
+std::optional<std::size_t> VemtoCore::startDownload(const std::string& userName, DownloadEvents& events,
+                                                    EmptyListing emptyListing) {
     const std::optional<std::size_t> position = findAccount(userName);
     if (!position) {
         return std::nullopt;
@@ -262,8 +273,8 @@ std::optional<std::size_t> VemtoCore::startDownload(const std::string& userName,
     auto outcome = std::make_shared<DownloadOutcome>(DownloadOutcome::Stopped);
     const bool started = startJob(
         download_,
-        [this, userName, &events, outcome](std::stop_token stop) {
-            *outcome = OfferDownload(marketplace_, *book_, events).run(userName, stop);
+        [this, userName, &events, outcome, emptyListing](std::stop_token stop) {
+            *outcome = OfferDownload(marketplace_, *book_, events).run(userName, stop, emptyListing);
         },
         [&events, outcome] { events.finished(*outcome); });
     return started ? position : std::nullopt;
@@ -311,6 +322,10 @@ void VemtoCore::stopBackgroundWork() {
     }
     if (watcher_) {
         watcher_->stop(); // first: it starts the day's runs
+    }
+    if (dailyRefresh_) {
+        dailyRefresh_->stop(); // it starts runs too
+        dailyRefresh_.reset();
     }
     for (BackgroundJob* job : {&starter_, &immediateRepost_, &download_}) {
         job->stop();
@@ -532,6 +547,7 @@ Plan VemtoCore::plan(const ScheduleRequest& request, const std::vector<OfferRef>
         return {};
     }
     applyPlan(*computed, request.plansEveryAccount());
+    rememberPlanMode(*computed, AppliedPlanMode::of(request.mode, request.byCategory));
     return std::move(*computed);
 }
 
@@ -542,11 +558,79 @@ Plan VemtoCore::planInterval(const std::vector<OfferRef>& scope, std::string_vie
         return {};
     }
     applyPlan(computed, false);
+    rememberPlanMode(computed, AppliedPlanMode::interval(intervalSeconds));
     return computed;
+}
+
+void VemtoCore::rememberPlanMode(const Plan& plan, const AppliedPlanMode& mode) {
+    std::set<std::string> accounts;
+    for (const PlannedTime& planned : plan) {
+        accounts.insert(planned.userName);
+    }
+    try {
+        SaveAccountPlanMode(*store_, accounts, AppliedPlanModeText(mode));
+    } catch (const StoreError& error) {
+        // The plan itself is stored: only a later refresh's new offers stay unplanned.
+        ui_.showMessage(DatabaseErrorMessage(error));
+    }
 }
 
 void VemtoCore::applyPlan(const Plan& plan, bool relistEveryOffer) {
     book_->applyPlan(plan, relistEveryOffer);
+}
+
+DailyRefreshSetting VemtoCore::dailyRefreshSetting() {
+    return store_ ? LoadDailyRefreshSetting(*store_) : DailyRefreshSetting{};
+}
+
+bool VemtoCore::saveDailyRefreshSetting(const DailyRefreshSetting& setting) {
+    if (!store_) {
+        return false;
+    }
+    try {
+        SaveDailyRefreshSetting(*store_, setting);
+    } catch (const StoreError& error) {
+        ui_.showMessage(DatabaseErrorMessage(error));
+        return false;
+    }
+    if (setting.on && ready_ && watcher_) {
+        startDailyRefresh();
+    }
+    return true;
+}
+
+void VemtoCore::startDailyRefresh() {
+    if (dailyRefresh_) {
+        return;
+    }
+    DailyRefresh::Work work{[this] { return LoadDailyRefreshSetting(*store_); },
+                            [this] { return book_->accountNames(); },
+                            [this](const std::string& userName, bool laterTry, std::stop_token stop) {
+                                return offerRefresh_->refresh(userName, laterTry, stop);
+                            },
+                            [this] {
+                                refreshPassEnded();
+                            }};
+    auto refresh =
+        std::make_unique<DailyRefresh>(platform_.clock, std::move(work), RunPauses().signInRetries);
+    try {
+        refresh->start();
+    } catch (const std::system_error&) {
+        notices_.notify("创建线程失败");
+        return;
+    }
+    dailyRefresh_ = std::move(refresh);
+}
+
+void VemtoCore::refreshPassEnded() {
+    const OfferRefresh::Counts counts = offerRefresh_->takeCounts();
+    if (counts.refreshed == 0) {
+        return;
+    }
+    notices_.notify("每日自动更新商品信息：" + RefreshCountsText(counts.added, counts.removed));
+    if (counts.added > 0) {
+        launchStarter(false);
+    }
 }
 
 void VemtoCore::startRobotNotices() {

@@ -3,17 +3,21 @@
 #include "app/AccountActions.h"
 #include "app/BackgroundJob.h"
 #include "app/ChatRobotNotices.h"
+#include "app/DailyRefresh.h"
 #include "app/DayEndRelay.h"
 #include "app/DayStatus.h"
 #include "app/HourlyCounts.h"
 #include "app/NoticeRelay.h"
+#include "app/OfferRefresh.h"
 #include "app/Platform.h"
 #include "app/UiPort.h"
 #include "model/OfferFilter.h"
 #include "run/DailyResetWatcher.h"
 #include "run/ImmediateRepost.h"
 #include "run/RepostRun.h"
+#include "schedule/AppliedPlanMode.h"
 #include "schedule/SchedulePlan.h"
+#include "store/DailyRefreshSetting.h"
 #include "store/LocalStore.h"
 #include "store/OfferBook.h"
 #include "store/PasswordVault.h"
@@ -29,6 +33,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -159,8 +164,11 @@ public:
     // Downloads the offers of the loaded account userName on a background thread; events hear of
     // its progress and, once the download counts as over, of its outcome (finished). Returns the
     // account's position, or nothing when no download was started: the account is not loaded,
-    // one is going, or the thread could not be created ("创建线程失败" has been shown).
-    std::optional<std::size_t> startDownload(const std::string& userName, DownloadEvents& events);
+    // one is going, or the thread could not be created ("创建线程失败" has been shown). A listing
+    // without offers takes the account's offers away only when emptyListing allows it or the
+    // person confirms it.
+    std::optional<std::size_t> startDownload(const std::string& userName, DownloadEvents& events,
+                                             EmptyListing emptyListing = EmptyListing::Ask);
     bool downloadRunning() const { return download_.running(); }
     // Waits until the download's thread has ended; a stop request on stop stops the download.
     // For the command line: never on the window's thread.
@@ -211,6 +219,16 @@ public:
     bool isRunning() const;
     // Workers (and starters) of the runs that count toward the end of the run.
     int liveRunParticipants() const { return startersPending_ + (run_ ? run_->liveCount() : 0); }
+    // --- The daily refresh
+
+    // The stored setting. Throws StoreError.
+    DailyRefreshSetting dailyRefreshSetting();
+    // Stores the setting; a running program that had the refresh off begins it. False when that
+    // failed (the message has been shown).
+    bool saveDailyRefreshSetting(const DailyRefreshSetting& setting);
+    // Whether the refresh's thread runs (it waits on the clock between refreshes).
+    bool dailyRefreshRunning() const { return dailyRefresh_ != nullptr; }
+
     // --- Group-chat robots
 
     // The robots the notices go to, as stored. Throws StoreError.
@@ -235,6 +253,8 @@ private:
     bool claimDatabase(const std::string& busyMessage);
     AccountParts accountParts();
     void applyPlan(const Plan& plan, bool relistEveryOffer);
+    // Remembers mode for the accounts of plan: a refresh plans their new offers the same way.
+    void rememberPlanMode(const Plan& plan, const AppliedPlanMode& mode);
     void loadAccounts(std::stop_token stop);
     void loadOptions(std::stop_token stop);
     void launchStarter(bool waitForFirstReset, bool followStoredAccounts = false);
@@ -244,6 +264,11 @@ private:
     bool startJob(BackgroundJob& job, BackgroundJob::Work work, std::function<void()> finished);
     void stopBackgroundWork();
     void startRobotNotices();
+    // Starts the daily refresh's thread, unless it runs already.
+    void startDailyRefresh();
+    // A pass of the refresh is over: one notice of its counts, and a new run when offers came,
+    // which plans the new ones into the day and catches up those whose time has passed.
+    void refreshPassEnded();
     void sendDayEndSummary();
     // When this program's latest run began ("%Y-%m-%d %H:%M:%S"); nothing before its first.
     std::optional<std::string> runBeganAt() const;
@@ -268,6 +293,8 @@ private:
     std::atomic<int> startersPending_{0};            // launched starters not yet counted by their run
     std::optional<DatabaseLock> databaseLock_;       // held from claimDailyWork() to shutDown()
     std::unique_ptr<ChatRobotNotices> robotNotices_; // from startBackgroundWork() to shutDown()
+    std::unique_ptr<OfferRefresh> offerRefresh_;     // with the store
+    std::unique_ptr<DailyRefresh> dailyRefresh_;     // while the daily work runs, once switched on
 
     mutable std::mutex runBeganMutex_; // guards runBeganAt_, set on the run's starting thread
     std::optional<std::string> runBeganAt_;

@@ -7,7 +7,7 @@
 namespace vemto {
 
 int FetchCommand(CliContext& context, const std::vector<std::string>& args) {
-    const ArgumentList list = ArgumentList::parse(args, {});
+    const ArgumentList list = ArgumentList::parse(args, {{"--allow-empty"}, {}});
     list.expectWords(1, 1);
     const std::string& userName = list.words()[0];
     VemtoCore* core = context.coreWithStore();
@@ -16,7 +16,8 @@ int FetchCommand(CliContext& context, const std::vector<std::string>& args) {
     }
     core->loadStoredAccounts(userName);
     DownloadProgress progress(context.console(), context.console().errIsTerminal);
-    if (!core->startDownload(userName, progress)) {
+    const EmptyListing emptyListing = list.has("--allow-empty") ? EmptyListing::Allow : EmptyListing::Ask;
+    if (!core->startDownload(userName, progress, emptyListing)) {
         context.ui().showMessage("请选择当前要更新的用户名");
         return kExitFailed;
     }
@@ -31,8 +32,10 @@ int FetchCommand(CliContext& context, const std::vector<std::string>& args) {
     case DownloadOutcome::Stopped:
         return kExitInterrupted;
     case DownloadOutcome::Incomplete:
-        context.console().message("The download fell short of the published count; the stored offers "
-                                  "are left as they were.");
+        context.console().message(kDownloadIncompleteMessage);
+        return kExitFailed;
+    case DownloadOutcome::EmptyDeclined: // the question has been printed
+        context.console().message("本地信息保持不变；确需清空时请加 --allow-empty");
         return kExitFailed;
     default: // the download has shown why
         return kExitFailed;

@@ -30,12 +30,15 @@ const std::vector<CommandEntry>& Commands() {
         {"account delete", "account delete NAME [--yes]",
          "    Deletes the account and all its offers, naming how many. On a terminal it asks\n"
          "    first; elsewhere --yes must confirm it.\n"},
-        {"fetch", "fetch NAME",
+        {"fetch", "fetch NAME [--allow-empty]",
          "    Downloads every valid offer of the account from the marketplace and replaces its\n"
-         "    stored offers (planned times included). A download that fails or falls short\n"
-         "    leaves the stored offers as they were. Progress goes to standard error: a bar on a\n"
-         "    terminal, plain lines otherwise. Prints NAME and the number of offers. Uses the\n"
-         "    network.\n"},
+         "    stored offers (offers still listed keep their planned times). An offer listed twice\n"
+         "    is stored once. A download that fails, or reads fewer distinct offers than the\n"
+         "    published count, leaves the stored offers as they were; a list that ends by itself\n"
+         "    before the count is stored, and the difference told. A list without any offer\n"
+         "    takes the account's stored offers away only with --allow-empty. Progress goes to\n"
+         "    standard error: a bar on a terminal, plain lines otherwise. Prints NAME and the\n"
+         "    number of offers. Uses the network.\n"},
         {"offers", "offers [--csv] [FILTERS]",
          "    Prints the offer list, one offer per line, in the order they were stored: GID,\n"
          "    title, planned time (empty until planned), 已重发 or 未重发, category, user name.\n"
@@ -85,24 +88,33 @@ const std::vector<CommandEntry>& Commands() {
          "    nothing more is due at a later time today). reposted + waiting + marketplace =\n"
          "    planned.\n"},
         {"options",
-         "options [--autorun on|off] [--power-off on|off] [--clock on|off] [--dingtalk set|off]\n"
-         "                [--wecom set|off]",
+         "options [--autorun on|off] [--power-off on|off] [--clock on|off] [--refresh HH:MM|off]\n"
+         "                [--dingtalk set|off] [--wecom set|off]",
          "    Shows the options, one per line, after setting those given: --autorun starts the\n"
          "    window when the user logs on (the log-on entry is written or removed at once; the\n"
          "    window program must be beside vemto-cli), --power-off powers the computer off when a\n"
          "    day's run has ended, --clock sets the clock from the marketplace's time at start-up.\n"
+         "    --refresh HH:MM (每日自动更新商品信息) downloads every account's offers again each day\n"
+         "    at that time (07:30 unless set; on for a new database, off for one of an earlier\n"
+         "    version): planned times are kept, offers no longer listed leave the plan, new offers\n"
+         "    are planned the way the account was planned last, in free seconds, and those whose\n"
+         "    time has passed are reposted at once. One notice tells the counts (\"新增 N 条，下架\n"
+         "    M 条\") and the history records `refreshed`. A download that fails is tried again\n"
+         "    later and removes nothing. --refresh off stops it (the time is kept).\n"
          "    --dingtalk set reads a DingTalk group robot's webhook address and then its signing\n"
          "    secret (\"SEC...\", an empty line when the robot is not signed) from standard input;\n"
          "    --wecom set reads a WeCom (企业微信) group robot's webhook address. Background notices\n"
          "    and each day's summary then go to the group too (at most one message a minute). The\n"
          "    addresses and the secret are stored protected and printed masked. The window and\n"
-         "    `vemto-cli run` take the options at their next start; a window that is open saves its\n"
-         "    own choice of the first three as it closes.\n"},
+         "    `vemto-cli run` take the options at their next start (a running one follows a new\n"
+         "    refresh time within 10 minutes); a window that is open saves its own choice of the\n"
+         "    first three as it closes.\n"},
         {"notify-test", "notify-test",
          "    Sends a test message to every group-chat robot set with `options`. Uses the network.\n"},
         {"run", "run [--once] [--on-failure PROGRAM [ARG...] --]",
-         "    Runs unattended as the window does: the daily reset, the start-up run, and a new run\n"
-         "    every day at 23:59:59, until SIGINT or SIGTERM stops the run and ends the program.\n"
+         "    Runs unattended as the window does: the daily reset, the start-up run, a new run\n"
+         "    every day at 23:59:59 and, when on, the daily refresh (see options --refresh), until\n"
+         "    SIGINT or SIGTERM stops the run and ends the program.\n"
          "    Each run signs its accounts in, waiting for the network as long as it takes; a\n"
          "    refused account rests for the day and is never deleted; a failed offer is tried again\n"
          "    later the same day. Prints one line per event, starting with the local time:\n"

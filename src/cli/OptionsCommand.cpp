@@ -2,6 +2,7 @@
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "model/ChatRobots.h"
+#include "store/DailyRefreshSetting.h"
 #include "system/PathText.h"
 
 #include <filesystem>
@@ -40,6 +41,28 @@ void PrintOptions(Console& console, const SystemOptions& options) {
     for (const OptionName& option : kOptions) {
         console.result(std::string(option.name) + "\t" + (options.*option.value == 1 ? "on" : "off"));
     }
+}
+
+// The daily refresh of --refresh HH:MM|off, checked before anything is changed; nothing when not
+// given. A time switches the refresh on at that time; off keeps the time for later.
+std::optional<DailyRefreshSetting> RefreshChoice(const ArgumentList& list) {
+    const std::optional<std::string> value = list.value("--refresh");
+    if (!value) {
+        return std::nullopt;
+    }
+    if (*value == "off") {
+        return DailyRefreshSetting{.on = false};
+    }
+    const std::optional<int> minute = ParseMinuteOfDay(*value);
+    if (!minute) {
+        throw UsageError("--refresh takes a time of day HH:MM (00:00 to 23:59) or off, not \"" + *value +
+                         "\"");
+    }
+    return DailyRefreshSetting{.on = true, .minuteOfDay = *minute};
+}
+
+void PrintRefresh(Console& console, const DailyRefreshSetting& setting) {
+    console.result(std::string("refresh\t") + (setting.on ? FormatMinuteOfDay(setting.minuteOfDay) : "off"));
 }
 
 // A robot's setting as printed: masked, never whole.
@@ -87,7 +110,7 @@ ChatRobots ChosenRobots(Console& console, ChatRobots robots, std::optional<bool>
 } // namespace
 
 int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
-    ArgumentList::Syntax syntax{{}, {"--dingtalk", "--wecom"}};
+    ArgumentList::Syntax syntax{{}, {"--dingtalk", "--wecom", "--refresh"}};
     for (const OptionName& option : kOptions) {
         syntax.options.push_back(std::string("--") + option.name);
     }
@@ -97,6 +120,7 @@ int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
     for (std::size_t i = 0; i < std::size(kOptions); ++i) {
         chosen[i] = SwitchValue(list, kOptions[i].name);
     }
+    const std::optional<DailyRefreshSetting> refreshChoice = RefreshChoice(list);
     const std::optional<bool> dingTalk = RobotChoice(list, "--dingtalk");
     const std::optional<bool> weCom = RobotChoice(list, "--wecom");
 
@@ -124,6 +148,14 @@ int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
             return kExitFailed;
         }
     }
+    DailyRefreshSetting refresh = core->dailyRefreshSetting();
+    if (refreshChoice) {
+        // off keeps the time stored, so "on" again later finds it
+        refresh = refreshChoice->on ? *refreshChoice : DailyRefreshSetting{false, refresh.minuteOfDay};
+        if (!core->saveDailyRefreshSetting(refresh)) {
+            return kExitFailed;
+        }
+    }
     ChatRobots robots = core->chatRobots();
     if (dingTalk || weCom) {
         robots = ChosenRobots(context.console(), std::move(robots), dingTalk, weCom);
@@ -132,6 +164,7 @@ int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
         }
     }
     PrintOptions(context.console(), options);
+    PrintRefresh(context.console(), refresh);
     PrintRobots(context.console(), robots);
     return kExitDone;
 }

@@ -10,12 +10,15 @@ std::string_view OutcomeWord(RepostOutcome outcome) {
         return "failed";
     case RepostOutcome::Skipped:
         return "skipped";
+    case RepostOutcome::Refreshed:
+        return "refreshed";
     }
     return "failed";
 }
 
 std::optional<RepostOutcome> OutcomeFromWord(std::string_view word) {
-    for (RepostOutcome outcome : {RepostOutcome::Reposted, RepostOutcome::Failed, RepostOutcome::Skipped}) {
+    for (RepostOutcome outcome :
+         {RepostOutcome::Reposted, RepostOutcome::Failed, RepostOutcome::Skipped, RepostOutcome::Refreshed}) {
         if (OutcomeWord(outcome) == word) {
             return outcome;
         }

@@ -8,9 +8,10 @@
 namespace vemto {
 
 // How one repost attempt ended.
-enum class RepostOutcome { Reposted, Failed, Skipped };
+// Refreshed is no repost: the daily refresh's download of an account, its counts in the detail.
+enum class RepostOutcome { Reposted, Failed, Skipped, Refreshed };
 
-// "reposted", "failed" or "skipped": the stored and printed word.
+// "reposted", "failed", "skipped" or "refreshed": the stored and printed word.
 std::string_view OutcomeWord(RepostOutcome outcome);
 std::optional<RepostOutcome> OutcomeFromWord(std::string_view word);
 

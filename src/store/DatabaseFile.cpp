@@ -1,5 +1,6 @@
 #include "store/DatabaseFile.h"
 
+#include "store/DailyRefreshSetting.h"
 #include "store/SchemaSql.h"
 #include "system/PathText.h"
 #include "system/SystemEnvironment.h"
@@ -44,6 +45,13 @@ void CreateDatabaseFile(const std::filesystem::path& path) {
     if (rc != SQLITE_OK) {
         std::filesystem::remove(path, ec);
         throw std::runtime_error("cannot create the tables in " + PathToUtf8(path) + ": " + text);
+    }
+    // A new database refreshes its offers every day; one of an earlier version keeps its habits.
+    try {
+        SaveDailyRefreshSetting(*LocalStore::open(path), {.on = true});
+    } catch (const StoreError& error) {
+        std::filesystem::remove(path, ec);
+        throw std::runtime_error("cannot store the settings in " + PathToUtf8(path) + ": " + error.what());
     }
 }
 

@@ -27,6 +27,11 @@ constexpr const char* kAddedTableProbes[] = {
     "SELECT SNAME, SVALUE FROM tbl_setting LIMIT 0",
 };
 
+// The indexes of later versions, made with the added tables.
+constexpr const char* kAddedIndexes[] = {
+    "idx_goods_account_gid",
+};
+
 constexpr std::size_t kStatementCacheLimit = 128;
 constexpr int kBusyTimeoutMs = 5000;
 
@@ -85,6 +90,18 @@ bool LocalStore::compiles(const char* sql) {
     return rc == SQLITE_OK;
 }
 
+bool LocalStore::hasIndex(const char* name) {
+    sqlite3_stmt* statement = nullptr;
+    if (sqlite3_prepare_v2(db_, "SELECT 1 FROM sqlite_master WHERE type = 'index' AND name = ?", -1,
+                           &statement, nullptr) != SQLITE_OK) {
+        fail();
+    }
+    sqlite3_bind_text(statement, 1, name, -1, SQLITE_STATIC);
+    const bool found = sqlite3_step(statement) == SQLITE_ROW;
+    sqlite3_finalize(statement);
+    return found;
+}
+
 void LocalStore::checkSchema() {
     for (const char* probe : kSchemaProbes) {
         if (!compiles(probe)) {
@@ -95,7 +112,9 @@ void LocalStore::checkSchema() {
 
 void LocalStore::addMissingTables() {
     const bool complete = std::all_of(std::begin(kAddedTableProbes), std::end(kAddedTableProbes),
-                                      [this](const char* probe) { return compiles(probe); });
+                                      [this](const char* probe) { return compiles(probe); }) &&
+                          std::all_of(std::begin(kAddedIndexes), std::end(kAddedIndexes),
+                                      [this](const char* name) { return hasIndex(name); });
     if (complete) {
         return; // nothing to write, so no lock is taken
     }

@@ -107,6 +107,7 @@ private:
     void bind(sqlite3_stmt* statement, const SqlParams& params);
     [[noreturn]] void fail();
     bool compiles(const char* sql);
+    bool hasIndex(const char* name);
     void checkSchema();
     void addMissingTables();
 

@@ -311,6 +311,12 @@ std::optional<std::string> OfferBook::password(std::string_view userName) const 
     return position ? std::optional<std::string>(accounts_[*position].password) : std::nullopt;
 }
 
+std::size_t OfferBook::offerCount(std::string_view userName) const {
+    std::lock_guard lock(memoryMutex_);
+    const auto position = positionOf(userName);
+    return position ? accounts_[*position].offers.size() : 0;
+}
+
 std::vector<std::string> OfferBook::accountNames() const {
     std::lock_guard lock(memoryMutex_);
     std::vector<std::string> names;

@@ -60,6 +60,7 @@ public:
     void clearOffers(const std::string& userName);
     // A download: offers become the offers of the loaded account userName (those still listed keep
     // their planned times, which their records then hold too) and its categories are read anew.
+    // An offer is stored once per account: offers must not name one identifier twice.
     // False, with nothing changed, when no account of that name is loaded.
     bool replaceOffers(const std::string& userName, std::vector<OfferRecord> offers);
     // Marks offer gid of userName reposted on day ("%Y-%m-%d"; empty: on the day of the marks,
@@ -94,6 +95,8 @@ public:
     // A copy of the loaded account userName, with its offers and categories.
     std::optional<Account> account(std::string_view userName) const;
     std::optional<std::string> password(std::string_view userName) const;
+    // The number of offers of the loaded account userName; 0 when none is loaded.
+    std::size_t offerCount(std::string_view userName) const;
     // The user names of the accounts that are not deleted, in order.
     std::vector<std::string> accountNames() const;
     std::optional<OfferRecord> offer(std::string_view userName, std::string_view gid) const;

@@ -4,6 +4,7 @@
 #include "model/TextPool.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 namespace vemto {
 
@@ -43,11 +44,22 @@ std::string EscapeLikePattern(std::string_view text) {
 
 void OfferTable::replaceAccountOffers(std::string_view userName, std::vector<OfferRecord>& offers) {
     std::unordered_map<std::string, std::string> plannedTimes;
+    std::unordered_set<std::string> repostedToday;
     store_.transaction([&] {
         for (const auto row :
-             store_.query("SELECT GID, GSENDTIME FROM tbl_goods WHERE UNAME = ? AND GSENDTIME IS NOT NULL",
+             store_.query("SELECT GID, GSENDTIME, GSENDED FROM tbl_goods WHERE UNAME = ? AND "
+                          "(GSENDTIME IS NOT NULL OR GSENDED <> 0)",
                           {userName})) {
-            plannedTimes.emplace(row.text("GID"), row.text("GSENDTIME"));
+            if (!row.text("GSENDTIME").empty()) {
+                plannedTimes.emplace(row.text("GID"), row.text("GSENDTIME"));
+            }
+            if (row.integer("GSENDED") != 0) {
+                repostedToday.insert(row.text("GID"));
+            }
+        }
+        // A repost of today stays marked though the list may not show it yet: it is not sent twice.
+        for (OfferRecord& offer : offers) {
+            offer.reposted = offer.reposted || repostedToday.contains(offer.gid);
         }
         store_.execute("DELETE FROM tbl_goods WHERE UNAME = ?", {userName});
         for (const OfferRecord& offer : offers) {

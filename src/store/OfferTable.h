@@ -22,8 +22,8 @@ public:
     explicit OfferTable(LocalStore& store) : store_(store) {}
 
     // Replaces every offer of the account by offers, in one transaction: after an error the
-    // previous offers are all still there. An offer still listed keeps its planned time, which
-    // its record in offers then holds too; a new offer has none.
+    // previous offers are all still there. An offer still listed keeps its planned time and a
+    // reposted mark of today, which its record in offers then holds too; a new offer has none.
     void replaceAccountOffers(std::string_view userName, std::vector<OfferRecord>& offers);
     // Deletes every offer of the account.
     void deleteAccountOffers(std::string_view userName);

@@ -1,6 +1,6 @@
 -- The Vemto database. vemto-initdb creates a file with exactly these tables. The program
--- never changes a table; it only adds the tables below the line "Added tables" to a database
--- made by an earlier version, when it opens it.
+-- never changes a table's columns; it only adds the tables and indexes below the line "Added
+-- tables" to a database made by an earlier version, when it opens it.
 
 -- One row per marketplace account. password holds the protected form ("v1:..."),
 -- or a plain value written by an earlier version.
@@ -45,7 +45,7 @@ CREATE TABLE tbl_ltime (
 );
 
 -- Added tables: each is created "IF NOT EXISTS", since opening an older database runs
--- this part of the file again.
+-- this part of the file again (so every statement here may run more than once).
 
 -- One row per outcome of a repost attempt, kept for 90 days.
 CREATE TABLE IF NOT EXISTS tbl_history (
@@ -54,15 +54,26 @@ CREATE TABLE IF NOT EXISTS tbl_history (
     GID       TEXT NOT NULL,              -- the offer's identifier
     GNAME     TEXT,                       -- its title at that moment
     GSENDTIME TEXT,                       -- its planned time of day, HH:MM:SS; NULL when none
-    HRESULT   TEXT NOT NULL,              -- reposted, failed or skipped
+    HRESULT   TEXT NOT NULL,              -- reposted, failed, skipped or refreshed
     HLATE     INTEGER NOT NULL DEFAULT 0, -- seconds after the planned time
     HDETAIL   TEXT                        -- why it failed, or how it went ("caught up")
 );
 CREATE INDEX IF NOT EXISTS idx_history_time ON tbl_history (HTIME);
 
--- The settings that later versions added, one row each: the daily refresh, the group-chat
--- robots (a webhook or secret is stored protected as the passwords are).
+-- The settings that later versions added, one row each: the daily refresh (daily_refresh on or
+-- off, daily_refresh_time HH:MM), the plan mode last applied to each account (plan_mode:NAME),
+-- the group-chat robots (a webhook or secret is stored protected as the passwords are).
 CREATE TABLE IF NOT EXISTS tbl_setting (
     SNAME  TEXT PRIMARY KEY, -- e.g. dingtalk_webhook
     SVALUE TEXT NOT NULL
 );
+
+-- Each offer once per account. A file of an earlier version may hold an offer twice (a list
+-- that shifted between its pages during a download): the copies go before the index is made,
+-- the one with a planned time kept, else the first stored.
+DELETE FROM tbl_goods WHERE rowid IN (
+    SELECT rowid FROM (
+        SELECT rowid, row_number() OVER (PARTITION BY UNAME, GID ORDER BY GSENDTIME IS NULL, rowid) AS copy
+        FROM tbl_goods)
+    WHERE copy > 1);
+CREATE UNIQUE INDEX IF NOT EXISTS idx_goods_account_gid ON tbl_goods (UNAME, GID);

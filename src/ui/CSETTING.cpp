@@ -8,6 +8,9 @@
 #include "ui/QtUiPort.h"
 #include "ui_CSETTING.h"
 
+#include <QSignalBlocker>
+#include <QTime>
+
 namespace vemto {
 
 CSETTING::CSETTING(PageContext context, QWidget* parent)
@@ -22,6 +25,8 @@ CSETTING::CSETTING(PageContext context, QWidget* parent)
     connect(ui_->saveRobotsButton, &QPushButton::clicked, this, &CSETTING::saveRobots);
     connect(ui_->testRobotsButton, &QPushButton::clicked, this, &CSETTING::sendTestMessage);
     connect(ui_->clearRobotsButton, &QPushButton::clicked, this, &CSETTING::clearRobots);
+    connect(ui_->refreshCheck, &QCheckBox::toggled, this, &CSETTING::saveDailyRefresh);
+    connect(ui_->refreshTimeEdit, &QTimeEdit::timeChanged, this, &CSETTING::saveDailyRefresh);
     QtUiPort& port = context_.port;
     connect(&port, &QtUiPort::accountLoadedInView, this, &CSETTING::listAccount, Qt::QueuedConnection);
     connect(&port, &QtUiPort::accountAddedInView, this, &CSETTING::listAccount);
@@ -40,10 +45,31 @@ void CSETTING::setOptions(const SystemOptions& options) {
 }
 
 void CSETTING::setOptionsEnabled(bool enabled) {
-    for (QCheckBox* check : {ui_->autorunCheck, ui_->shutdownCheck, ui_->setTimeCheck}) {
+    for (QCheckBox* check : {ui_->autorunCheck, ui_->shutdownCheck, ui_->setTimeCheck, ui_->refreshCheck}) {
         check->setEnabled(enabled);
     }
+    ui_->refreshTimeEdit->setEnabled(enabled);
     ui_->robotGroup->setEnabled(enabled);
+}
+
+void CSETTING::showDailyRefresh() {
+    DailyRefreshSetting setting;
+    try {
+        setting = context_.core.dailyRefreshSetting();
+    } catch (const StoreError& error) {
+        MessageBoxService::showMessage(window(), QString::fromStdString(DatabaseErrorMessage(error)));
+        return;
+    }
+    // Shown, not changed: nothing is stored for it.
+    const QSignalBlocker checkBlocker(ui_->refreshCheck);
+    const QSignalBlocker timeBlocker(ui_->refreshTimeEdit);
+    ui_->refreshCheck->setChecked(setting.on);
+    ui_->refreshTimeEdit->setTime(QTime(setting.minuteOfDay / 60, setting.minuteOfDay % 60));
+}
+
+void CSETTING::saveDailyRefresh() {
+    const QTime time = ui_->refreshTimeEdit->time();
+    context_.core.saveDailyRefreshSetting({ui_->refreshCheck->isChecked(), time.hour() * 60 + time.minute()});
 }
 
 namespace {

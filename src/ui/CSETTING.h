@@ -27,6 +27,8 @@ public:
     void setOptionsEnabled(bool enabled);
     // Shows which robots are stored (masked, in the boxes' grey hints); the boxes stay empty.
     void showStoredRobots();
+    // Shows the stored daily refresh; a change of its box or time is stored at once.
+    void showDailyRefresh();
 
     // "保存": the robots typed in replace the stored ones (an empty box keeps its robot).
     bool saveRobots();
@@ -51,6 +53,8 @@ Q_SIGNALS:
     void aboutRequested();
 
 private:
+    // Stores the daily refresh as the box and the time show it.
+    void saveDailyRefresh();
     // Stores what the robots' boxes hold (an empty box keeps its robot); false when refused.
     bool storeTypedRobots();
     // Accounts are listed in the order they were loaded or added.

@@ -155,6 +155,7 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
     }
     setting_->setOptions(core_.options());
     setting_->showStoredRobots();
+    setting_->showDailyRefresh();
     showFirstAccount();
     setStartupLocked(false);
     refreshDayStatus();

@@ -78,6 +78,8 @@ QString OutcomeText(RepostOutcome outcome) {
         return QStringLiteral("失败");
     case RepostOutcome::Skipped:
         return QStringLiteral("跳过");
+    case RepostOutcome::Refreshed:
+        return QStringLiteral("更新商品信息");
     }
     return {};
 }

@@ -7,15 +7,50 @@
 #include "web/MarketplaceLogin.h"
 #include "web/OfferPageParser.h"
 
+#include <algorithm>
 #include <cstdint>
+#include <unordered_set>
 
 namespace vemto {
 
-OfferDownload::OfferDownload(MarketplaceClient& client, OfferBook& book, DownloadEvents& events)
-    : client_(client), book_(book), events_(events) {}
+namespace {
 
-DownloadOutcome OfferDownload::run(const std::string& userName, std::stop_token stop) {
+// The identifier as the store compares it: the GID column's integer affinity reads "0042" as 42.
+std::string_view ComparedIdentifier(std::string_view gid) {
+    const bool digits = !gid.empty() && gid.find_first_not_of("0123456789") == std::string_view::npos;
+    if (!digits) {
+        return gid;
+    }
+    const std::size_t first = gid.find_first_not_of('0');
+    return first == std::string_view::npos ? gid.substr(gid.size() - 1) : gid.substr(first);
+}
+
+// Drops every later listing of an offer listed before; returns how many were dropped.
+std::size_t DropRepeatedOffers(std::vector<OfferRecord>& offers) {
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(offers.size());
+    const auto repeated = [&](const OfferRecord& offer) {
+        return !seen.insert(ComparedIdentifier(offer.gid)).second;
+    };
+    const auto kept = std::remove_if(offers.begin(), offers.end(), repeated);
+    const auto dropped = static_cast<std::size_t>(offers.end() - kept);
+    offers.erase(kept, offers.end());
+    return dropped;
+}
+
+} // namespace
+
+OfferDownload::OfferDownload(MarketplaceClient& client, OfferBook& book, DownloadEvents& events)
+    : OfferDownload(client, book, events, client.messenger()) {}
+
+OfferDownload::OfferDownload(MarketplaceClient& client, OfferBook& book, DownloadEvents& events,
+                             Messenger& messenger)
+    : client_(client), book_(book), events_(events), messenger_(messenger) {}
+
+DownloadOutcome OfferDownload::run(const std::string& userName, std::stop_token stop,
+                                   EmptyListing emptyListing) {
     stop_ = stop;
+    emptyListing_ = emptyListing;
     running_ = 0;
     published_ = 0;
     offers_.clear();
@@ -33,17 +68,18 @@ DownloadOutcome OfferDownload::download() {
     }
     if (password_.empty()) {
         // The key to open the stored password is gone: never sign in with a wrong one.
-        client_.messenger().showMessage(PasswordUnavailableMessage(userName_), {}, stop_);
+        messenger_.showMessage(PasswordUnavailableMessage(userName_), {}, stop_);
         return DownloadOutcome::SignInFailed;
     }
     sessionRenewed_ = false;
-    Messenger& messenger = client_.messenger();
-    if (client_.signIn(userName_, password_, stop_) != SignInResult::SignedIn) {
+    if (const SignInResult signedIn = client_.signIn(userName_, password_, stop_, messenger_);
+        signedIn != SignInResult::SignedIn) {
         if (stop_.stop_requested()) {
             return DownloadOutcome::Stopped;
         }
-        messenger.showMessage("用户名密码验证失败", {}, stop_);
-        return DownloadOutcome::SignInFailed;
+        messenger_.showMessage("用户名密码验证失败", {}, stop_);
+        return signedIn == SignInResult::Rejected ? DownloadOutcome::SignInRefused
+                                                  : DownloadOutcome::SignInFailed;
     }
 
     std::string countPage;
@@ -53,29 +89,59 @@ DownloadOutcome OfferDownload::download() {
     }
     published_ = ReadPublishedCount(countPage);
     if (published_ < 0) {
-        messenger.showMessage(
+        messenger_.showMessage(
             "读取用户已发布信息数量失败，请与Vemto技术支持联系，网址 " + SupportSiteAddress(), {}, stop_);
         return DownloadOutcome::CountUnreadable;
     }
     events_.progressRange(published_);
 
+    const ListingEnd end = readListing();
+    if (stop_.stop_requested()) {
+        return DownloadOutcome::Stopped;
+    }
+    offers_.resize(running_);
+    const std::size_t repeated = DropRepeatedOffers(offers_);
+    if (end == ListingEnd::Broken || (end == ListingEnd::ReadWhole && repeated > 0)) {
+        return DownloadOutcome::Incomplete;
+    }
+    return complete(end);
+}
+
+OfferDownload::ListingEnd OfferDownload::readListing() {
     // Widened: the count may be as large as an int holds.
     const auto pages = static_cast<int>((std::int64_t{published_} + kOfferPageSize - 1) / kOfferPageSize);
-    for (int page = 1; page <= pages; ++page) {
+    bool broken = false;
+    bool shortPageSeen = false;
+    for (int page = 1; page <= pages && running_ < static_cast<std::size_t>(published_); ++page) {
         const std::size_t before = running_;
         bool fetched = false;
         running_ = FetchOfferListPage(page, fetched);
         if (stop_.stop_requested()) {
-            return DownloadOutcome::Stopped;
+            return ListingEnd::Broken;
+        }
+        const std::size_t listed = running_ - before;
+        if (!fetched) {
+            broken = true; // the loop goes on: the later pages' failures are shown too
+            continue;
+        }
+        if (shortPageSeen && listed > 0) {
+            broken = true; // the short page was cut, not the list's end
         }
         if (running_ == static_cast<std::size_t>(published_)) {
-            return complete();
+            break;
         }
-        if (fetched && running_ == before) {
-            break; // a page that came whole and listed nothing: the list ended short of the count
+        shortPageSeen = shortPageSeen || listed < static_cast<std::size_t>(kOfferPageSize);
+        if (listed == 0) {
+            break; // a page that came whole and listed nothing: the list ended
         }
     }
-    return published_ == 0 ? complete() : DownloadOutcome::Incomplete;
+    if (broken) {
+        return ListingEnd::Broken;
+    }
+    if (running_ == static_cast<std::size_t>(published_)) {
+        return ListingEnd::ReadWhole;
+    }
+    return shortPageSeen ? ListingEnd::EndedShort : ListingEnd::Broken;
 }
 
 std::size_t OfferDownload::FetchOfferListPage(int pageNumber, bool& fetched) {
@@ -87,31 +153,57 @@ std::size_t OfferDownload::FetchOfferListPage(int pageNumber, bool& fetched) {
 
 bool OfferDownload::fetchSignedIn(const std::string& url, std::string& page) {
     const auto fetch = [&] {
-        return FetchPage(client_.fetcher(), client_.messenger(), url, page, &client_.cookiesOf(userName_),
-                         stop_);
+        return FetchPage(client_.fetcher(), messenger_, url, page, &client_.cookiesOf(userName_), stop_);
     };
     const bool fetched = fetch();
-    if (!fetched || sessionRenewed_ || !IsSignInPage(page)) {
+    if (!fetched || !IsSignInPage(page)) {
         return fetched;
     }
-    sessionRenewed_ = true;
-    if (client_.signIn(userName_, password_, stop_) != SignInResult::SignedIn) {
-        return fetched; // the sign-in page lists nothing: the download falls short
+    // The sign-in page lists nothing, but the list has not ended: the page counts as failed
+    // unless a new session brings it.
+    if (sessionRenewed_) {
+        return false;
     }
-    return fetch();
+    sessionRenewed_ = true;
+    if (client_.signIn(userName_, password_, stop_, messenger_) != SignInResult::SignedIn) {
+        return false;
+    }
+    return fetch() && !IsSignInPage(page);
 }
 
-DownloadOutcome OfferDownload::complete() {
-    offers_.resize(running_);
+DownloadOutcome OfferDownload::complete(ListingEnd end) {
+    if (offers_.empty() && !mayTakeEveryOfferAway()) {
+        return stop_.stop_requested() ? DownloadOutcome::Stopped : DownloadOutcome::EmptyDeclined;
+    }
+    const std::size_t listed = offers_.size();
     try {
         if (!book_.replaceOffers(userName_, std::move(offers_))) {
             return DownloadOutcome::Stopped; // the account was deleted meanwhile: nothing to store for it
         }
     } catch (const StoreError& error) {
-        client_.messenger().showMessage(DatabaseErrorMessage(error), {}, stop_);
+        messenger_.showMessage(DatabaseErrorMessage(error), {}, stop_);
         return DownloadOutcome::StoreFailed;
     }
+    if (end == ListingEnd::EndedShort) {
+        messenger_.showMessage(ShortListingMessage(published_, listed), {}, stop_);
+    }
     return DownloadOutcome::Completed;
+}
+
+bool OfferDownload::mayTakeEveryOfferAway() {
+    const std::size_t stored = book_.offerCount(userName_);
+    switch (emptyListing_) {
+    case EmptyListing::Allow:
+        return true;
+    case EmptyListing::Keep:
+        if (stored > 0) {
+            messenger_.showMessage(EmptyListingKeptMessage(userName_, stored), {}, stop_);
+        }
+        return stored == 0;
+    case EmptyListing::Ask:
+        break;
+    }
+    return stored == 0 || messenger_.askOkCancel(EmptyListingQuestion(userName_, stored), {}, stop_);
 }
 
 } // namespace vemto

@@ -42,7 +42,8 @@ public:
     std::unique_ptr<VemtoCore> core;
 
 private:
-    // The threads of the core that use the clock: the run's participants and the watcher.
+    // The threads of the core that use the clock: the run's participants, the watcher and the
+    // daily refresh.
     int clockUsers() const;
 };
 

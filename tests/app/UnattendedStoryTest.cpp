@@ -3,6 +3,7 @@
 // every session expired at noon. By the simulator's own record, every planned offer is reposted
 // exactly once a day.
 #include "AppFixture.h"
+#include "store/DailyRefreshSetting.h"
 #include "store/OfferTable.h"
 #include "store/UserTable.h"
 
@@ -115,6 +116,138 @@ TEST_F(UnattendedStoryTest, EveryPlannedOfferIsRepostedExactlyOnceADay) {
     EXPECT_TRUE(f.ui.messenger.messages().empty());
     EXPECT_FALSE(f.ui.messenger.notices().empty()) << "the refusal and the outage were told";
     EXPECT_TRUE(f.core->watcherRunning());
+}
+
+} // namespace
+} // namespace vemto
+
+namespace vemto {
+namespace {
+
+using test::LocalTime;
+
+// A day of the daily refresh: overnight seller01 publishes two offers and withdraws one. At
+// 07:30 the refresh downloads every account again: the new offers take free seconds of the even
+// spread, the others keep theirs, the withdrawn one leaves the plan, and the new offer whose time
+// has passed is reposted at once.
+TEST(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOut) {
+    test::AppFixture f;
+    f.storeUser("seller01", "p&ss#1");
+    f.storeUser("seller02", "另一个密码");
+    SaveDailyRefreshSetting(f.db.store(), {.on = true, .minuteOfDay = 7 * 60 + 30});
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), VemtoCore::StartupOutcome::Ready);
+    for (const char* seller : {"seller01", "seller02"}) {
+        ASSERT_TRUE(core.startDownload(seller, f.ui));
+        core.waitForDownload({});
+    }
+    core.saveTimeWindowText("06:00:00---10:00:00|");
+    ScheduleRequest evenly;
+    evenly.windowText = "06:00:00---10:00:00|";
+    evenly.mode = PlanMode::Even;
+    const Plan day1 = core.plan(evenly, {{"1001", "seller01"}, {"1002", "seller01"}, {"1003", "seller01"}});
+    ASSERT_EQ(day1.size(), 3u);
+    const auto plannedTimes = [&] {
+        std::map<std::string, std::string> times;
+        for (const OfferRecord& offer : OfferTable(f.db.store()).accountOffers("seller01")) {
+            times[offer.gid] = offer.sendTime.str();
+        }
+        return times;
+    };
+    ASSERT_EQ(plannedTimes(), (std::map<std::string, std::string>{
+                                  {"1001", "06:00:00"}, {"1002", "08:00:00"}, {"1003", "10:00:00"}}));
+    EXPECT_FALSE(core.startBackgroundWork());
+    ASSERT_TRUE(core.dailyRefreshRunning());
+    ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 7, 0, 0)));
+    // Day 1's 1001 and 1002 (the list showed 1003 reposted already), and 1001 at 06:00 of day 2.
+    ASSERT_EQ(f.market.reposts().size(), 3u);
+    const std::size_t day2Start = 2;
+
+    test::FakeAccount changed{"seller01", "p&ss#1", {}, {}};
+    changed.offers = {{"1001", "不锈钢保温杯", "杯子", true, false, true},
+                      {"1003", "紫砂茶壶", "茶壶", false, false, true},
+                      {"1004", "新品水杯", "杯子"},
+                      {"1005", "新品茶盘", "茶具"}};
+    f.market.replaceOffers(changed);
+    ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 23, 0, 0)));
+
+    // 1004 takes 07:20 (past at the refresh: reposted at once), 1005 08:40; the old ones stay.
+    EXPECT_EQ(plannedTimes(),
+              (std::map<std::string, std::string>{
+                  {"1001", "06:00:00"}, {"1003", "10:00:00"}, {"1004", "07:20:00"}, {"1005", "08:40:00"}}));
+    std::map<std::string, int> day2;
+    const auto reposts = f.market.reposts();
+    for (std::size_t i = day2Start; i < reposts.size(); ++i) {
+        ++day2[reposts[i].offerId];
+    }
+    EXPECT_EQ(day2, (std::map<std::string, int>{{"1001", 1}, {"1003", 1}, {"1004", 1}, {"1005", 1}}));
+
+    std::vector<std::string> refreshed;
+    std::vector<std::string> newOffers;
+    for (const HistoryEntry& entry : core.history("2026-12-17")) {
+        if (entry.outcome == RepostOutcome::Refreshed) {
+            refreshed.push_back(entry.time + " " + entry.userName + " " + entry.detail);
+        } else if (entry.gid == "1004" || entry.gid == "1005") {
+            // to the minute: the new run starts its workers a pause apart
+            newOffers.push_back(entry.time.substr(0, 16) + " " + entry.gid + " " +
+                                std::string(OutcomeWord(entry.outcome)) + " " + entry.detail);
+        }
+    }
+    EXPECT_EQ(newOffers,
+              (std::vector<std::string>{"2026-12-17 07:30 1004 reposted " + std::string(kCaughtUpDetail),
+                                        "2026-12-17 08:40 1005 reposted "}));
+    EXPECT_EQ(refreshed, (std::vector<std::string>{"2026-12-17 07:30:00 seller01 新增 2 条，下架 1 条",
+                                                   "2026-12-17 07:30:00 seller02 新增 0 条，下架 0 条"}));
+    const std::vector<std::string> notices = f.ui.messenger.notices();
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), "每日自动更新商品信息：新增 2 条，下架 1 条"), 1)
+        << ::testing::PrintToString(notices);
+    EXPECT_TRUE(f.ui.messenger.messages().empty()) << "nothing waited for a click";
+}
+
+// The marketplace is down at the refresh's time: nothing stored is removed, and the refresh is
+// tried again as a sign-in is until the marketplace answers.
+TEST(DailyRefreshStory, ARefreshThatFailsKeepsTheOffersAndIsTriedAgain) {
+    test::AppFixture f;
+    f.storeUser("seller01", "p&ss#1");
+    SaveDailyRefreshSetting(f.db.store(), {.on = true, .minuteOfDay = 9 * 60});
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), VemtoCore::StartupOutcome::Ready);
+    ASSERT_TRUE(core.startDownload("seller01", f.ui));
+    core.waitForDownload({});
+    ASSERT_EQ(core.loadedAccount("seller01")->offers.size(), 3u);
+    EXPECT_FALSE(core.startBackgroundWork());
+
+    test::FakeAccount changed{"seller01", "p&ss#1", {}, {}};
+    changed.offers = {{"1001", "不锈钢保温杯", "杯子", true, false, true}, {"1004", "新品水杯", "杯子"}};
+    f.market.replaceOffers(changed);
+    f.market.setFault(R"({"path":"*","status":503})");
+    ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 16, 9, 5, 0)));
+    EXPECT_EQ(core.loadedAccount("seller01")->offers.size(), 3u) << "a failed refresh removes nothing";
+    const auto refreshedLines = [&] {
+        std::vector<std::string> lines;
+        for (const HistoryEntry& entry : core.history("2026-12-16")) {
+            if (entry.outcome == RepostOutcome::Refreshed) {
+                lines.push_back(entry.time + " " + entry.detail);
+            }
+        }
+        return lines;
+    };
+    EXPECT_TRUE(refreshedLines().empty());
+
+    f.market.clearFaults();
+    ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 16, 9, 30, 0)));
+    // Tried at 09:00:00, 09:00:10, 09:00:40, 09:01:40, 09:03:40, then every 5 minutes: 09:08:40.
+    EXPECT_EQ(refreshedLines(), std::vector<std::string>{"2026-12-16 09:08:40 新增 1 条，下架 2 条"});
+    std::vector<std::string> gids;
+    const Account seller = core.loadedAccount("seller01").value_or(Account{});
+    for (const OfferRecord& offer : seller.offers) {
+        gids.push_back(offer.gid);
+    }
+    EXPECT_EQ(gids, (std::vector<std::string>{"1001", "1004"}));
+    const std::vector<std::string> notices = f.ui.messenger.notices();
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), "每日自动更新商品信息：新增 1 条，下架 2 条"), 1);
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), "用户名密码验证失败"), 1)
+        << "the first try's failure is told, its later tries are not";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/TestFiles.h"
 #include "system/CalendarTime.h"
 #include "system/DatabaseLock.h"
+#include "web/DownloadEvents.h"
 
 #include <ctime>
 #include <gtest/gtest.h>
@@ -158,6 +159,39 @@ TEST_F(MarketplaceCommandsTest, FetchStoresTheOffersAndShowsProgress) {
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err.rfind("\r读取数据进度: [------------------------------] 0/3", 0), 0u) << result.err;
     EXPECT_TRUE(result.err.ends_with("\r读取数据进度: [##############################] 3/3\n")) << result.err;
+}
+
+// The marketplace lists seller01's offers otherwise from then on: once twice (it shifted between
+// pages), then not at all.
+TEST_F(MarketplaceCommandsTest, FetchKeepsTheStoredOffersUnlessTheListIsWholeOrEmptyingIsAllowed) {
+    addAndFetch("seller01", "p&ss#1");
+    const auto storedCount = [&] {
+        return cli.run({"offers", "--user", "seller01"}).lines().size();
+    };
+
+    test::FakeAccount twice{"seller01", "p&ss#1", {}, {}};
+    twice.offers = {
+        {"1001", "不锈钢保温杯", "杯子"}, {"1001", "不锈钢保温杯", "杯子"}, {"1002", "玻璃杯", "杯子"}};
+    test::FakeMarketplace shifted({twice});
+    shifted.useAsMarketplace();
+    test::CliResult result = cli.run({"fetch", "seller01"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with(std::string(kDownloadIncompleteMessage) + "\n")) << result.err;
+    EXPECT_EQ(storedCount(), 3u);
+
+    test::FakeMarketplace emptied({{"seller01", "p&ss#1", {}, {}}});
+    emptied.useAsMarketplace();
+    result = cli.run({"fetch", "seller01"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with(EmptyListingQuestion("seller01", 3) +
+                                     "\n本地信息保持不变；确需清空时请加 --allow-empty\n"))
+        << result.err;
+    EXPECT_EQ(storedCount(), 3u);
+
+    result = cli.run({"fetch", "seller01", "--allow-empty"});
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.out, "seller01\t0\n");
+    EXPECT_EQ(storedCount(), 0u);
 }
 
 TEST_F(MarketplaceCommandsTest, FetchRefusesAnAccountItCannotSignIn) {

@@ -3,6 +3,7 @@
 #include "app/VemtoCore.h"
 #include "schedule/NormalizeRuleText.h"
 #include "store/ChatRobotSettings.h"
+#include "store/DailyRefreshSetting.h"
 #include "store/SystemOptions.h"
 #include "support/FakeMarketplace.h"
 #include "support/TestFiles.h"
@@ -126,7 +127,7 @@ std::string OptionLines(bool autorun, bool powerOff, bool clock) {
         return on ? "on" : "off";
     };
     return std::string("autorun\t") + word(autorun) + "\npower-off\t" + word(powerOff) + "\nclock\t" +
-           word(clock) + "\ndingtalk\toff\ndingtalk-secret\toff\nwecom\toff\n";
+           word(clock) + "\nrefresh\toff\ndingtalk\toff\ndingtalk-secret\toff\nwecom\toff\n";
 }
 
 TEST(OptionsCommand, SetsEachOptionAsTheWindowSavesIt) {
@@ -147,6 +148,30 @@ TEST(OptionsCommand, SetsEachOptionAsTheWindowSavesIt) {
               OptionLines(false, true, true));
     EXPECT_FALSE(std::filesystem::exists(cli.logOnEntry.entryFile()));
     EXPECT_EQ(cli.run({"options"}).out, OptionLines(false, true, true));
+}
+
+// The daily refresh as the window sets it: a time of day switches it on, off keeps the time.
+TEST(OptionsCommand, SetsTheDailyRefresh) {
+    test::CliFixture cli;
+    const auto refreshLine = [&](const std::vector<std::string>& args) {
+        for (const std::string& line : cli.run(args).lines()) {
+            if (line.starts_with("refresh\t")) {
+                return line;
+            }
+        }
+        return std::string("none");
+    };
+    EXPECT_EQ(refreshLine({"options"}), "refresh\toff");
+    EXPECT_EQ(refreshLine({"options", "--refresh", "6:05"}), "refresh\t06:05");
+    EXPECT_EQ(LoadDailyRefreshSetting(cli.db.store()), (DailyRefreshSetting{true, 6 * 60 + 5}));
+    EXPECT_EQ(refreshLine({"options", "--refresh", "off"}), "refresh\toff");
+    EXPECT_EQ(LoadDailyRefreshSetting(cli.db.store()), (DailyRefreshSetting{false, 6 * 60 + 5}));
+    for (const char* refused : {"24:00", "7:60", "0730", "07:3", "on", ""}) {
+        const test::CliResult result = cli.run({"options", "--refresh", refused});
+        EXPECT_EQ(result.status, 2) << refused;
+        EXPECT_NE(result.err.find("--refresh takes a time of day HH:MM"), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(LoadDailyRefreshSetting(cli.db.store()), (DailyRefreshSetting{false, 6 * 60 + 5}));
 }
 
 struct RefusedOptions {
@@ -204,10 +229,10 @@ TEST(OptionsCommand, GroupChatRobotsAreReadFromStandardInputAndNeverPrintedWhole
 
     EXPECT_EQ(cli.run({"options", "--dingtalk", "off"}).status, 0);
     const std::vector<std::string> lines = cli.run({"options"}).lines();
-    ASSERT_EQ(lines.size(), 6u);
-    EXPECT_EQ(lines[3], "dingtalk\toff");
-    EXPECT_EQ(lines[4], "dingtalk-secret\toff");
-    EXPECT_EQ(lines[5], "wecom\t" + MaskedSecret(weCom));
+    ASSERT_EQ(lines.size(), 7u); // the three options and the refresh first
+    EXPECT_EQ(lines[4], "dingtalk\toff");
+    EXPECT_EQ(lines[5], "dingtalk-secret\toff");
+    EXPECT_EQ(lines[6], "wecom\t" + MaskedSecret(weCom));
 }
 
 TEST(OptionsCommand, AWebhookIsNeverAnArgumentAndMustBeHttps) {

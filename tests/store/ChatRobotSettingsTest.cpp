@@ -41,7 +41,9 @@ TEST(ChatRobotSettings, AnEmptyTextRemovesItsRow) {
     weComOnly.weComWebhook = kRobots.weComWebhook;
     SaveChatRobots(db.store(), db.vault(), weComOnly);
     EXPECT_TRUE(Same(LoadChatRobots(db.store(), db.vault()), weComOnly));
-    EXPECT_EQ(db.store().query("SELECT SNAME FROM tbl_setting").size(), 1u);
+    // The other settings of the table (the daily refresh) are no robot's.
+    EXPECT_EQ(db.store().query("SELECT SNAME FROM tbl_setting WHERE SNAME NOT LIKE 'daily_refresh%'").size(),
+              1u);
 }
 
 } // namespace

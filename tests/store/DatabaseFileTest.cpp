@@ -1,5 +1,6 @@
 #include "store/DatabaseFile.h"
 
+#include "store/DailyRefreshSetting.h"
 #include "store/LocalStore.h"
 #include "support/TempDir.h"
 
@@ -20,6 +21,16 @@ TEST(DatabaseFile, CreatesEveryTableAndOpens) {
     }
     EXPECT_EQ(names, (std::vector<std::string>{"tbl_advset", "tbl_config", "tbl_goods", "tbl_history",
                                                "tbl_ltime", "tbl_setting", "tbl_sysconfig", "tbl_user"}));
+}
+
+// A new database refreshes its offers daily at 07:30; one of an earlier version (no setting) does not.
+TEST(DatabaseFile, ANewDatabaseHasTheDailyRefreshOn) {
+    test::TempDir dir;
+    CreateDatabaseFile(dir / "Wsvemto.dll");
+    auto store = LocalStore::open(dir / "Wsvemto.dll");
+    EXPECT_EQ(LoadDailyRefreshSetting(*store), (DailyRefreshSetting{true, 7 * 60 + 30}));
+    store->execute("DELETE FROM tbl_setting");
+    EXPECT_EQ(LoadDailyRefreshSetting(*store), (DailyRefreshSetting{false, 7 * 60 + 30}));
 }
 
 TEST(DatabaseFile, RefusesToTouchAnExistingFile) {

@@ -187,6 +187,38 @@ TEST(LocalStore, AFileThatMayNotBeWrittenIsRefusedAndLeftAlone) {
     EXPECT_FALSE(std::filesystem::exists(dir / "Wsvemto.dll-wal"));
 }
 
+// A file of an earlier version may hold an offer twice: it keeps one copy of each (the planned
+// one), gains the index that keeps it so, and loses nothing else.
+TEST(LocalStore, AnOlderFileKeepsEachOfferOnceFromNowOn) {
+    test::TempDir dir;
+    const auto file = dir / "Wsvemto.dll";
+    CreateDatabaseFile(file);
+    {
+        sqlite3* raw = nullptr;
+        ASSERT_EQ(sqlite3_open(PathToUtf8(file).c_str(), &raw), SQLITE_OK);
+        const char* older =
+            "DROP INDEX idx_goods_account_gid;"
+            "INSERT INTO tbl_goods (GID, GNAME, GSENDTIME, GSENDED, UNAME) VALUES "
+            "(1001, 'first', NULL, 1, 'a'), (1001, 'planned', '08:00:00', 0, 'a'),"
+            "(1001, 'again', '09:00:00', 0, 'a'), (1001, 'other account', NULL, 0, 'b'),"
+            "(1002, 'once', NULL, 0, 'a'), (1003, 'x', NULL, 0, 'a'), (1003, 'y', NULL, 0, 'a')";
+        ASSERT_EQ(sqlite3_exec(raw, older, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(raw);
+        sqlite3_close(raw);
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        auto store = LocalStore::open(file);
+        std::vector<std::string> rows;
+        for (const auto row : store->query("SELECT GID, GNAME, UNAME FROM tbl_goods ORDER BY rowid")) {
+            rows.push_back(row.text("UNAME") + " " + row.text("GID") + " " + row.text("GNAME"));
+        }
+        EXPECT_EQ(rows, (std::vector<std::string>{"a 1001 planned", "b 1001 other account", "a 1002 once",
+                                                  "a 1003 x"}));
+        EXPECT_THROW(
+            store->execute("INSERT INTO tbl_goods (GID, GNAME, UNAME) VALUES ('1002', 'twice', 'a')"),
+            StoreError);
+    }
+}
+
 TEST(LocalStore, MissingFileIsNotCreated) {
     test::TempDir dir;
     EXPECT_THROW(LocalStore::open(dir / "Wsvemto.dll"), StoreError);

@@ -421,20 +421,17 @@ TEST_F(OfferBookTest, AStoredMarkOfTodayIsTakenIntoMemoryOnce) {
     EXPECT_FALSE(book.takeStoredMark("bob", "201", "2026-12-16"));
 }
 
-TEST_F(OfferBookTest, AnOfferListedTwiceIsMarkedAndPlannedTwiceAsInTheStore) {
-    db.addOffer("102", "茶壶", "壶", "alice");
-    book.load("alice", "pa", messenger);
-    book.markReposted("alice", "102");
-    book.applyPlan({{"102", "alice", "11:00:00"}}, false);
-    EXPECT_EQ(StoredText(db.store(),
-                         "SELECT group_concat(GSENDED || GSENDTIME) AS v FROM tbl_goods WHERE GID = 102"),
-              "111:00:00,111:00:00");
-    const Account alice = *book.account("alice");
-    ASSERT_EQ(alice.offers.size(), 3u);
-    for (std::size_t i : {1, 2}) {
-        EXPECT_TRUE(alice.offers[i].reposted);
-        EXPECT_EQ(alice.offers[i].sendTime, "11:00:00");
-    }
+// The store holds an offer once per account: a list naming one twice is refused whole, and the
+// account keeps what it had in store and memory.
+TEST_F(OfferBookTest, AnOfferIsHeldOncePerAccount) {
+    EXPECT_THROW(db.addOffer("102", "茶壶", "壶", "alice"), StoreError);
+    std::vector<OfferRecord> twice = kNewOffers;
+    twice.push_back(twice.front());
+    EXPECT_THROW(book.replaceOffers("alice", twice), StoreError);
+    EXPECT_EQ(storedAliceGids(), "101,102");
+    EXPECT_EQ(Joined(Gids(book.account("alice")->offers)), "101,102");
+    db.addOffer("102", "茶壶", "壶", "bob"); // another account's offer of that number is its own
+    EXPECT_EQ(StoredText(db.store(), "SELECT count(*) AS v FROM tbl_goods WHERE GID = 102"), "2");
 }
 
 // --- The search, from memory as the store's query reads it

@@ -142,6 +142,10 @@ void FakeMarketplace::expireSessions() {
     send("POST", "/__sim/expire-sessions");
 }
 
+void FakeMarketplace::replaceOffers(const FakeAccount& account) {
+    send("POST", "/__sim/offers", nlohmann::json::parse(FixtureJson({account}))["accounts"][0].dump());
+}
+
 std::string FakeMarketplace::FixtureJson(const std::vector<FakeAccount>& accounts) {
     nlohmann::json fixture;
     fixture["accounts"] = nlohmann::json::array();

@@ -86,6 +86,8 @@ public:
     std::vector<RobotMessage> robotMessages() const;
     // Every session signed in so far expires: a repost with one is sent to the sign-in page.
     void expireSessions();
+    // The seller published or withdrew offers: account's list and stated count from now on.
+    void replaceOffers(const FakeAccount& account);
 
     // The simulator's own log of reposts (its --log file).
     const std::filesystem::path& logFile() const { return logFile_; }

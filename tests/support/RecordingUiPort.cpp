@@ -11,10 +11,14 @@ const char* OutcomeName(DownloadOutcome outcome) {
         return "Completed";
     case DownloadOutcome::SignInFailed:
         return "SignInFailed";
+    case DownloadOutcome::SignInRefused:
+        return "SignInRefused";
     case DownloadOutcome::CountUnreadable:
         return "CountUnreadable";
     case DownloadOutcome::Incomplete:
         return "Incomplete";
+    case DownloadOutcome::EmptyDeclined:
+        return "EmptyDeclined";
     case DownloadOutcome::StoreFailed:
         return "StoreFailed";
     case DownloadOutcome::Stopped:

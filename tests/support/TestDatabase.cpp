@@ -1,5 +1,6 @@
 #include "support/TestDatabase.h"
 
+#include "store/DailyRefreshSetting.h"
 #include "store/DatabaseFile.h"
 
 namespace vemto::test {
@@ -7,6 +8,9 @@ namespace vemto::test {
 TestDatabase::TestDatabase() : file_(dir_ / "Wsvemto.dll"), vault_(dir_ / "config" / "secret.key") {
     CreateDatabaseFile(file_);
     store_ = LocalStore::open(file_);
+    // As a database of an earlier version: no refresh thread waits on a test's clock unless the
+    // test asks for one.
+    SaveDailyRefreshSetting(*store_, {});
 }
 
 void TestDatabase::reopen() {

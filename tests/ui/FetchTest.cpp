@@ -6,6 +6,7 @@
 #include "ui/CTabSheet.h"
 #include "ui/MessageBoxService.h"
 #include "ui/OfferTableModel.h"
+#include "web/DownloadEvents.h"
 
 #include <QComboBox>
 #include <QMessageBox>
@@ -24,8 +25,9 @@ std::vector<FakeAccount> Marketplace() {
     seller01.offers = {{"1001", "不锈钢保温杯", "杯子", true},
                        {"1002", "紫砂茶壶", "茶壶"},
                        {"1003", "玻璃杯", "杯子", false, true}};
-    // Publishes one offer more than its pages list: every download of it falls short.
-    FakeAccount seller02{"seller02", "pass02", {{"2001", "竹筷", "餐具"}}, 2};
+    // Its list shows one offer twice (it shifted between pages, pushing another off): every
+    // download of it falls short.
+    FakeAccount seller02{"seller02", "pass02", {{"2001", "竹筷", "餐具"}, {"2001", "竹筷", "餐具"}}, 2};
     return {seller01, seller02};
 }
 
@@ -39,6 +41,7 @@ private Q_SLOTS:
     void init();
     void downloadFillsTheOfferListAndShowsIt();
     void downloadThatFallsShortKeepsTheStoredOffers();
+    void anEmptyListTakesTheOffersAwayOnlyWhenConfirmed();
     void buttonsAskForAnAccountFirst();
     void clearingRemovesTheOffersOfTheChosenAccount();
     void aBoxOfTheDownloadHoldsUpOnlyTheDownload();
@@ -117,6 +120,29 @@ void FetchTest::downloadThatFallsShortKeepsTheStoredOffers() {
              before);
     QCOMPARE(window.core().accountAt(1).offers.size(), std::size_t{2});
     QVERIFY(Button(page, "fetchButton")->isEnabled());
+    QCOMPARE(ShownTexts().last(), QString::fromUtf8(kDownloadIncompleteMessage));
+}
+
+void FetchTest::anEmptyListTakesTheOffersAwayOnlyWhenConfirmed() {
+    QWidget& page = f_->fetchPage();
+    f_->marketplace().replaceOffers({"seller02", "pass02", {}, {}}); // the seller withdrew every offer
+    const QString question = QString::fromStdString(EmptyListingQuestion("seller02", 2));
+    UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller02")));
+
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
+    Button(page, "fetchButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
+    QCOMPARE(ShownTexts(), QStringList{question});
+    QCOMPARE(f_->window().core().accountAt(1).offers.size(), std::size_t{2});
+    QCOMPARE(f_->db().store().query("SELECT * FROM tbl_goods WHERE UNAME = 'seller02'").size(),
+             std::size_t{2});
+
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Ok);
+    Button(page, "fetchButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(f_->window().core().accountAt(1).offers.empty(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
+    QCOMPARE(ShownTexts(), (QStringList{question, question}));
+    QVERIFY(f_->db().store().query("SELECT * FROM tbl_goods WHERE UNAME = 'seller02'").empty());
 }
 
 void FetchTest::buttonsAskForAnAccountFirst() {

@@ -1,5 +1,6 @@
 // The window's start-up, exit, options, tray and About box, driven offscreen.
 #include "WindowFixture.h"
+#include "store/DailyRefreshSetting.h"
 #include "store/SystemOptions.h"
 #include "support/TestPlatform.h"
 #include "system/DatabaseLock.h"
@@ -23,6 +24,8 @@
 #include <QSignalSpy>
 #include <QSystemTrayIcon>
 #include <QTest>
+#include <QTime>
+#include <QTimeEdit>
 #include <QTimer>
 
 namespace vemto {
@@ -64,6 +67,7 @@ private Q_SLOTS:
     void optionsAreLoadedFromTheStore_data();
     void optionsAreLoadedFromTheStore();
     void optionsSurviveAnExitAndAStart();
+    void theDailyRefreshIsShownAndStoredAtOnce();
     void exitAsksAndCancelKeepsEverything();
     void sessionEndSavesWithoutAsking();
     void sessionEndWaitsForTheCodeOfAnOpenBox();
@@ -359,6 +363,27 @@ void StartupTest::optionsSurviveAnExitAndAStart() {
     Check(*settings, "autorunCheck").setChecked(false);
     QVERIFY(f.window().close());
     QVERIFY(!std::filesystem::exists(f.autorun().entryFile()));
+}
+
+void StartupTest::theDailyRefreshIsShownAndStoredAtOnce() {
+    WindowFixture f(kMarketplace);
+    SaveDailyRefreshSetting(f.db().store(), {.on = false, .minuteOfDay = 6 * 60 + 45});
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    QWidget& settings = f.settingsPage();
+    QCheckBox& refresh = Check(settings, "refreshCheck");
+    auto& time = Child<QTimeEdit>(settings, "refreshTimeEdit");
+    QCOMPARE(refresh.text(), QStringLiteral("每日自动更新商品信息"));
+    QVERIFY(!refresh.isChecked());
+    QCOMPARE(time.time(), QTime(6, 45));
+    QVERIFY(!f.window().core().dailyRefreshRunning());
+
+    // Stored as soon as it is changed, and the refresh begins without a restart.
+    time.setTime(QTime(8, 15));
+    QCOMPARE(LoadDailyRefreshSetting(f.db().store()), (DailyRefreshSetting{false, 8 * 60 + 15}));
+    refresh.setChecked(true);
+    QCOMPARE(LoadDailyRefreshSetting(f.db().store()), (DailyRefreshSetting{true, 8 * 60 + 15}));
+    QVERIFY(f.window().core().dailyRefreshRunning());
 }
 
 void StartupTest::exitAsksAndCancelKeepsEverything() {

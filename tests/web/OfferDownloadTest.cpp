@@ -160,7 +160,7 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
          "wrong",
          "",
          false,
-         DownloadOutcome::SignInFailed,
+         DownloadOutcome::SignInRefused,
          {"用户名密码验证失败"}},
         {"no count on the management page",
          "seller01",
@@ -183,7 +183,6 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
          false,
          DownloadOutcome::Incomplete,
          {"服务器内部错误 [Internal Server Error]"}},
-        {"one offer fewer listed than published", "short", "s", "", false, DownloadOutcome::Incomplete, {}},
         {"no marketplace to connect to",
          "seller01",
          "p&ss#1",
@@ -270,7 +269,7 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
          DownloadOutcome::StoreFailed,
          {"Database error: refused"}},
     };
-    startMarketplace({{"seller01", "p&ss#1", VariedOffers(501), {}}, {"short", "s", VariedOffers(3), 4}});
+    startMarketplace({{"seller01", "p&ss#1", VariedOffers(501), {}}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         test::RecordingMessenger caseMessenger;
@@ -376,24 +375,129 @@ TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
     }
 }
 
-TEST_F(OfferDownloadTest, ACountBeyondWhatIsListedReadsTheListAndFallsShort) {
-    startMarketplace({{"seller01", "p", VariedOffers(3), INT_MAX}});
-    db.addOffer("1", "旧商品", "旧分类", "seller01", "08:00:00");
-    addAccount("seller01", "p");
-    EXPECT_EQ(download("seller01"), DownloadOutcome::Incomplete);
-    EXPECT_EQ(events.ranges, std::vector<int>{INT_MAX});
-    EXPECT_GT(events.steps, 0) << "the listed offers were read";
-    EXPECT_TRUE(messenger.messages().empty());
-    EXPECT_EQ(rowsOf("seller01").size(), 1u);
+// What the list shows against the count it states: an offer listed twice has pushed another off
+// its page unread, while a list that ends by itself (a short last page) is what there is.
+TEST_F(OfferDownloadTest, AListIsStoredWhenItWasReadWholeAndEachOfferOnce) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> listed; // identifiers, in list order
+        int published;
+        DownloadOutcome outcome;
+        std::vector<std::string> stored; // identifiers afterwards
+        std::vector<std::string> messages;
+    };
+    std::vector<std::string> fullPageThenRepeat;
+    for (int i = 0; i < 500; ++i) {
+        fullPageThenRepeat.push_back(std::to_string(5000 + i));
+    }
+    fullPageThenRepeat.push_back("5499"); // the list moved on by one between the two pages
+    const std::vector<std::string> old = {"1"};
+    const std::vector<Case> cases = {
+        {"each offer once", {"11", "12", "13"}, 3, DownloadOutcome::Completed, {"11", "12", "13"}, {}},
+        {"an offer twice on one page", {"11", "12", "12", "13"}, 4, DownloadOutcome::Incomplete, old, {}},
+        {"an offer again on the next page", fullPageThenRepeat, 501, DownloadOutcome::Incomplete, old, {}},
+        {"the list ends before the count",
+         {"11", "12", "13"},
+         5,
+         DownloadOutcome::Completed,
+         {"11", "12", "13"},
+         {ShortListingMessage(5, 3)}},
+        {"the list ends before the count and repeats an offer",
+         {"11", "12", "11"},
+         5,
+         DownloadOutcome::Completed,
+         {"11", "12"},
+         {ShortListingMessage(5, 2)}},
+        {"a count far beyond the list",
+         {"11", "12", "13"},
+         INT_MAX,
+         DownloadOutcome::Completed,
+         {"11", "12", "13"},
+         {ShortListingMessage(INT_MAX, 3)}},
+    };
+    std::vector<FakeAccount> accounts;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        FakeAccount account{"seller" + std::to_string(i), "p", {}, cases[i].published};
+        for (const std::string& id : cases[i].listed) {
+            account.offers.push_back({id, "商品" + id, "杯子"});
+        }
+        accounts.push_back(account);
+    }
+    startMarketplace(accounts);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.what);
+        const std::string login = accounts[i].login;
+        db.addOffer("1", "旧商品", "旧分类", login, "08:00:00");
+        const auto position = addAccount(login, "p");
+        test::RecordingMessenger caseMessenger;
+        MarketplaceClient caseClient(caseMessenger);
+        caseClient.setSessionOptions(client->sessionOptions());
+
+        EXPECT_EQ(OfferDownload(caseClient, book, events).run(login), c.outcome);
+        EXPECT_EQ(caseMessenger.texts(), c.messages);
+        std::vector<std::string> stored;
+        for (const StoredRow& row : rowsOf(login)) {
+            stored.push_back(row.gid);
+        }
+        EXPECT_EQ(stored, c.stored);
+        std::vector<std::string> inMemory;
+        for (const OfferRecord& offer : book.accountAt(position).offers) {
+            inMemory.push_back(offer.gid);
+        }
+        EXPECT_EQ(inMemory, c.stored);
+    }
 }
 
-TEST_F(OfferDownloadTest, NoPublishedOffersLeavesNone) {
-    startMarketplace({{"empty", "e", {}, {}}});
-    db.addOffer("1", "旧商品", "旧分类", "empty", "08:00:00");
-    const auto position = addAccount("empty", "e");
-    EXPECT_EQ(download("empty"), DownloadOutcome::Completed);
-    EXPECT_TRUE(rowsOf("empty").empty());
-    EXPECT_TRUE(book.accountAt(position).offers.empty());
+// A list without any offer would take every stored offer and plan away: only when confirmed.
+TEST_F(OfferDownloadTest, AnEmptyListTakesTheStoredOffersAwayOnlyWhenAllowed) {
+    startMarketplace({{"empty", "e", {}, {}}, {"gone", "g", {}, 3}, {"new", "n", {}, {}}});
+    struct Case {
+        const char* what;
+        std::string login;
+        EmptyListing emptyListing;
+        std::optional<bool> answer; // to the question, when one is asked
+        DownloadOutcome outcome;
+        std::size_t storedAfter;
+    };
+    const std::vector<Case> cases = {
+        {"asked and declined", "empty", EmptyListing::Ask, false, DownloadOutcome::EmptyDeclined, 1},
+        {"a short list of none, declined", "gone", EmptyListing::Ask, false, DownloadOutcome::EmptyDeclined,
+         1},
+        {"asked and confirmed", "empty", EmptyListing::Ask, true, DownloadOutcome::Completed, 0},
+        {"allowed beforehand", "gone", EmptyListing::Allow, std::nullopt, DownloadOutcome::Completed, 0},
+        {"nothing stored to lose", "new", EmptyListing::Ask, std::nullopt, DownloadOutcome::Completed, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        db.store().execute("DELETE FROM tbl_goods WHERE UNAME = ?", {c.login});
+        if (c.login != "new") {
+            db.addOffer("1", "旧商品", "旧分类", c.login, "08:00:00");
+        }
+        const auto position = addAccount(c.login, c.login.substr(0, 1));
+        test::RecordingMessenger caseMessenger;
+        if (c.answer) {
+            caseMessenger.answerNext(*c.answer);
+        }
+        MarketplaceClient caseClient(caseMessenger);
+        caseClient.setSessionOptions(client->sessionOptions());
+
+        EXPECT_EQ(OfferDownload(caseClient, book, events).run(c.login, {}, c.emptyListing), c.outcome);
+        const std::vector<std::string> expectedQuestions =
+            c.answer ? std::vector<std::string>{EmptyListingQuestion(c.login, 1)}
+                     : std::vector<std::string>{};
+        std::vector<std::string> questions;
+        for (const auto& question : caseMessenger.questions()) {
+            questions.push_back(question.text);
+        }
+        EXPECT_EQ(questions, expectedQuestions);
+        EXPECT_EQ(rowsOf(c.login).size(), c.storedAfter);
+        EXPECT_EQ(book.accountAt(position).offers.size(), c.storedAfter);
+        // The short list's difference is told once the offers are gone.
+        if (c.login == "gone" && c.outcome == DownloadOutcome::Completed) {
+            EXPECT_EQ(caseMessenger.texts(), std::vector<std::string>{ShortListingMessage(3, 0)});
+        }
+    }
 }
 
 TEST_F(OfferDownloadTest, AStopRequestEndsTheDownloadWithoutChanges) {

@@ -56,4 +56,12 @@ Fixture LoadFixture(const std::filesystem::path& file) {
     }
 }
 
+Account ParseAccount(const std::string& text) {
+    try {
+        return ReadAccount(json::parse(text));
+    } catch (const json::exception& error) {
+        throw std::runtime_error(error.what());
+    }
+}
+
 } // namespace fakemarket

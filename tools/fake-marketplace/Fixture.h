@@ -28,5 +28,7 @@ struct Fixture {
 
 // Reads a fixture file (see README.md); throws std::runtime_error with a readable reason.
 Fixture LoadFixture(const std::filesystem::path& file);
+// Reads one account as the fixture writes it (JSON text); throws std::runtime_error.
+Account ParseAccount(const std::string& json);
 
 } // namespace fakemarket

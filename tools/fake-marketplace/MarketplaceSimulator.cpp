@@ -154,6 +154,7 @@ void MarketplaceSimulator::install(httplib::Server& server) {
     server.Post("/__sim/faults", [this](const Request& rq, Response& rs) { setFault(rq, rs); });
     server.Delete("/__sim/faults", [this](const Request&, Response&) { faults_.clear(); });
     server.Post("/__sim/expire-sessions", [this](const Request&, Response&) { expireSessions(); });
+    server.Post("/__sim/offers", [this](const Request& rq, Response& rs) { replaceOffers(rq, rs); });
     robots_.install(server);
 }
 
@@ -235,8 +236,9 @@ void MarketplaceSimulator::manage(const httplib::Request& request, httplib::Resp
         sendPage(response, RejectionPage());
         return;
     }
+    const Account now = snapshot(*account);
     if (request.get_param_value("show_type") != "valid") {
-        sendPage(response, CountPage(*account));
+        sendPage(response, CountPage(now));
         return;
     }
     ListPageRequest list;
@@ -244,7 +246,7 @@ void MarketplaceSimulator::manage(const httplib::Request& request, httplib::Resp
     list.pageNumber = IntParameter(request, "begin_page", 1);
     list.host = request.get_header_value("Host");
     list.garbage = activeFault && activeFault->garbage;
-    sendPage(response, ListPage(*account, list));
+    sendPage(response, ListPage(now, list));
 }
 
 void MarketplaceSimulator::repost(const httplib::Request& request, httplib::Response& response) {
@@ -313,6 +315,29 @@ void MarketplaceSimulator::setFault(const httplib::Request& request, httplib::Re
         response.status = 400;
         response.set_content(std::string(error.what()) + "\n", "text/plain");
     }
+}
+
+void MarketplaceSimulator::replaceOffers(const httplib::Request& request, httplib::Response& response) {
+    try {
+        Account changed = ParseAccount(request.body);
+        std::lock_guard lock(mutex_);
+        for (Account& account : fixture_.accounts) {
+            if (account.login == changed.login) {
+                account.offers = std::move(changed.offers);
+                account.published = changed.published;
+                return;
+            }
+        }
+        response.status = 404;
+    } catch (const std::exception& error) {
+        response.status = 400;
+        response.set_content(std::string(error.what()) + "\n", "text/plain");
+    }
+}
+
+Account MarketplaceSimulator::snapshot(const Account& account) {
+    std::lock_guard lock(mutex_);
+    return account;
 }
 
 const Account* MarketplaceSimulator::sessionAccount(const httplib::Request& request) {

@@ -37,6 +37,10 @@ private:
     // Every session signed in so far ends: their requests are answered as without one.
     void expireSessions();
     void setFault(const httplib::Request& request, httplib::Response& response);
+    // The seller published or withdrew offers: an account's list (and count) is replaced.
+    void replaceOffers(const httplib::Request& request, httplib::Response& response);
+    // The account's offers and count as they are now.
+    Account snapshot(const Account& account);
 
     // The account whose session cookie the request carries, or null.
     const Account* sessionAccount(const httplib::Request& request);
@@ -48,7 +52,7 @@ private:
     Fixture fixture_;
     FaultTable faults_;
     ChatRobotEndpoints robots_;
-    std::mutex mutex_;
+    std::mutex mutex_; // guards the members below and the accounts' offers and counts
     std::map<std::string, std::string> sessions_; // session token -> login
     std::vector<std::string> reposts_;            // one JSON line each
     std::ofstream log_;
