@@ -3,9 +3,11 @@
 // every session expired at noon. By the simulator's own record, every planned offer is reposted
 // exactly once a day.
 #include "AppFixture.h"
+#include "store/ChatRobotSettings.h"
 #include "store/DailyRefreshSetting.h"
 #include "store/OfferTable.h"
 #include "store/UserTable.h"
+#include "support/FakeMarketplace.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -135,6 +137,9 @@ TEST(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOu
     f.storeUser("seller01", "p&ss#1");
     f.storeUser("seller02", "另一个密码");
     SaveDailyRefreshSetting(f.db.store(), {.on = true, .minuteOfDay = 7 * 60 + 30});
+    f.market.setRobotSecret("SECsecret"); // the simulator refuses a message without its signature
+    SaveChatRobots(f.db.store(), f.db.vault(),
+                   {f.market.url("/robot/send?access_token=dt"), "SECsecret", {}});
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), VemtoCore::StartupOutcome::Ready);
     for (const char* seller : {"seller01", "seller02"}) {
@@ -202,6 +207,16 @@ TEST(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOu
     EXPECT_EQ(std::count(notices.begin(), notices.end(), "每日自动更新商品信息：新增 2 条，下架 1 条"), 1)
         << ::testing::PrintToString(notices);
     EXPECT_TRUE(f.ui.messenger.messages().empty()) << "nothing waited for a click";
+
+    // The group chat heard of the refresh once, and of day 2's end (every message signed).
+    const std::vector<test::RobotMessage> robot = f.market.robotMessages();
+    const auto robotSaid = [&](const std::string& text) {
+        return std::count_if(robot.begin(), robot.end(), [&](const test::RobotMessage& message) {
+            return message.content.find(text) != std::string::npos;
+        });
+    };
+    EXPECT_EQ(robotSaid("新增 2 条，下架 1 条"), 1) << ::testing::PrintToString(robot);
+    EXPECT_EQ(robotSaid("今日重发完成：已重发 4 / 4，失败 0"), 1) << ::testing::PrintToString(robot);
 }
 
 // The marketplace is down at the refresh's time: nothing stored is removed, and the refresh is
