@@ -184,7 +184,10 @@ bool VemtoCore::startBackgroundWork() {
             // The day's run is started as "执行" starts one, so the watcher goes straight back to
             // watching the date while the workers are started. It reads the accounts first: another
             // program may have added, deleted or changed one since.
-            [this](std::stop_token) { launchStarter(false, true); });
+            [this](std::stop_token) {
+                stoppedByPerson_ = false; // a new day's run starts by itself
+                launchStarter(false, true);
+            });
         try {
             watcher_->start();
         } catch (const std::system_error&) {
@@ -207,6 +210,7 @@ bool VemtoCore::startBackgroundWork() {
 }
 
 void VemtoCore::startRun() {
+    stoppedByPerson_ = false;
     launchStarter(false);
 }
 
@@ -255,6 +259,7 @@ void VemtoCore::readAccountsAgain() {
 }
 
 void VemtoCore::stopRun() {
+    stoppedByPerson_ = true;
     if (run_) {
         run_->StopRun();
     }
@@ -628,7 +633,9 @@ void VemtoCore::refreshPassEnded() {
         return;
     }
     notices_.notify("每日自动更新商品信息：" + RefreshCountsText(counts.added, counts.removed));
-    if (counts.added > 0) {
+    // New offers whose time has passed are caught up by a new run, unless the person stopped
+    // the day's run: unattended work never undoes that.
+    if (counts.added > 0 && !stoppedByPerson_) {
         launchStarter(false);
     }
 }

@@ -290,6 +290,7 @@ private:
     BackgroundJob starter_; // starts a run off the window's thread
     BackgroundJob immediateRepost_;
     BackgroundJob download_;
+    std::atomic<bool> stoppedByPerson_{false};       // 停止 pressed: no unattended start until the next day
     std::atomic<int> startersPending_{0};            // launched starters not yet counted by their run
     std::optional<DatabaseLock> databaseLock_;       // held from claimDailyWork() to shutDown()
     std::unique_ptr<ChatRobotNotices> robotNotices_; // from startBackgroundWork() to shutDown()

@@ -128,52 +128,66 @@ namespace {
 
 using test::LocalTime;
 
-// A day of the daily refresh: overnight seller01 publishes two offers and withdraws one. At
-// 07:30 the refresh downloads every account again: the new offers take free seconds of the even
-// spread, the others keep theirs, the withdrawn one leaves the plan, and the new offer whose time
-// has passed is reposted at once.
-TEST(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOut) {
-    test::AppFixture f;
-    f.storeUser("seller01", "p&ss#1");
-    f.storeUser("seller02", "另一个密码");
-    SaveDailyRefreshSetting(f.db.store(), {.on = true, .minuteOfDay = 7 * 60 + 30});
-    f.market.setRobotSecret("SECsecret"); // the simulator refuses a message without its signature
-    SaveChatRobots(f.db.store(), f.db.vault(),
-                   {f.market.url("/robot/send?access_token=dt"), "SECsecret", {}});
-    VemtoCore& core = f.makeCore();
-    ASSERT_EQ(core.loadAtStartup(), VemtoCore::StartupOutcome::Ready);
-    for (const char* seller : {"seller01", "seller02"}) {
-        ASSERT_TRUE(core.startDownload(seller, f.ui));
-        core.waitForDownload({});
+// Day 1 of seller01's three offers planned evenly in 06:00-10:00, the daily refresh at 07:30 and
+// a robot in the group chat; overnight the seller publishes two offers and withdraws one.
+class DailyRefreshStory : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.storeUser("seller01", "p&ss#1");
+        f.storeUser("seller02", "另一个密码");
+        SaveDailyRefreshSetting(f.db.store(), {.on = true, .minuteOfDay = 7 * 60 + 30});
+        f.market.setRobotSecret("SECsecret"); // the simulator refuses a message without its signature
+        SaveChatRobots(f.db.store(), f.db.vault(),
+                       {f.market.url("/robot/send?access_token=dt"), "SECsecret", {}});
+        VemtoCore& core = f.makeCore();
+        ASSERT_EQ(core.loadAtStartup(), VemtoCore::StartupOutcome::Ready);
+        for (const char* seller : {"seller01", "seller02"}) {
+            ASSERT_TRUE(core.startDownload(seller, f.ui));
+            core.waitForDownload({});
+        }
+        core.saveTimeWindowText("06:00:00---10:00:00|");
+        ScheduleRequest evenly;
+        evenly.windowText = "06:00:00---10:00:00|";
+        evenly.mode = PlanMode::Even;
+        const Plan day1 =
+            core.plan(evenly, {{"1001", "seller01"}, {"1002", "seller01"}, {"1003", "seller01"}});
+        ASSERT_EQ(day1.size(), 3u);
+        ASSERT_EQ(plannedTimes(), (std::map<std::string, std::string>{
+                                      {"1001", "06:00:00"}, {"1002", "08:00:00"}, {"1003", "10:00:00"}}));
+        EXPECT_FALSE(core.startBackgroundWork());
+        ASSERT_TRUE(core.dailyRefreshRunning());
     }
-    core.saveTimeWindowText("06:00:00---10:00:00|");
-    ScheduleRequest evenly;
-    evenly.windowText = "06:00:00---10:00:00|";
-    evenly.mode = PlanMode::Even;
-    const Plan day1 = core.plan(evenly, {{"1001", "seller01"}, {"1002", "seller01"}, {"1003", "seller01"}});
-    ASSERT_EQ(day1.size(), 3u);
-    const auto plannedTimes = [&] {
+
+    void publishAndWithdraw() {
+        test::FakeAccount changed{"seller01", "p&ss#1", {}, {}};
+        changed.offers = {{"1001", "不锈钢保温杯", "杯子", true, false, true},
+                          {"1003", "紫砂茶壶", "茶壶", false, false, true},
+                          {"1004", "新品水杯", "杯子"},
+                          {"1005", "新品茶盘", "茶具"}};
+        f.market.replaceOffers(changed);
+    }
+
+    std::map<std::string, std::string> plannedTimes() {
         std::map<std::string, std::string> times;
         for (const OfferRecord& offer : OfferTable(f.db.store()).accountOffers("seller01")) {
             times[offer.gid] = offer.sendTime.str();
         }
         return times;
-    };
-    ASSERT_EQ(plannedTimes(), (std::map<std::string, std::string>{
-                                  {"1001", "06:00:00"}, {"1002", "08:00:00"}, {"1003", "10:00:00"}}));
-    EXPECT_FALSE(core.startBackgroundWork());
-    ASSERT_TRUE(core.dailyRefreshRunning());
+    }
+
+    test::AppFixture f;
+};
+
+// At 07:30 the refresh downloads every account again: the new offers take free seconds of the
+// even spread, the others keep theirs, the withdrawn one leaves the plan, and the new offer whose
+// time has passed is reposted at once.
+TEST_F(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOut) {
+    VemtoCore& core = *f.core;
     ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 7, 0, 0)));
     // Day 1's 1001 and 1002 (the list showed 1003 reposted already), and 1001 at 06:00 of day 2.
     ASSERT_EQ(f.market.reposts().size(), 3u);
     const std::size_t day2Start = 2;
-
-    test::FakeAccount changed{"seller01", "p&ss#1", {}, {}};
-    changed.offers = {{"1001", "不锈钢保温杯", "杯子", true, false, true},
-                      {"1003", "紫砂茶壶", "茶壶", false, false, true},
-                      {"1004", "新品水杯", "杯子"},
-                      {"1005", "新品茶盘", "茶具"}};
-    f.market.replaceOffers(changed);
+    publishAndWithdraw();
     ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 23, 0, 0)));
 
     // 1004 takes 07:20 (past at the refresh: reposted at once), 1005 08:40; the old ones stay.
@@ -219,9 +233,26 @@ TEST(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOu
     EXPECT_EQ(robotSaid("今日重发完成：已重发 4 / 4，失败 0"), 1) << ::testing::PrintToString(robot);
 }
 
+// The person stopped the day's run before the refresh: the new offers are planned, and nothing is
+// sent until the person starts a run again (or the next day's run starts by itself).
+TEST_F(DailyRefreshStory, ARunThePersonStoppedStaysStopped) {
+    VemtoCore& core = *f.core;
+    ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 7, 0, 0)));
+    core.stopRun();
+    const std::size_t before = f.market.reposts().size();
+    publishAndWithdraw();
+    ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 12, 0, 0)));
+    EXPECT_EQ(plannedTimes().at("1004"), "07:20:00") << "planned all the same";
+    EXPECT_EQ(f.market.reposts().size(), before) << "no run started behind the person's back";
+    core.startRun();
+    ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 12, 1, 0)));
+    EXPECT_GT(f.market.reposts().size(), before) << "the person's own start catches up";
+    core.shutDown(core.options());
+}
+
 // The marketplace is down at the refresh's time: nothing stored is removed, and the refresh is
 // tried again as a sign-in is until the marketplace answers.
-TEST(DailyRefreshStory, ARefreshThatFailsKeepsTheOffersAndIsTriedAgain) {
+TEST(DailyRefreshOutage, ARefreshThatFailsKeepsTheOffersAndIsTriedAgain) {
     test::AppFixture f;
     f.storeUser("seller01", "p&ss#1");
     SaveDailyRefreshSetting(f.db.store(), {.on = true, .minuteOfDay = 9 * 60});
