@@ -258,14 +258,17 @@ void FetchTest::cancelStopsASlowDownloadAndKeepsTheStoredOffers() {
     const char* kStored =
         "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02' ORDER BY GID";
     const QStringList before = StoreColumn(f_->db().store(), kStored, "r");
-    // Its list comes whole, but its first page takes far longer than the test waits.
-    f_->marketplace().replaceOffers({"seller02", "pass02", {{"2003", "竹碗", "餐具"}}, {}});
+    // Two pages: the first comes at once, the second far later than the test waits.
+    std::vector<FakeOffer> offers;
+    for (int i = 0; i < 501; ++i) {
+        offers.push_back({std::to_string(3000 + i), "竹碗 " + std::to_string(i), "餐具"});
+    }
+    f_->marketplace().replaceOffers({"seller02", "pass02", offers, {}});
     f_->marketplace().setFault(
-        R"({"path":"/offer/manage.htm","query_contains":"begin_page=1","delay_ms":30000})");
+        R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","delay_ms":30000})");
     UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller02")));
     Button(page, "fetchButton")->click();
-    // Signed in and counted over loopback long before this; the first page is on its way.
-    QTest::qWait(2000);
+    QTRY_COMPARE_WITH_TIMEOUT(DownloadStatus(page), QStringLiteral("第 1 页 · 已读取 500 条"), 10000);
     QVERIFY(!Idle(page));
 
     Button(page, "cancelButton")->click();
