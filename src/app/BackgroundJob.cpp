@@ -29,6 +29,11 @@ void BackgroundJob::stop() {
     stopThread();
 }
 
+void BackgroundJob::requestStop() {
+    std::lock_guard lock(mutex_);
+    thread_.request_stop();
+}
+
 void BackgroundJob::wait(std::stop_token waiter) {
     std::lock_guard lock(mutex_);
     if (!thread_.joinable()) {

@@ -33,6 +33,9 @@ public:
     bool running() const { return running_; }
     // Asks the work to stop and waits for its thread to end.
     void stop();
+    // Asks the work to stop and returns at once: for the window's thread, which the work may be
+    // waiting for. finished still runs when the work has returned.
+    void requestStop();
     // Waits for the work's thread to end; a stop request on waiter stops the work first. Never
     // from a thread that the work may wait for (the window's).
     void wait(std::stop_token waiter);

@@ -170,6 +170,9 @@ public:
     std::optional<std::size_t> startDownload(const std::string& userName, DownloadEvents& events,
                                              EmptyListing emptyListing = EmptyListing::Ask);
     bool downloadRunning() const { return download_.running(); }
+    // Asks the download to stop without waiting: it ends as Stopped and the stored offers stay as
+    // they were, unless it was already storing the new ones.
+    void cancelDownload() { download_.requestStop(); }
     // Waits until the download's thread has ended; a stop request on stop stops the download.
     // For the command line: never on the window's thread.
     void waitForDownload(std::stop_token stop);

@@ -1,5 +1,6 @@
 #include "run/ImmediateRepost.h"
 
+#include "model/AttemptText.h"
 #include "system/LocalCalendar.h"
 
 namespace vemto {
@@ -29,7 +30,8 @@ int ImmediateRepost::run(const std::vector<SelectedOffer>& selection, std::stop_
             record(offer, RepostOutcome::Failed, reply.failure);
             messenger_.showMessage(reply.result == RepostResult::SignInRefused
                                        ? RefusedSignInNotice(offer.userName)
-                                       : std::string("网络错误"),
+                                       : FailedNotice({OfferName(offer.title, offer.gid), offer.userName,
+                                                       reply.failure, pauses_.attempts}),
                                    {}, stop);
         }
     }

@@ -32,7 +32,7 @@ public:
 };
 
 // Reposts selected offers at once, top to bottom, each with its own account's session,
-// skipping rows already reposted. An offer whose every attempt fails shows "网络错误" and
+// skipping rows already reposted. An offer whose every attempt fails is shown with why and
 // stays unmarked, so it can be tried again. Each outcome goes into the history.
 class ImmediateRepost {
 public:

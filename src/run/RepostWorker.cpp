@@ -11,8 +11,10 @@ namespace vemto {
 
 namespace {
 
-std::string Minutes(std::chrono::milliseconds pause) {
-    return std::to_string(std::chrono::duration_cast<std::chrono::minutes>(pause).count());
+// "HH:MM" of t, local time.
+std::string HourAndMinute(TimePoint t) {
+    const std::string stamp = FormatLocalTimestamp(t);
+    return stamp.size() >= 16 ? stamp.substr(11, 5) : stamp;
 }
 
 // A planned time this long gone when the worker comes to it was caught up, not kept.
@@ -167,7 +169,7 @@ std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
 bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
     DueQueue due;
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        due.push({plannedOf(rows[row]), row, 0, row});
+        due.push({plannedOf(rows[row]), row, 0, row, TimePoint::max(), {}});
     }
     nextOrder_ = rows.size();
     // Offers that failed are kept apart from the planned ones, so that bringing them forward
@@ -248,7 +250,7 @@ bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
         }
     }
     for (const Due& left : waiting) {
-        services_.messenger.notify("网络错误：" + rows[left.row].gid + "（" + userName_ + "）今天重发失败");
+        services_.messenger.notify(GaveUpTodayNotice(failedOffer(rows[left.row], left.failure)));
     }
     return !stopped();
 }
@@ -268,24 +270,25 @@ void RepostWorker::afterFailure(const Due& next, const OfferRecord& row, DueQueu
     const TimePoint now = services_.clock.now();
     Due again = next;
     again.failedSince = std::min(next.failedSince, now);
+    again.failure = lastFailure_;
+    const FailedOffer failed = failedOffer(row, lastFailure_);
     if (next.laterTries < laterTries.size() && now + laterTries[next.laterTries] <= dayEnd_) {
         again.at = now + laterTries[next.laterTries];
         ++again.laterTries;
         again.order = nextOrder_++;
         retries.push(again);
-        services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）重发失败，" +
-                                   Minutes(laterTries[next.laterTries]) + "分钟后再试");
+        services_.messenger.notify(RetryLaterNotice(failed, HourAndMinute(again.at)));
         return;
     }
     if (lastAnswer_ > again.failedSince) {
         // The marketplace answers, only not for this offer: nothing more today.
-        services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）今天重发失败");
+        services_.messenger.notify(GaveUpTodayNotice(failed));
         return;
     }
     // No answer since the offer first failed: the marketplace is down; the offer waits for it.
     again.laterTries = laterTries.size();
     waiting.push_back(again);
-    services_.messenger.notify("网络错误：" + row.gid + "（" + userName_ + "）重发失败，市场恢复应答后再试");
+    services_.messenger.notify(WaitForMarketplaceNotice(failed));
 }
 
 void RepostWorker::answered(DueQueue& retries, std::vector<Due>& waiting) {
@@ -308,6 +311,7 @@ RepostWorker::Sent RepostWorker::repostAndMark(OfferRecord& row, TimePoint plann
     OfferRepost repost = offerRepost();
     const RepostReply reply = repost.send(userName_, row.repostUrl(), stop_);
     if (reply.result != RepostResult::RepostSent) {
+        lastFailure_ = reply.failure;
         if (!stopped()) {
             services_.events.repostAttemptsFailed(row.gid, row.uname.str());
             recordOutcome(row, planned, RepostOutcome::Failed, reply.failure);
@@ -334,6 +338,10 @@ void RepostWorker::recordRefusedSignIn(const std::vector<OfferRecord>& rows, Due
             repost.record(historyEntry(row, plannedOf(row), RepostOutcome::Failed, kSignInRefusedDetail));
         }
     }
+}
+
+FailedOffer RepostWorker::failedOffer(const OfferRecord& row, const std::string& failure) const {
+    return {OfferName(row.gname.str(), row.gid), userName_, failure, owner_.pauses().attempts};
 }
 
 HistoryEntry RepostWorker::historyEntry(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/AttemptText.h"
 #include "run/RepostRun.h"
 
 #include <memory>
@@ -35,6 +36,7 @@ private:
         std::size_t laterTries;                   // later tries used so far
         std::size_t order;                        // ties keep the rows' order
         TimePoint failedSince = TimePoint::max(); // its first failed attempt today
+        std::string failure;                      // why its last attempts failed
     };
     struct LaterFirst {
         bool operator()(const Due& a, const Due& b) const {
@@ -69,6 +71,7 @@ private:
     void recordRefusedSignIn(const std::vector<OfferRecord>& rows, DueQueue& due,
                              const std::vector<Due>& waiting);
     OfferRepost offerRepost() const;
+    FailedOffer failedOffer(const OfferRecord& row, const std::string& failure) const;
     TimePoint plannedOf(const OfferRecord& row) const;
     bool pause(std::chrono::milliseconds length);
     bool stopped() const;
@@ -86,6 +89,7 @@ private:
     TimePoint dayEnd_;          // 23:59:59 of the run's day: the last planned time and later try
     std::size_t nextOrder_ = 0; // the order of the next later try
     TimePoint lastAnswer_{};    // when the marketplace last took a repost of the account or answered a probe
+    std::string lastFailure_;   // why the last offer's attempts failed
 };
 
 } // namespace vemto

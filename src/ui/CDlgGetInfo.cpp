@@ -12,6 +12,29 @@
 
 namespace vemto {
 
+namespace {
+
+std::set<std::string> StoredGids(VemtoCore& core, const std::string& userName) {
+    std::set<std::string> gids;
+    if (const std::optional<Account> account = core.loadedAccount(userName)) {
+        for (const OfferRecord& offer : account->offers) {
+            gids.insert(offer.gid);
+        }
+    }
+    return gids;
+}
+
+// "获取完成：共 N 条（新增 x，下架 y）"
+QString CompletedText(const std::set<std::string>& before, const std::set<std::string>& after) {
+    const auto added = std::count_if(after.begin(), after.end(),
+                                     [&](const std::string& gid) { return !before.contains(gid); });
+    const auto removed = std::count_if(before.begin(), before.end(),
+                                       [&](const std::string& gid) { return !after.contains(gid); });
+    return QStringLiteral("获取完成：共 %1 条（新增 %2，下架 %3）").arg(after.size()).arg(added).arg(removed);
+}
+
+} // namespace
+
 CDlgGetInfo::CDlgGetInfo(PageContext context, QWidget* parent)
     : QWidget(parent), context_(context), ui_(std::make_unique<Ui::CDlgGetInfo>()) {
     ui_->setupUi(this);
@@ -21,6 +44,7 @@ CDlgGetInfo::CDlgGetInfo(PageContext context, QWidget* parent)
     connect(ui_->fetchButton, &QPushButton::clicked, this, &CDlgGetInfo::StartFetch);
     connect(ui_->updateButton, &QPushButton::clicked, this, &CDlgGetInfo::StartFetch);
     connect(ui_->clearButton, &QPushButton::clicked, this, &CDlgGetInfo::ClearAccountOffers);
+    connect(ui_->cancelButton, &QPushButton::clicked, this, &CDlgGetInfo::cancelFetch);
     connectPort();
 }
 
@@ -30,6 +54,7 @@ void CDlgGetInfo::connectPort() {
     QtUiPort& port = context_.port;
     connect(&port, &QtUiPort::downloadRangeInView, this, &CDlgGetInfo::onProgressRange, Qt::QueuedConnection);
     connect(&port, &QtUiPort::downloadStepInView, this, &CDlgGetInfo::onProgressStep, Qt::QueuedConnection);
+    connect(&port, &QtUiPort::downloadPageInView, this, &CDlgGetInfo::onPageRead, Qt::QueuedConnection);
     connect(&port, &QtUiPort::downloadFinishedInView, this, &CDlgGetInfo::onDownloadFinished,
             Qt::QueuedConnection);
     connect(&port, &QtUiPort::accountLoadedInView, this, &CDlgGetInfo::listAccount, Qt::QueuedConnection);
@@ -65,13 +90,15 @@ void CDlgGetInfo::StartFetch() {
     }
     // The account's stored offers stay until the new ones are all read and stored.
     const QString userName = ui_->userCombo->currentText();
+    std::set<std::string> gidsBefore = StoredGids(context_.core, userName.toStdString());
     if (!context_.core.startDownload(userName.toStdString(), context_.port)) {
         return;
     }
+    gidsBefore_ = std::move(gidsBefore);
     ui_->progressBar->setRange(0, 1);
     ui_->progressBar->setValue(0);
+    ui_->downloadStatusLabel->setText(QStringLiteral("正在登录…"));
     downloading_ = userName;
-    Q_EMIT downloadGoingChanged(true);
     updateButtons();
 }
 
@@ -84,14 +111,37 @@ void CDlgGetInfo::onProgressStep() {
     ui_->progressBar->setValue(std::min(ui_->progressBar->value() + 1, ui_->progressBar->maximum()));
 }
 
+void CDlgGetInfo::onPageRead(int page, qulonglong offersRead) {
+    ui_->downloadStatusLabel->setText(QStringLiteral("第 %1 页 · 已读取 %2 条").arg(page).arg(offersRead));
+}
+
+void CDlgGetInfo::cancelFetch() {
+    if (downloading_) {
+        ui_->cancelButton->setEnabled(false);
+        ui_->downloadStatusLabel->setText(QStringLiteral("正在取消…"));
+        context_.core.cancelDownload();
+    }
+}
+
+QString CDlgGetInfo::downloadStatus() const {
+    return ui_->downloadStatusLabel->text();
+}
+
 void CDlgGetInfo::onDownloadFinished(int outcome) {
     const std::optional<QString> userName = std::exchange(downloading_, std::nullopt);
-    Q_EMIT downloadGoingChanged(false);
     updateButtons();
-    if (static_cast<DownloadOutcome>(outcome) == DownloadOutcome::Completed && userName) {
+    const auto ended = static_cast<DownloadOutcome>(outcome);
+    if (ended == DownloadOutcome::Completed && userName) {
         ui_->progressBar->setValue(ui_->progressBar->maximum());
+        ui_->downloadStatusLabel->setText(
+            CompletedText(gidsBefore_, StoredGids(context_.core, userName->toStdString())));
         context_.port.accountOffersDownloaded(*userName);
-    } else if (static_cast<DownloadOutcome>(outcome) == DownloadOutcome::Incomplete) {
+        return;
+    }
+    ui_->downloadStatusLabel->setText(ended == DownloadOutcome::Stopped
+                                          ? QStringLiteral("已取消获取，本地信息保持不变")
+                                          : QStringLiteral("获取未完成，本地信息保持不变"));
+    if (ended == DownloadOutcome::Incomplete) {
         MessageBoxService::showMessage(window(), QString::fromUtf8(kDownloadIncompleteMessage));
     }
 }
@@ -126,6 +176,9 @@ void CDlgGetInfo::updateButtons() {
     for (QPushButton* button : {ui_->fetchButton, ui_->updateButton, ui_->clearButton}) {
         button->setEnabled(enabled);
     }
+    // The chooser names the account being downloaded while the download goes.
+    ui_->userCombo->setEnabled(!downloading_);
+    ui_->cancelButton->setEnabled(downloading_.has_value());
 }
 
 } // namespace vemto

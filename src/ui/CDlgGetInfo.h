@@ -5,6 +5,8 @@
 #include <QWidget>
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 
 namespace Ui {
 class CDlgGetInfo;
@@ -13,7 +15,8 @@ class CDlgGetInfo;
 namespace vemto {
 
 // "获取信息": downloads all valid offers of one account into the store (on a background
-// thread, with progress), or clears an account's offers.
+// thread, with the pages read so far and a 取消), or clears an account's offers. The rest of the
+// window stays usable meanwhile: the book takes the download's offers in one change.
 class CDlgGetInfo : public QWidget {
     Q_OBJECT
 public:
@@ -28,15 +31,16 @@ public:
     void ClearAccountOffers();
     // A repost run locks the three buttons while it goes.
     void setRunLocked(bool locked);
-
-Q_SIGNALS:
-    // A download has started (true) or ended (false).
-    void downloadGoingChanged(bool going);
+    // "取消": the download stops, the stored offers stay.
+    void cancelFetch();
+    // What the page says of the download: its pages, its end.
+    QString downloadStatus() const;
 
 private:
     void connectPort();
     void onProgressRange(int published);
     void onProgressStep();
+    void onPageRead(int page, qulonglong offersRead);
     void onDownloadFinished(int outcome);
     // A loaded account is listed; an added one is also chosen when it is the only one.
     void listAccount(const QString& userName);
@@ -47,6 +51,7 @@ private:
     PageContext context_;
     std::unique_ptr<Ui::CDlgGetInfo> ui_;
     std::optional<QString> downloading_; // the account being downloaded
+    std::set<std::string> gidsBefore_;   // its offers when the download began: what is new, what went
     bool runLocked_ = false;
 };
 

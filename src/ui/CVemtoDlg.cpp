@@ -82,7 +82,6 @@ void CVemtoDlg::addPages() {
         }
     });
     // A download keeps the pages as they are until it ends.
-    connect(getInfo_, &CDlgGetInfo::downloadGoingChanged, ui_->tabSheet, &QWidget::setDisabled);
     connect(setting_, &CSETTING::addUserRequested, this, &CVemtoDlg::openAddUserDialog);
     connect(setting_, &CSETTING::changePasswordRequested, this, &CVemtoDlg::openChangePasswordDialog);
     connect(setting_, &CSETTING::aboutRequested, this, &CVemtoDlg::openAboutBox);
@@ -101,8 +100,6 @@ void CVemtoDlg::connectPort() {
     connect(&port_, &QtUiPort::runLockChangedInView, this, &CVemtoDlg::setRunLocked, Qt::QueuedConnection);
     connect(&port_, &QtUiPort::accountLoadedInView, this, &CVemtoDlg::showLoadedAccount,
             Qt::QueuedConnection);
-    connect(&port_, &QtUiPort::accountOffersDownloadedInView, this,
-            [this] { ui_->tabSheet->showPage(kOfferListPage); });
     connect(&port_, &QtUiPort::noticeInView, this, &CVemtoDlg::showNotice, Qt::QueuedConnection);
     connect(&port_, &QtUiPort::networkWaitChangedInView, this, &CVemtoDlg::showNetworkWait,
             Qt::QueuedConnection);

@@ -45,19 +45,25 @@ QString ChooseFile(QWidget* parent, const QString& suggestedName) {
     return dialog.selectedFiles().constFirst();
 }
 
+std::string Field(const QVariant& exported, const QVariant& shown) {
+    return (exported.isValid() ? exported : shown).toString().toStdString();
+}
+
 std::vector<std::vector<std::string>> Rows(const QAbstractItemModel& model, const std::vector<int>& columns) {
     std::vector<std::vector<std::string>> rows;
     rows.reserve(static_cast<std::size_t>(model.rowCount()) + 1);
     std::vector<std::string> header;
     for (int column : columns) {
-        header.push_back(model.headerData(column, Qt::Horizontal).toString().toStdString());
+        header.push_back(Field(model.headerData(column, Qt::Horizontal, kCsvRole),
+                               model.headerData(column, Qt::Horizontal)));
     }
     rows.push_back(std::move(header));
     for (int row = 0; row < model.rowCount(); ++row) {
         std::vector<std::string> fields;
         fields.reserve(columns.size());
         for (int column : columns) {
-            fields.push_back(model.data(model.index(row, column)).toString().toStdString());
+            const QModelIndex cell = model.index(row, column);
+            fields.push_back(Field(model.data(cell, kCsvRole), model.data(cell)));
         }
         rows.push_back(std::move(fields));
     }

@@ -8,6 +8,10 @@
 
 namespace vemto {
 
+// The role a model answers with a cell's (or header's) exported text where it differs from the
+// shown one: the file keeps values a spreadsheet can compute with (seconds, not "3分5秒").
+inline constexpr int kCsvRole = Qt::UserRole + 1;
+
 // Asks where to save (a save dialog) and writes the model's rows in columns, each under its
 // header, as CSV that spreadsheets open with Chinese text intact. A file that cannot be written
 // is told in a box. False when nothing was written.

@@ -1,5 +1,7 @@
 #include "ui/DayStatusText.h"
 
+#include "model/AttemptText.h"
+
 #include <QStringList>
 
 namespace vemto {
@@ -38,9 +40,9 @@ QString NextText(const DayStatus& status) {
 
 QString LastFailureText(const DayStatus& status) {
     const HistoryEntry& failure = *status.lastFailure;
-    return QStringLiteral("最近失败：%1 %2 %3")
+    return QStringLiteral("最近失败：%1 「%2」 %3")
         .arg(Text(failure.time.substr(failure.time.size() >= 8 ? failure.time.size() - 8 : 0)),
-             Text(failure.gid), DetailText(failure.detail));
+             Text(OfferName(failure.title, failure.gid)), DetailText(failure.outcome, failure.detail));
 }
 
 QStringList Parts(const DayStatus& status, bool running) {
@@ -84,23 +86,12 @@ QString OutcomeText(RepostOutcome outcome) {
     return {};
 }
 
-QString DetailText(const std::string& detail) {
-    if (detail == kCaughtUpDetail) {
-        return QStringLiteral("补发（定制时间已过）");
-    }
-    if (detail == kImmediateDetail) {
-        return QStringLiteral("立即重发");
-    }
-    if (detail == kSignInRefusedDetail) {
-        return QStringLiteral("登录被拒绝");
-    }
-    if (detail == kElsewhereDetail) {
-        return QStringLiteral("另一个程序已重发");
-    }
-    if (detail.starts_with("later try ")) {
-        return QStringLiteral("第 %1 次稍后重试").arg(Text(detail.substr(10)));
-    }
-    return Text(detail);
+QString DetailText(RepostOutcome outcome, const std::string& detail) {
+    return Text(ReasonText(outcome, detail));
+}
+
+QString LateText(std::int64_t secondsLate) {
+    return Text(LatenessText(secondsLate));
 }
 
 } // namespace vemto

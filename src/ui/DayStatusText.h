@@ -4,6 +4,7 @@
 #include "store/HistoryTable.h"
 
 #include <QString>
+#include <cstdint>
 
 namespace vemto {
 
@@ -13,8 +14,9 @@ QString StatusLine(const DayStatus& status, bool running);
 QString TrayToolTip(const DayStatus& status, bool running);
 QString RunEndSummary(const DayStatus& status);
 
-// An attempt's result and detail as the window shows them.
+// An attempt's result, why, and lateness as the window shows them.
 QString OutcomeText(RepostOutcome outcome);
-QString DetailText(const std::string& detail);
+QString DetailText(RepostOutcome outcome, const std::string& detail);
+QString LateText(std::int64_t secondsLate);
 
 } // namespace vemto

@@ -1,11 +1,28 @@
 #include "ui/HistoryTableModel.h"
 
+#include "ui/CsvExport.h"
 #include "ui/DayStatusText.h"
 
 #include <QBrush>
 #include <QColor>
 
 namespace vemto {
+
+namespace {
+
+// The exported file keeps the history's own lateness and detail.
+QVariant CsvData(const HistoryEntry& entry, int column) {
+    switch (column) {
+    case HistoryTableModel::SecondsLate:
+        return QString::number(entry.secondsLate);
+    case HistoryTableModel::Detail:
+        return QString::fromStdString(entry.detail);
+    default:
+        return {};
+    }
+}
+
+} // namespace
 
 HistoryTableModel::HistoryTableModel(QObject* parent) : QAbstractTableModel(parent) {}
 
@@ -57,6 +74,9 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
         return entry.outcome == RepostOutcome::Failed ? QVariant(QBrush(QColor(0xc6, 0x28, 0x28)))
                                                       : QVariant();
     }
+    if (role == kCsvRole) {
+        return CsvData(entry, index.column());
+    }
     if (role != Qt::DisplayRole) {
         return {};
     }
@@ -74,20 +94,23 @@ QVariant HistoryTableModel::data(const QModelIndex& index, int role) const {
     case Result:
         return OutcomeText(entry.outcome);
     case SecondsLate:
-        return QString::number(entry.secondsLate);
+        return LateText(entry.secondsLate);
     case Detail:
-        return DetailText(entry.detail);
+        return DetailText(entry.outcome, entry.detail);
     default:
         return {};
     }
 }
 
 QVariant HistoryTableModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation == Qt::Horizontal && role == kCsvRole && section == SecondsLate) {
+        return QStringLiteral("延迟(秒)");
+    }
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
         return QAbstractTableModel::headerData(section, orientation, role);
     }
-    static const char* const kTitles[ColumnCount] = {"时间",     "用户名", "信息ID",   "标题",
-                                                     "定制时间", "结果",   "延迟(秒)", "说明"};
+    static const char* const kTitles[ColumnCount] = {"时间",     "用户名", "信息ID", "标题",
+                                                     "定制时间", "结果",   "延迟",   "说明"};
     return section >= 0 && section < ColumnCount ? QString::fromUtf8(kTitles[section]) : QVariant();
 }
 

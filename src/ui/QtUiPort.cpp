@@ -175,6 +175,10 @@ void QtUiPort::progressStep() {
     Q_EMIT downloadStepInView();
 }
 
+void QtUiPort::pageRead(int page, std::size_t offersRead) {
+    Q_EMIT downloadPageInView(page, offersRead);
+}
+
 void QtUiPort::finished(DownloadOutcome outcome) {
     Q_EMIT downloadFinishedInView(static_cast<int>(outcome));
 }

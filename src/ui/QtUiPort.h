@@ -41,6 +41,7 @@ public:
     void immediateRepostFinished() override;
     void progressRange(int published) override;
     void progressStep() override;
+    void pageRead(int page, std::size_t offersRead) override;
     void finished(DownloadOutcome outcome) override;
     void networkWaitChanged(const std::string& userName, bool waiting) override;
     void notify(const std::string& text) override;
@@ -77,6 +78,7 @@ Q_SIGNALS:
     void immediateRepostFinishedInView();
     void downloadRangeInView(int published);
     void downloadStepInView();
+    void downloadPageInView(int page, qulonglong offersRead);
     void downloadFinishedInView(int outcome);
     void networkWaitChangedInView(const QString& userName, bool waiting);
     void noticeInView(const QString& text);

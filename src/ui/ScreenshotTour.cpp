@@ -131,8 +131,7 @@ int ScreenshotTour::run() {
     auto& fetchButton = Named<QPushButton>(fetch, "fetchButton");
     Named<QComboBox>(fetch, "userCombo").setCurrentIndex(0);
     fetchButton.click();
-    if (!WaitFor([&] { return tabSheet.isEnabled() && fetchButton.isEnabled(); }) ||
-        offerTable.model()->rowCount() == 0) {
+    if (!WaitFor([&] { return fetchButton.isEnabled(); }) || offerTable.model()->rowCount() == 0) {
         Err() << "the download failed: " << MessageBoxService::shownTexts().join(u'\n') << Qt::endl;
         return 1;
     }

@@ -45,6 +45,8 @@ public:
     virtual void progressRange(int /*published*/) {}
     // One step of progress: called for every second offer.
     virtual void progressStep() {}
+    // A list page has been read: its number (from 1) and the offers read so far.
+    virtual void pageRead(int /*page*/, std::size_t /*offersRead*/) {}
     // The download has ended, on every path: told once its job counts as finished, so that a new
     // download may start at once.
     virtual void finished(DownloadOutcome /*outcome*/) {}

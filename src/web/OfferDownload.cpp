@@ -119,6 +119,7 @@ OfferDownload::ListingEnd OfferDownload::readListing() {
         if (stop_.stop_requested()) {
             return ListingEnd::Broken;
         }
+        events_.pageRead(page, running_);
         const std::size_t listed = running_ - before;
         if (!fetched) {
             broken = true; // the loop goes on: the later pages' failures are shown too

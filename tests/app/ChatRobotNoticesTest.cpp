@@ -100,7 +100,9 @@ TEST(ChatRobotNoticesOfARun, AFailureAndTheDaysSummaryReachTheGroup) {
     }
     const std::vector<RobotMessage> messages = f.market.robotMessages();
     ASSERT_EQ(messages.size(), 2u);
-    EXPECT_NE(messages[0].content.find("1001（seller01）重发失败"), std::string::npos) << messages[0].content;
+    EXPECT_NE(messages[0].content.find("「不锈钢保温杯」（seller01）重发失败：平台返回错误（HTTP 500）"),
+              std::string::npos)
+        << messages[0].content;
     EXPECT_EQ(messages[1].content, "今日重发完成：已重发 1 / 1，失败 0");
     core.shutDown(core.options());
 }

@@ -137,7 +137,7 @@ TEST_F(DayEdgeStoryTest, AnOutageOfThreeHoursLosesNothingOfTheDay) {
     EXPECT_EQ(taken(), due);
     liveUntil(LocalTime(2026, 12, 16, 23, 0, 0));
     EXPECT_EQ(taken(), each(1));
-    EXPECT_TRUE(noticesWith("今天重发失败").empty());
+    EXPECT_TRUE(noticesWith("今天不再重试").empty());
 }
 
 // At noon the sessions expire and the marketplace refuses seller01's next sign-in: the account
@@ -160,7 +160,7 @@ TEST_F(DayEdgeStoryTest, ARefusedSignInAtNoonRestsTheAccountForTheDay) {
     const auto refusals = noticesWith("登录被拒绝");
     ASSERT_EQ(refusals.size(), 1u);
     EXPECT_NE(refusals[0].find("seller01"), std::string::npos);
-    EXPECT_TRUE(noticesWith("网络错误").empty());
+    EXPECT_TRUE(noticesWith("重发失败").empty());
     std::vector<std::string> recorded;
     for (const HistoryEntry& entry : f.core->history("2026-12-16", std::string("seller01"))) {
         if (entry.outcome == RepostOutcome::Failed) {

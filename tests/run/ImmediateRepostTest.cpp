@@ -53,10 +53,11 @@ TEST_F(ImmediateRepostTest, RepostsUnmarkedRowsTopDownWithEachAccountsSession) {
                            }));
 }
 
-TEST_F(ImmediateRepostTest, FailedOfferShowsNetworkErrorStaysUnmarkedAndTheRestGoesOn) {
+TEST_F(ImmediateRepostTest, FailedOfferShowsWhyStaysUnmarkedAndTheRestGoesOn) {
     f.market.setFault(R"({"path":"/offer/deal_my_offer.htm","query_contains":"offerId=1001","status":302})");
     EXPECT_EQ(repostNow({row(0, "1001", "seller01"), row(1, "1003", "seller01")}), 1);
-    EXPECT_EQ(f.messenger.texts().back(), "网络错误");
+    EXPECT_EQ(f.messenger.texts().back(),
+              "「title 1001」（seller01）重发失败：平台返回错误（HTTP 302，没有跳转地址），已重试6次");
     EXPECT_EQ(f.storedMark("1001"), 0);
     EXPECT_FALSE(f.memoryMark("1001"));
     EXPECT_EQ(f.events.lines(), (std::vector<std::string>{"reposted 1003", "now 1 1003"}));

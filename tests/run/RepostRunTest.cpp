@@ -132,11 +132,10 @@ TEST_F(RepostRunTest, AFailedOfferIsTriedAgainLaterThatDayWithoutABoxThenLeftUnm
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
 
     EXPECT_TRUE(f.messenger.messages().empty()) << "nothing waits for a click";
+    const std::string kFailed = "「保温杯1001」（seller01）重发失败：平台返回错误（HTTP 500），已重试6次";
     EXPECT_EQ(f.messenger.notices(),
-              (std::vector<std::string>{"网络错误：1001（seller01）重发失败，5分钟后再试",
-                                        "网络错误：1001（seller01）重发失败，15分钟后再试",
-                                        "网络错误：1001（seller01）重发失败，60分钟后再试",
-                                        "网络错误：1001（seller01）今天重发失败"}));
+              (std::vector<std::string>{kFailed + "，09:05 再试", kFailed + "，09:15 再试",
+                                        kFailed + "，10:15 再试", kFailed + "，今天不再重试"}));
     EXPECT_EQ(f.storedMark("1001"), 0);
     EXPECT_FALSE(f.memoryMark("1001"));
     EXPECT_EQ(f.events.count("reposted 1001"), 0u);

@@ -9,6 +9,7 @@
 #include "web/DownloadEvents.h"
 
 #include <QComboBox>
+#include <QLabel>
 #include <QMessageBox>
 #include <QProgressBar>
 #include <QPushButton>
@@ -35,6 +36,15 @@ QPushButton* Button(QWidget& page, const char* name) {
     return page.findChild<QPushButton*>(QString::fromLatin1(name));
 }
 
+// The page is idle once a download may start again.
+bool Idle(QWidget& page) {
+    return Button(page, "fetchButton")->isEnabled();
+}
+
+QString DownloadStatus(QWidget& page) {
+    return Child<QLabel>(page, "downloadStatusLabel").text();
+}
+
 class FetchTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
@@ -46,6 +56,7 @@ private Q_SLOTS:
     void clearingRemovesTheOffersOfTheChosenAccount();
     void aBoxOfTheDownloadHoldsUpOnlyTheDownload();
     void exitClosesABoxThatTheDownloadWaitsFor();
+    void cancelStopsASlowDownloadAndKeepsTheStoredOffers();
 
 private:
     std::unique_ptr<WindowFixture> f_;
@@ -67,13 +78,18 @@ void FetchTest::downloadFillsTheOfferListAndShowsIt() {
     f_->marketplace().setFault(R"({"path":"/offer/manage.htm","delay_ms":300})");
     UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller01")));
     Button(page, "fetchButton")->click();
-    // While it runs nothing can start a second download or leave the page.
-    QVERIFY(!f_->tabSheet().isEnabled());
+    // While it runs nothing can start a second download; the rest of the window stays usable.
+    QVERIFY(f_->tabSheet().isEnabled());
     QVERIFY(!Button(page, "updateButton")->isEnabled());
     QVERIFY(!Button(page, "clearButton")->isEnabled());
+    QVERIFY(!UserCombo(page).isEnabled());
+    QVERIFY(Button(page, "cancelButton")->isEnabled());
 
-    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
-    QCOMPARE(f_->tabSheet().currentIndex(), 1);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000);
+    // The end is told on the page itself.
+    QCOMPARE(f_->tabSheet().currentIndex(), 0);
+    QCOMPARE(DownloadStatus(page), QStringLiteral("获取完成：共 3 条（新增 3，下架 0）"));
+    QVERIFY(!Button(page, "cancelButton")->isEnabled());
     CDlgTimeSetting& offerList = f_->offerList();
     QCOMPARE(ColumnOf(offerList, OfferTableModel::OfferId),
              (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
@@ -95,14 +111,15 @@ void FetchTest::downloadFillsTheOfferListAndShowsIt() {
              (QStringList{QStringLiteral("1001"), QStringLiteral("1002"), QStringLiteral("1003")}));
     QVERIFY(ShownTexts().isEmpty());
 
-    // "更新商品信息" downloads again at once.
+    // "更新商品信息" downloads again at once; one offer went from the marketplace meanwhile.
     f_->marketplace().clearFaults();
-    f_->tabSheet().setCurrentIndex(0);
+    f_->marketplace().replaceOffers(
+        {"seller01", "pass01", {{"1001", "不锈钢保温杯", "杯子"}, {"1002", "紫砂茶壶", "茶壶"}}, {}});
     Button(page, "updateButton")->click();
-    QVERIFY(!f_->tabSheet().isEnabled());
-    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
-    QCOMPARE(f_->tabSheet().currentIndex(), 1);
-    QCOMPARE(OfferRows(offerList).rowCount(), 3);
+    QVERIFY(!Idle(page));
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000);
+    QCOMPARE(DownloadStatus(page), QStringLiteral("获取完成：共 2 条（新增 0，下架 1）"));
+    QCOMPARE(OfferRows(offerList).rowCount(), 2);
 }
 
 void FetchTest::downloadThatFallsShortKeepsTheStoredOffers() {
@@ -112,8 +129,9 @@ void FetchTest::downloadThatFallsShortKeepsTheStoredOffers() {
         f_->db().store(), "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r");
     UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller02")));
     Button(page, "fetchButton")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000);
     QCOMPARE(f_->tabSheet().currentIndex(), 0);
+    QCOMPARE(DownloadStatus(page), QStringLiteral("获取未完成，本地信息保持不变"));
     QCOMPARE(OfferRows(f_->offerList()).rowCount(), 0);
     QCOMPARE(StoreColumn(f_->db().store(),
                          "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r"),
@@ -131,7 +149,7 @@ void FetchTest::anEmptyListTakesTheOffersAwayOnlyWhenConfirmed() {
 
     MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
     Button(page, "fetchButton")->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000);
     QCOMPARE(ShownTexts(), QStringList{question});
     QCOMPARE(f_->window().core().accountAt(1).offers.size(), std::size_t{2});
     QCOMPARE(f_->db().store().query("SELECT * FROM tbl_goods WHERE UNAME = 'seller02'").size(),
@@ -140,7 +158,7 @@ void FetchTest::anEmptyListTakesTheOffersAwayOnlyWhenConfirmed() {
     MessageBoxService::setNextAnswer(MessageBoxService::Answer::Ok);
     Button(page, "fetchButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(f_->window().core().accountAt(1).offers.empty(), 10000);
-    QTRY_VERIFY_WITH_TIMEOUT(f_->tabSheet().isEnabled(), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000);
     QCOMPARE(ShownTexts(), (QStringList{question, question}));
     QVERIFY(f_->db().store().query("SELECT * FROM tbl_goods WHERE UNAME = 'seller02'").empty());
 }
@@ -201,13 +219,13 @@ void FetchTest::aBoxOfTheDownloadHoldsUpOnlyTheDownload() {
     QTRY_VERIFY((box = OpenMessageBox()) != nullptr);
     // The window goes on working while the download waits for the box.
     QVERIFY(!box->isModal());
-    QVERIFY(!f_->tabSheet().isEnabled());
+    QVERIFY(!Idle(page));
     UserCombo(f_->offerList())
         .setCurrentIndex(UserCombo(f_->offerList()).findText(QStringLiteral("seller02")));
     QCOMPARE(OfferRows(f_->offerList()).rowCount(), 2);
 
     // Every box the download asks for waits for its answer; then the page is idle again.
-    while (!f_->tabSheet().isEnabled()) {
+    while (!Idle(page)) {
         if ((box = OpenMessageBox()) != nullptr) {
             box->button(QMessageBox::Ok)->click();
         }
@@ -233,6 +251,33 @@ void FetchTest::exitClosesABoxThatTheDownloadWaitsFor() {
     QCOMPARE(ended.size(), 1);
     QVERIFY(!window.core().downloadRunning());
     QTRY_VERIFY(OpenMessageBox() == nullptr);
+}
+
+void FetchTest::cancelStopsASlowDownloadAndKeepsTheStoredOffers() {
+    QWidget& page = f_->fetchPage();
+    const char* kStored =
+        "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02' ORDER BY GID";
+    const QStringList before = StoreColumn(f_->db().store(), kStored, "r");
+    // Two pages: the first comes at once, the second far later than the test waits.
+    std::vector<FakeOffer> offers;
+    for (int i = 0; i < 501; ++i) {
+        offers.push_back({std::to_string(3000 + i), "竹碗 " + std::to_string(i), "餐具"});
+    }
+    f_->marketplace().replaceOffers({"seller02", "pass02", offers, {}});
+    f_->marketplace().setFault(
+        R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","delay_ms":30000})");
+    UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller02")));
+    Button(page, "fetchButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(DownloadStatus(page), QStringLiteral("第 1 页 · 已读取 500 条"), 10000);
+    QVERIFY(!Idle(page));
+
+    Button(page, "cancelButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000); // cut short, not waited out
+    QCOMPARE(DownloadStatus(page), QStringLiteral("已取消获取，本地信息保持不变"));
+    QVERIFY(!f_->window().core().downloadRunning());
+    QCOMPARE(StoreColumn(f_->db().store(), kStored, "r"), before);
+    QCOMPARE(f_->window().core().accountAt(1).offers.size(), std::size_t{2});
+    QVERIFY(ShownTexts().isEmpty());
 }
 
 } // namespace

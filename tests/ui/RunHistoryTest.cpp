@@ -63,7 +63,8 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
     QVERIFY(Child<QAction>(trayMenu, "stopAction").isEnabled());
     QVERIFY(Child<QAction>(trayMenu, "quitAction").isEnabled());
     QVERIFY2(line.contains(QStringLiteral("下次：12:00:00 竹筷")), qPrintable(line));
-    QVERIFY2(line.contains(QStringLiteral("最近失败：11:00:05 1003 HTTP 500")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("最近失败：11:00:05 「玻璃杯, 特价」 平台返回错误（HTTP 500）")),
+             qPrintable(line));
     QVERIFY(
         Child<QSystemTrayIcon>(window, "trayIcon").toolTip().contains(QStringLiteral("今日已重发 2 / 4")));
 

@@ -155,8 +155,9 @@ void RunTest::aFailingRepostIsANoticeAndStopEndsTheWorker() {
     f_->marketplace().setFault(R"({"path":"/offer/deal_my_offer.htm","status":500})");
     auto* status = f_->window().findChild<QLabel*>(QStringLiteral("networkStatusLabel"));
     // Six failed attempts: the offer is tried again later, and the window says so without a box.
-    QVERIFY(f_->advanceClockUntil([&] { return status->text().contains(QStringLiteral("5分钟后再试")); },
-                                  At(10, 1, 0)));
+    QVERIFY(f_->advanceClockUntil(
+        [&] { return status->text().contains(QStringLiteral("平台返回错误（HTTP 500），已重试6次，")); },
+        At(10, 1, 0)));
     QVERIFY(status->isVisible());
     QVERIFY(OpenMessageBox() == nullptr);
 

@@ -23,9 +23,11 @@ class RecordingEvents : public DownloadEvents {
 public:
     void progressRange(int published) override { ranges.push_back(published); }
     void progressStep() override { ++steps; }
+    void pageRead(int page, std::size_t offersRead) override { pages.emplace_back(page, offersRead); }
 
     std::vector<int> ranges;
     int steps = 0;
+    std::vector<std::pair<int, std::size_t>> pages; // each page read and the offers read by then
 };
 
 // The accounts whose offers the book told as replaced.
@@ -136,6 +138,7 @@ TEST_F(OfferDownloadTest, ACompleteDownloadReplacesTheAccountsOffers) {
 
     EXPECT_EQ(events.ranges, std::vector<int>{501});
     EXPECT_GE(events.steps, 250);
+    EXPECT_EQ(events.pages, (std::vector<std::pair<int, std::size_t>>{{1, 500}, {2, 501}}));
     EXPECT_EQ(replaced.accounts, std::vector<std::string>{"seller01"});
 }
 
