@@ -7,6 +7,7 @@
 #include "ui/RunHistoryPage.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QProcess>
@@ -72,8 +73,10 @@ int RunVemtoCli(const QStringList& args, const QString& expectedOutput = {}) {
     return cli.exitCode();
 }
 
+// With Qt's separators, as the dialog gives its folder back (Windows' backslashes never compare
+// equal to it).
 QString Text(const std::filesystem::path& path) {
-    return QString::fromStdU16String(path.u16string());
+    return QDir::fromNativeSeparators(QString::fromStdU16String(path.u16string()));
 }
 
 class DatabaseFilesTest : public test::WindowTestCase {
