@@ -150,7 +150,9 @@ TEST(RepostRequestTest, EveryAccountRepostsUnderItsOwnSession) {
     marketplace.useAsMarketplace();
     test::RecordingMessenger messenger;
     MarketplaceClient client(messenger);
-    client.setSessionOptions(QuickOptions());
+    SessionOptions options = QuickOptions();
+    options.receiveTimeout = 30s; // no answer is held open here: a slow (sanitized) simulator still answers
+    client.setSessionOptions(options);
     ASSERT_EQ(client.signIn("alpha", "a&1"), SignInResult::SignedIn);
     ASSERT_EQ(client.signIn("beta", "b#2"), SignInResult::SignedIn);
 
