@@ -53,7 +53,8 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
                                 At(11, 1, 0)));
     // The line is read again within a second of the attempts.
     const auto& statusLine = Child<QLabel>(window, "dayStatusLabel");
-    QTRY_VERIFY2(statusLine.text().contains(QStringLiteral("今日已重发 2 / 4")),
+    QTRY_VERIFY2(statusLine.text().contains(QStringLiteral("今日已重发 2 / 4")) &&
+                     statusLine.text().contains(QStringLiteral("最近失败")),
                  qPrintable(statusLine.text()));
     const QString line = statusLine.text();
     QVERIFY2(line.startsWith(QStringLiteral("运行中")), qPrintable(line));
