@@ -25,16 +25,21 @@ bool DeletionConfirmed(CliContext& context, const ArgumentList& list, const std:
     return answer && (*answer == "y" || *answer == "Y" || *answer == "yes");
 }
 
-} // namespace
-
-int AccountAddCommand(CliContext& context, const std::vector<std::string>& args) {
+// The one word of a command that then reads a password from standard input.
+std::string AccountNameBeforePassword(const std::vector<std::string>& args, const std::string& command) {
     const ArgumentList list = ArgumentList::parse(args, {});
     if (list.words().size() > 1) {
         // Most likely the password: never repeat it into a log.
-        throw UsageError("account add takes the password on standard input, never as an argument");
+        throw UsageError(command + " takes the password on standard input, never as an argument");
     }
     list.expectWords(1, 1);
-    const std::string& userName = list.words()[0];
+    return list.words()[0];
+}
+
+} // namespace
+
+int AccountAddCommand(CliContext& context, const std::vector<std::string>& args) {
+    const std::string userName = AccountNameBeforePassword(args, "account add");
     VemtoCore* core = context.coreWithStore();
     if (!core) {
         return kExitFailed;
@@ -47,12 +52,7 @@ int AccountAddCommand(CliContext& context, const std::vector<std::string>& args)
 }
 
 int AccountPasswordCommand(CliContext& context, const std::vector<std::string>& args) {
-    const ArgumentList list = ArgumentList::parse(args, {});
-    if (list.words().size() > 1) {
-        throw UsageError("account password takes the password on standard input, never as an argument");
-    }
-    list.expectWords(1, 1);
-    const std::string& userName = list.words()[0];
+    const std::string userName = AccountNameBeforePassword(args, "account password");
     VemtoCore* core = context.coreWithStore();
     if (!core) {
         return kExitFailed;

@@ -45,6 +45,16 @@ bool AppFixture::driveUntil(const std::function<bool()>& done) {
     return DriveClockUntil(clock, done, [this] { return clockUsers(); });
 }
 
+std::map<std::string, int> AppFixture::repostsTaken() const {
+    std::map<std::string, int> counts;
+    for (const auto& repost : market.reposts()) {
+        if (!repost.account.empty()) {
+            ++counts[repost.offerId];
+        }
+    }
+    return counts;
+}
+
 bool AppFixture::driveTo(TimePoint moment) {
     return DriveClockTo(clock, moment, [this] { return clockUsers(); });
 }

@@ -9,6 +9,7 @@
 #include "support/TestDatabase.h"
 
 #include <functional>
+#include <map>
 #include <memory>
 
 namespace vemto::test {
@@ -28,6 +29,8 @@ public:
     bool driveUntil(const std::function<bool()>& done);
     // The same until the clock stands at moment, and no further.
     bool driveTo(TimePoint moment);
+    // The reposts the marketplace took (a request with a live session), per offer.
+    std::map<std::string, int> repostsTaken() const;
     // The same while the start-up itself runs on a thread of the test: time moves whenever
     // that one thread waits.
     bool driveStartUpUntil(const std::function<bool()>& done);

@@ -22,15 +22,7 @@ protected:
     }
 
     void liveUntil(TimePoint moment) { ASSERT_TRUE(f.driveTo(moment)) << "stuck before the moment"; }
-    std::map<std::string, int> taken() const {
-        std::map<std::string, int> counts;
-        for (const auto& repost : f.market.reposts()) {
-            if (!repost.account.empty()) {
-                ++counts[repost.offerId];
-            }
-        }
-        return counts;
-    }
+    std::map<std::string, int> taken() const { return f.repostsTaken(); }
     std::size_t refusedNotices() const {
         const auto notices = f.ui.messenger.notices();
         return static_cast<std::size_t>(

@@ -50,16 +50,7 @@ protected:
         start();
     }
     void liveUntil(TimePoint moment) { ASSERT_TRUE(f.driveTo(moment)) << "stuck before the moment"; }
-    // The reposts the marketplace took (a request with a live session), per offer.
-    std::map<std::string, int> taken() const {
-        std::map<std::string, int> counts;
-        for (const auto& repost : f.market.reposts()) {
-            if (!repost.account.empty()) {
-                ++counts[repost.offerId];
-            }
-        }
-        return counts;
-    }
+    std::map<std::string, int> taken() const { return f.repostsTaken(); }
     static std::map<std::string, int> OncePerOffer() {
         std::map<std::string, int> once;
         for (const PlannedOffer& offer : kPlanned) {
