@@ -7,6 +7,7 @@
 #include "ui/QtUiPort.h"
 #include "ui_CDlgGetInfo.h"
 
+#include <QSignalBlocker>
 #include <algorithm>
 #include <utility>
 
@@ -32,6 +33,40 @@ QString CompletedText(const std::set<std::string>& before, const std::set<std::s
                                        [&](const std::string& gid) { return !after.contains(gid); });
     return QStringLiteral("获取完成：共 %1 条（新增 %2，下架 %3）").arg(after.size()).arg(added).arg(removed);
 }
+
+// Why an account of a "全部用户" series kept its stored offers; its own box (if any) has said more.
+QString UnfinishedReason(DownloadOutcome outcome) {
+    switch (outcome) {
+    case DownloadOutcome::SignInFailed:
+        return QStringLiteral("登录失败");
+    case DownloadOutcome::SignInRefused:
+        return QStringLiteral("用户名密码验证失败");
+    case DownloadOutcome::CountUnreadable:
+        return QStringLiteral("读取已发布信息数量失败");
+    case DownloadOutcome::Incomplete:
+        return QStringLiteral("下载的信息少于已发布的数量");
+    case DownloadOutcome::EmptyDeclined:
+        return QStringLiteral("平台上没有在售信息，未清空");
+    case DownloadOutcome::StoreFailed:
+        return QStringLiteral("保存失败");
+    default:
+        return {};
+    }
+}
+
+QString SeriesLine(const QString& userName, DownloadOutcome outcome, const QString& completed) {
+    if (outcome == DownloadOutcome::Completed) {
+        return userName + QLatin1Char(' ') + completed;
+    }
+    if (outcome == DownloadOutcome::Stopped) {
+        return userName + QStringLiteral(" 已取消获取，本地信息保持不变");
+    }
+    return userName + QStringLiteral(" 获取未完成（%1），本地信息保持不变").arg(UnfinishedReason(outcome));
+}
+
+// The first entry of the account chooser, marked so that an account of that name stays apart.
+const QString kAllAccounts = QStringLiteral("全部用户");
+constexpr int kAllAccountsTag = 1;
 
 } // namespace
 
@@ -63,23 +98,53 @@ void CDlgGetInfo::connectPort() {
 }
 
 void CDlgGetInfo::chooseAccount(const QString& userName) {
-    SelectFirst(*ui_->userCombo, userName);
+    SelectFirst(*ui_->userCombo, userName, leadingEntries());
+}
+
+int CDlgGetInfo::leadingEntries() const {
+    const QComboBox& combo = *ui_->userCombo;
+    return combo.count() > 0 && combo.itemData(0).toInt() == kAllAccountsTag ? 1 : 0;
+}
+
+bool CDlgGetInfo::allAccountsChosen() const {
+    return leadingEntries() == 1 && ui_->userCombo->currentIndex() == 0;
+}
+
+QStringList CDlgGetInfo::listedAccounts() const {
+    QStringList accounts;
+    for (int i = leadingEntries(); i < ui_->userCombo->count(); ++i) {
+        accounts.append(ui_->userCombo->itemText(i));
+    }
+    return accounts;
 }
 
 void CDlgGetInfo::listAccount(const QString& userName) {
-    InsertSorted(*ui_->userCombo, userName);
+    QComboBox& combo = *ui_->userCombo;
+    if (leadingEntries() == 0) {
+        const QSignalBlocker blocker(&combo);
+        const int selected = combo.currentIndex();
+        combo.insertItem(0, kAllAccounts, kAllAccountsTag);
+        combo.setCurrentIndex(selected < 0 ? -1 : selected + 1);
+    }
+    InsertSorted(combo, userName, leadingEntries());
 }
 
 void CDlgGetInfo::addAccount(const QString& userName) {
     listAccount(userName);
     // The only account: nothing to choose between, as at start-up.
-    if (ui_->userCombo->count() == 1) {
+    if (listedAccounts().size() == 1) {
         chooseAccount(userName);
     }
 }
 
 void CDlgGetInfo::removeAccount(const QString& userName) {
-    RemoveFirst(*ui_->userCombo, userName);
+    QComboBox& combo = *ui_->userCombo;
+    RemoveFirst(combo, userName, leadingEntries());
+    if (leadingEntries() == 1 && combo.count() == 1) {
+        const QSignalBlocker blocker(&combo);
+        combo.clear(); // "全部用户" without an account
+        combo.setCurrentIndex(-1);
+    }
 }
 
 void CDlgGetInfo::StartFetch() {
@@ -88,18 +153,54 @@ void CDlgGetInfo::StartFetch() {
         ui_->userCombo->setFocus();
         return;
     }
+    if (allAccountsChosen()) {
+        startSeries();
+        return;
+    }
+    startAccountDownload(ui_->userCombo->currentText());
+}
+
+bool CDlgGetInfo::startAccountDownload(const QString& userName) {
     // The account's stored offers stay until the new ones are all read and stored.
-    const QString userName = ui_->userCombo->currentText();
     std::set<std::string> gidsBefore = StoredGids(context_.core, userName.toStdString());
     if (!context_.core.startDownload(userName.toStdString(), context_.port)) {
-        return;
+        return false;
     }
     gidsBefore_ = std::move(gidsBefore);
     ui_->progressBar->setRange(0, 1);
     ui_->progressBar->setValue(0);
-    ui_->downloadStatusLabel->setText(QStringLiteral("正在登录…"));
     downloading_ = userName;
+    showProgress(QStringLiteral("正在登录…"));
     updateButtons();
+    return true;
+}
+
+void CDlgGetInfo::startSeries() {
+    series_.start(listedAccounts());
+    continueSeries();
+}
+
+void CDlgGetInfo::continueSeries() {
+    while (const std::optional<QString> next = series_.takeNext()) {
+        if (startAccountDownload(*next)) {
+            return;
+        }
+        series_.record(*next + QStringLiteral(" 未能开始获取"));
+    }
+    ui_->downloadStatusLabel->setText(series_.finish());
+    updateButtons();
+}
+
+void CDlgGetInfo::showProgress(const QString& text) {
+    if (series_.active() && downloading_) {
+        ui_->downloadStatusLabel->setText(QStringLiteral("%1（%2/%3）· %4")
+                                              .arg(*downloading_)
+                                              .arg(series_.position())
+                                              .arg(series_.total())
+                                              .arg(text));
+        return;
+    }
+    ui_->downloadStatusLabel->setText(text);
 }
 
 void CDlgGetInfo::onProgressRange(int published) {
@@ -112,13 +213,14 @@ void CDlgGetInfo::onProgressStep() {
 }
 
 void CDlgGetInfo::onPageRead(int page, qulonglong offersRead) {
-    ui_->downloadStatusLabel->setText(QStringLiteral("第 %1 页 · 已读取 %2 条").arg(page).arg(offersRead));
+    showProgress(QStringLiteral("第 %1 页 · 已读取 %2 条").arg(page).arg(offersRead));
 }
 
 void CDlgGetInfo::cancelFetch() {
     if (downloading_) {
+        series_.cancel();
         ui_->cancelButton->setEnabled(false);
-        ui_->downloadStatusLabel->setText(QStringLiteral("正在取消…"));
+        showProgress(QStringLiteral("正在取消…"));
         context_.core.cancelDownload();
     }
 }
@@ -129,13 +231,21 @@ QString CDlgGetInfo::downloadStatus() const {
 
 void CDlgGetInfo::onDownloadFinished(int outcome) {
     const std::optional<QString> userName = std::exchange(downloading_, std::nullopt);
-    updateButtons();
     const auto ended = static_cast<DownloadOutcome>(outcome);
+    QString completed;
     if (ended == DownloadOutcome::Completed && userName) {
         ui_->progressBar->setValue(ui_->progressBar->maximum());
-        ui_->downloadStatusLabel->setText(
-            CompletedText(gidsBefore_, StoredGids(context_.core, userName->toStdString())));
+        completed = CompletedText(gidsBefore_, StoredGids(context_.core, userName->toStdString()));
         context_.port.accountOffersDownloaded(*userName);
+    }
+    if (series_.active()) {
+        series_.record(SeriesLine(userName.value_or(series_.current()), ended, completed));
+        continueSeries();
+        return;
+    }
+    updateButtons();
+    if (ended == DownloadOutcome::Completed) {
+        ui_->downloadStatusLabel->setText(completed);
         return;
     }
     ui_->downloadStatusLabel->setText(ended == DownloadOutcome::Stopped
@@ -147,7 +257,7 @@ void CDlgGetInfo::onDownloadFinished(int outcome) {
 }
 
 void CDlgGetInfo::ClearAccountOffers() {
-    if (ui_->userCombo->currentIndex() < 0) {
+    if (ui_->userCombo->currentIndex() < 0 || allAccountsChosen()) {
         MessageBoxService::showMessage(window(), QStringLiteral("请选择要删除的用户名"));
         ui_->userCombo->setFocus();
         return;
@@ -172,13 +282,14 @@ void CDlgGetInfo::setRunLocked(bool locked) {
 }
 
 void CDlgGetInfo::updateButtons() {
-    const bool enabled = !downloading_ && !runLocked_;
+    const bool busy = downloading_.has_value() || series_.active();
+    const bool enabled = !busy && !runLocked_;
     for (QPushButton* button : {ui_->fetchButton, ui_->updateButton, ui_->clearButton}) {
         button->setEnabled(enabled);
     }
     // The chooser names the account being downloaded while the download goes.
-    ui_->userCombo->setEnabled(!downloading_);
-    ui_->cancelButton->setEnabled(downloading_.has_value());
+    ui_->userCombo->setEnabled(!busy);
+    ui_->cancelButton->setEnabled(busy);
 }
 
 } // namespace vemto

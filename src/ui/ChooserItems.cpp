@@ -1,13 +1,14 @@
 #include "ui/ChooserItems.h"
 
 #include <QSignalBlocker>
+#include <algorithm>
 
 namespace vemto {
 
 namespace {
 
-int FindExact(const QComboBox& combo, const QString& text) {
-    for (int i = 0; i < combo.count(); ++i) {
+int FindExact(const QComboBox& combo, const QString& text, int leading) {
+    for (int i = leading; i < combo.count(); ++i) {
         if (combo.itemText(i) == text) {
             return i;
         }
@@ -22,10 +23,10 @@ bool SortsBefore(const QString& a, const QString& b) {
 
 } // namespace
 
-void InsertSorted(QComboBox& combo, const QString& text) {
+void InsertSorted(QComboBox& combo, const QString& text, int leading) {
     const QSignalBlocker blocker(&combo);
     const int selected = combo.currentIndex();
-    int position = 0;
+    int position = std::min(leading, combo.count());
     while (position < combo.count() && !SortsBefore(text, combo.itemText(position))) {
         ++position;
     }
@@ -34,9 +35,9 @@ void InsertSorted(QComboBox& combo, const QString& text) {
     combo.setCurrentIndex(selected < 0 ? -1 : (selected >= position ? selected + 1 : selected));
 }
 
-bool RemoveFirst(QComboBox& combo, const QString& text) {
+bool RemoveFirst(QComboBox& combo, const QString& text, int leading) {
     const QSignalBlocker blocker(&combo);
-    const int found = FindExact(combo, text);
+    const int found = FindExact(combo, text, leading);
     if (found < 0) {
         return false;
     }
@@ -47,8 +48,8 @@ bool RemoveFirst(QComboBox& combo, const QString& text) {
     return true;
 }
 
-bool SelectFirst(QComboBox& combo, const QString& text) {
-    const int found = FindExact(combo, text);
+bool SelectFirst(QComboBox& combo, const QString& text, int leading) {
+    const int found = FindExact(combo, text, leading);
     if (found < 0) {
         return false;
     }

@@ -166,7 +166,7 @@ void AccountsTest::addedAccountsAreSortedInTheBoxesAndInOrderInTheList() {
     const QStringList sorted{QStringLiteral("Alpha"), kLongName, QStringLiteral("seller01"),
                              QStringLiteral("zeta")};
     QCOMPARE(ItemsOf(UserList(f.settingsPage())), added);
-    QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), sorted);
+    QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), List({"全部用户"}) + sorted);
     QCOMPARE(ItemsOf(UserCombo(f.offerList())), sorted);
     // The boxes keep the account chosen at start-up.
     QCOMPARE(UserCombo(f.offerList()).currentText(), QStringLiteral("seller01"));
@@ -211,7 +211,7 @@ void AccountsTest::deletingAsksAndRemovesEverything() {
     QCOMPARE(ShownTexts(), (QStringList{question, QStringLiteral("已删除用户 seller01 及其 1 条信息")}));
     const QStringList left{QStringLiteral("zeta")};
     QCOMPARE(ItemsOf(UserList(settings)), left);
-    QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), left);
+    QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), List({"全部用户"}) + left);
     QCOMPARE(ItemsOf(UserCombo(f.offerList())), left);
     QVERIFY(ItemsOf(CategoryCombo(f.offerList())).isEmpty());
     QCOMPARE(OfferRows(f.offerList()).rowCount(), 0);

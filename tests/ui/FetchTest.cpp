@@ -45,6 +45,14 @@ QString DownloadStatus(QWidget& page) {
     return Child<QLabel>(page, "downloadStatusLabel").text();
 }
 
+// The first entry of the account chooser reads every account.
+void ChooseAllAccounts(QWidget& page) {
+    QCOMPARE(UserCombo(page).itemText(0), QStringLiteral("全部用户"));
+    UserCombo(page).setCurrentIndex(0);
+}
+
+const char* const kStoredRows = "SELECT UNAME || ' ' || GID AS r FROM tbl_goods ORDER BY UNAME, GID";
+
 class FetchTest : public test::WindowTestCase {
     Q_OBJECT
 private Q_SLOTS:
@@ -57,6 +65,8 @@ private Q_SLOTS:
     void aBoxOfTheDownloadHoldsUpOnlyTheDownload();
     void exitClosesABoxThatTheDownloadWaitsFor();
     void cancelStopsASlowDownloadAndKeepsTheStoredOffers();
+    void allAccountsAreReadOneAfterAnotherIntoOneSummary();
+    void cancelInTheSeriesKeepsTheAccountBeingReadAndThoseDone();
 
 private:
     std::unique_ptr<WindowFixture> f_;
@@ -278,6 +288,66 @@ void FetchTest::cancelStopsASlowDownloadAndKeepsTheStoredOffers() {
     QCOMPARE(StoreColumn(f_->db().store(), kStored, "r"), before);
     QCOMPARE(f_->window().core().accountAt(1).offers.size(), std::size_t{2});
     QVERIFY(ShownTexts().isEmpty());
+}
+
+void FetchTest::allAccountsAreReadOneAfterAnotherIntoOneSummary() {
+    QWidget& page = f_->fetchPage();
+    f_->marketplace().replaceOffers(
+        {"seller02", "pass02", {{"2001", "竹筷", "餐具"}, {"2003", "竹碗", "餐具"}}, {}});
+    // Slow pages: the progress line can be seen naming the account read.
+    f_->marketplace().setFault(R"({"path":"/offer/manage.htm","delay_ms":300})");
+    ChooseAllAccounts(page);
+    Button(page, "fetchButton")->click();
+    QVERIFY(!Button(page, "clearButton")->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(DownloadStatus(page).startsWith(QStringLiteral("seller01（1/2）· ")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(DownloadStatus(page).startsWith(QStringLiteral("seller02（2/2）· ")), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000);
+    QCOMPARE(DownloadStatus(page), QStringLiteral("seller01 获取完成：共 3 条（新增 3，下架 0）\n"
+                                                  "seller02 获取完成：共 2 条（新增 1，下架 1）"));
+    QCOMPARE(StoreColumn(f_->db().store(), kStoredRows, "r"),
+             List({"seller01 1001", "seller01 1002", "seller01 1003", "seller02 2001", "seller02 2003"}));
+    QVERIFY(ShownTexts().isEmpty());
+
+    // An account that falls short says so; the next one is read all the same.
+    f_->marketplace().clearFaults();
+    f_->marketplace().replaceOffers(
+        {"seller01", "pass01", {{"1001", "不锈钢保温杯", "杯子"}, {"1001", "不锈钢保温杯", "杯子"}}, 2});
+    f_->marketplace().replaceOffers({"seller02", "pass02", {{"2001", "竹筷", "餐具"}}, {}});
+    Button(page, "fetchButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000);
+    QCOMPARE(DownloadStatus(page),
+             QStringLiteral("seller01 获取未完成（下载的信息少于已发布的数量），本地信息保持不变\n"
+                            "seller02 获取完成：共 1 条（新增 0，下架 1）"));
+    QCOMPARE(StoreColumn(f_->db().store(), kStoredRows, "r"),
+             List({"seller01 1001", "seller01 1002", "seller01 1003", "seller02 2001"}));
+}
+
+void FetchTest::cancelInTheSeriesKeepsTheAccountBeingReadAndThoseDone() {
+    QWidget& page = f_->fetchPage();
+    const QStringList seller02Before = StoreColumn(
+        f_->db().store(), "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r");
+    std::vector<FakeOffer> offers;
+    for (int i = 0; i < 501; ++i) {
+        offers.push_back({std::to_string(3000 + i), "竹碗 " + std::to_string(i), "餐具"});
+    }
+    f_->marketplace().replaceOffers({"seller02", "pass02", offers, {}});
+    f_->marketplace().setFault(
+        R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","delay_ms":30000})");
+    ChooseAllAccounts(page);
+    Button(page, "fetchButton")->click();
+    QTRY_COMPARE_WITH_TIMEOUT(DownloadStatus(page),
+                              QStringLiteral("seller02（2/2）· 第 1 页 · 已读取 500 条"), 10000);
+
+    Button(page, "cancelButton")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000);
+    QCOMPARE(DownloadStatus(page), QStringLiteral("seller01 获取完成：共 3 条（新增 3，下架 0）\n"
+                                                  "seller02 已取消获取，本地信息保持不变"));
+    QCOMPARE(StoreColumn(f_->db().store(),
+                         "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r"),
+             seller02Before);
+    QCOMPARE(StoreColumn(f_->db().store(), "SELECT GID FROM tbl_goods WHERE UNAME = 'seller01'", "GID"),
+             List({"1001", "1002", "1003"}));
+    QVERIFY(!f_->window().core().downloadRunning());
 }
 
 } // namespace
