@@ -115,4 +115,15 @@ void DeleteTimeWindow(std::vector<std::string>& items, std::size_t index, std::s
     items.erase(items.begin() + static_cast<std::ptrdiff_t>(index));
 }
 
+std::string ShownWindowItem(std::string_view item) {
+    std::string_view start;
+    std::string_view end;
+    // Well-formed as the computations read it: a window of its own.
+    const bool wellFormed = ReadTimeWindows(std::string(item) + kWindowEnd).size() == 1;
+    if (!wellFormed || !SplitWindowPiece(item, start, end)) {
+        return std::string(item);
+    }
+    return std::string(start) + " \u2013 " + std::string(end);
+}
+
 } // namespace vemto

@@ -15,6 +15,10 @@ inline constexpr std::string_view kBadWindowListMessage = "列表里数据不正
 inline constexpr std::string_view kWindowOrderMessage = "设置的时间顺序不对，请重新设置";
 inline constexpr std::string_view kWindowOverlapMessage = "设置的时间段重叠，请重新设置";
 
+// How a list shows an item to the person: "08:00:00 – 20:00:00" (an en dash between spaces).
+// A malformed item (see ReadTimeWindows) is shown as stored, so it can be told apart and deleted.
+std::string ShownWindowItem(std::string_view item);
+
 // A time picker's shown text as a time text: exactly 7 characters ("8:00:00") get a leading "0".
 std::string PickerTimeText(std::string_view shown);
 

@@ -13,6 +13,8 @@
 namespace vemto {
 
 namespace {
+// The item as stored ("08:00:00---20:00:00"); the list shows it readably.
+constexpr int kStoredItemRole = Qt::UserRole;
 constexpr const char* kNoTimeWindowMessage = "请先添加至少一个时间段（例如 08:00:00 至 20:00:00），再按完成";
 } // namespace
 
@@ -35,7 +37,7 @@ CDlgTimeSet::~CDlgTimeSet() = default;
 std::vector<std::string> CDlgTimeSet::windowItems() const {
     std::vector<std::string> items;
     for (int i = 0; i < ui_->windowList->count(); ++i) {
-        items.push_back(ui_->windowList->item(i)->text().toStdString());
+        items.push_back(ui_->windowList->item(i)->data(kStoredItemRole).toString().toStdString());
     }
     return items;
 }
@@ -43,7 +45,8 @@ std::vector<std::string> CDlgTimeSet::windowItems() const {
 void CDlgTimeSet::showWindowItems(const std::vector<std::string>& items) {
     ui_->windowList->clear();
     for (const std::string& item : items) {
-        ui_->windowList->addItem(QString::fromStdString(item));
+        auto* row = new QListWidgetItem(QString::fromStdString(ShownWindowItem(item)), ui_->windowList);
+        row->setData(kStoredItemRole, QString::fromStdString(item));
     }
 }
 

@@ -152,6 +152,22 @@ TEST(PickerTimeText, OnlySevenCharacterTextsGetALeadingZero) {
     EXPECT_EQ(PickerTimeText("10:00:00"), "10:00:00");
 }
 
+TEST(ShownWindowItem, WellFormedItemsGetADashAndOthersShowAsStored) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"08:00:00---20:00:00", "08:00:00 \u2013 20:00:00"},
+        {"8:00:00---9:30:00", "8:00:00 \u2013 9:30:00"},
+        {"08:00:00-20:00:00", "08:00:00-20:00:00"},     // no "---"
+        {"08:00:00---", "08:00:00---"},                 // no end
+        {"08:00---20:00:00", "08:00---20:00:00"},       // no time of day
+        {"20:00:00---08:00:00", "20:00:00---08:00:00"}, // end before start
+        {"08:00:00---20:00:00---21:00:00", "08:00:00---20:00:00---21:00:00"},
+        {"", ""},
+    };
+    for (const auto& [stored, shown] : cases) {
+        EXPECT_EQ(ShownWindowItem(stored), shown) << stored;
+    }
+}
+
 TEST(MergeTouchingWindows, JoinsChainsAndNeverLosesAnItem) {
     const std::pair<Items, Items> cases[] = {
         {{"08:00:00---10:00:00", "10:00:00---12:00:00", "12:00:00---14:00:00"}, {"08:00:00---14:00:00"}},

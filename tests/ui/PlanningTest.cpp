@@ -40,6 +40,15 @@ QListWidget& WindowList(CDlgTimeSet& dialog) {
     return Child<QListWidget>(dialog, "windowList");
 }
 
+// The windows of the list as stored ("08:00:00---09:00:00").
+QStringList StoredItems(const CDlgTimeSet& dialog) {
+    QStringList items;
+    for (const std::string& item : dialog.windowItems()) {
+        items.append(QString::fromStdString(item));
+    }
+    return items;
+}
+
 // The rules dialog lives as long as the time-window dialog, shown or not.
 CDlgMSSet& RulesDialog(CDlgTimeSet& dialog) {
     return *dialog.findChild<CDlgMSSet*>();
@@ -127,7 +136,9 @@ void PlanningTest::evenSpreadOverANewWindow() {
     QVERIFY(Direct<QRadioButton>(*dialog, "evenRadio")->isChecked());
     addWindow(*dialog, QTime(8, 0), QTime(18, 0));
     QTRY_VERIFY(dialog->findChild<CDlgAddTime*>() == nullptr);
-    QCOMPARE(ItemsOf(WindowList(*dialog)), List({"08:00:00---18:00:00"}));
+    // Shown readably, stored as it always was.
+    QCOMPARE(ItemsOf(WindowList(*dialog)), List({"08:00:00 – 18:00:00"}));
+    QCOMPARE(StoredItems(*dialog), List({"08:00:00---18:00:00"}));
     QCOMPARE(StoreColumn(f_->db().store(), "SELECT timespan FROM tbl_config", "timespan"),
              List({"08:00:00---18:00:00|"}));
 
@@ -173,7 +184,7 @@ void PlanningTest::addingAWindow() {
     this->start("08:00:00---09:00:00|10:00:00---12:00:00|");
     CDlgTimeSet* dialog = openTimeSet();
     addWindow(*dialog, start, end);
-    QCOMPARE(ItemsOf(WindowList(*dialog)), windows);
+    QCOMPARE(StoredItems(*dialog), windows);
     QString stored;
     for (const QString& window : windows) {
         stored += window + u'|';
@@ -195,13 +206,13 @@ void PlanningTest::deletingAWindowIsStoredAtOnce() {
     CDlgTimeSet* dialog = openTimeSet();
     WindowList(*dialog).setCurrentRow(0);
     Deep<QPushButton>(*dialog, "deleteWindowButton")->click();
-    QCOMPARE(ItemsOf(WindowList(*dialog)), List({"10:00:00---12:00:00"}));
+    QCOMPARE(StoredItems(*dialog), List({"10:00:00---12:00:00"}));
     // The last window is kept: without one nothing can be planned.
     WindowList(*dialog).setCurrentRow(0);
     ClearShownBoxes();
     Deep<QPushButton>(*dialog, "deleteWindowButton")->click();
     QCOMPARE(ShownTexts(), List({"至少要保留一个时间段：请先添加新的时间段，再删除这一个"}));
-    QCOMPARE(ItemsOf(WindowList(*dialog)), List({"10:00:00---12:00:00"}));
+    QCOMPARE(StoredItems(*dialog), List({"10:00:00---12:00:00"}));
     // Leaving with "取消" keeps what was stored.
     Direct<QPushButton>(*dialog, "cancelButton")->click();
     QCOMPARE(StoreColumn(f_->db().store(), "SELECT timespan FROM tbl_config", "timespan"),
