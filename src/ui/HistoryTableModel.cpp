@@ -10,9 +10,12 @@ namespace vemto {
 
 namespace {
 
-// The exported file keeps the history's own lateness and detail.
+// The exported file keeps the history's own time (with its date, so that files of several days
+// can be put together), lateness and detail.
 QVariant CsvData(const HistoryEntry& entry, int column) {
     switch (column) {
+    case HistoryTableModel::Time:
+        return QString::fromStdString(entry.time);
     case HistoryTableModel::SecondsLate:
         return QString::number(entry.secondsLate);
     case HistoryTableModel::Detail:

@@ -94,7 +94,7 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
     QVERIFY(page.exportCsv());
     QCOMPARE(ReadBytes(file.toStdString()),
              std::string("\xEF\xBB\xBF时间,用户名,信息ID,标题,定制时间,结果,延迟(秒),说明\r\n"
-                         "11:00:05,seller01,1003,\"玻璃杯, 特价\",11:00:00,失败,5,HTTP 500\r\n"));
+                         "2024-03-15 11:00:05,seller01,1003,\"玻璃杯, 特价\",11:00:00,失败,5,HTTP 500\r\n"));
     QVERIFY(f.offerList().exportCsv());
     QVERIFY(ReadBytes(file.toStdString())
                 .starts_with("\xEF\xBB\xBF序号,信息ID,产品名,计划发布时间,发布状态,产品种类,用户\r\n"));
