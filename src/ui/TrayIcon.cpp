@@ -11,7 +11,9 @@ namespace vemto {
 
 namespace {
 
+// The icon's tip keeps its own spelling; notices carry the name as the menus and installers write it.
 const QString kTitle = QStringLiteral("维莫助手Vemto");
+const QString kNoticeTitle = QStringLiteral("维莫助手 Vemto");
 
 } // namespace
 
@@ -89,7 +91,7 @@ void TrayIcon::showInformation(const QString& text) {
 
 void TrayIcon::showMessage(const QString& text, QSystemTrayIcon::MessageIcon icon) {
     if (icon_->isVisible()) {
-        icon_->showMessage(kTitle, text, icon);
+        icon_->showMessage(kNoticeTitle, text, icon);
     }
 }
 

@@ -130,14 +130,15 @@ void StartupTest::startupLoadsTheStoredAccounts() {
     QCOMPARE(ItemsOf(UserList(f.settingsPage())), loaded);
     QStringList sorted = loaded;
     sorted.sort();
-    QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), sorted);
+    // The fetch page's chooser begins with "全部用户" once there is an account.
+    QCOMPARE(ItemsOf(UserCombo(f.fetchPage())), sorted.isEmpty() ? sorted : List({"全部用户"}) + sorted);
     QCOMPARE(ItemsOf(UserCombo(f.offerList())), sorted);
     QCOMPARE(f.tabSheet().currentIndex(), page);
     QCOMPARE(ColumnOf(f.offerList(), OfferTableModel::OfferId), listedOffers);
     QCOMPARE(ItemsOf(CategoryCombo(f.offerList())), categories);
     const int selected = loaded.isEmpty() ? -1 : static_cast<int>(sorted.indexOf(loaded.front()));
     QCOMPARE(UserCombo(f.offerList()).currentIndex(), selected);
-    QCOMPARE(UserCombo(f.fetchPage()).currentIndex(), selected);
+    QCOMPARE(UserCombo(f.fetchPage()).currentIndex(), selected < 0 ? -1 : selected + 1);
     QVERIFY(window.core().watcherRunning());
 
     // A refused account is gone from the store with its offers, without a message.
@@ -589,7 +590,7 @@ void StartupTest::aboutBoxFromTheTrayMenuAndTheSettingsPage() {
         QTRY_VERIFY((about = window.findChild<CAboutDlg*>()) != nullptr && about->isVisible());
         QCOMPARE(about->windowTitle(), QStringLiteral("关于 Vemto"));
         QVERIFY(about->findChild<QLabel*>(QStringLiteral("versionLabel"))->text() ==
-                QStringLiteral("Vemto维莫排名助手 V5.1.1"));
+                QStringLiteral("维莫助手 Vemto V5.1.1"));
         about->findChild<QPushButton*>(QStringLiteral("okButton"))->click();
         QTRY_VERIFY(window.findChild<CAboutDlg*>() == nullptr);
     }
