@@ -16,7 +16,7 @@ public:
     void setCounts(const HourlyCounts& counts);
     const HourlyCounts& counts() const { return counts_; }
 
-    QSize sizeHint() const override { return {760, 150}; }
+    QSize sizeHint() const override { return {760, 120}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -69,11 +69,18 @@ RunHistoryPage::RunHistoryPage(PageContext context, QWidget* parent) : QWidget(p
     }
     table_->horizontalHeader()->setSectionResizeMode(HistoryTableModel::Title, QHeaderView::Stretch);
 
+    // Compact rows, and every height left over goes to the attempts: at the default window size
+    // a dozen of them show, the chart and the summary keep their own height.
+    const int rowHeight = table_->fontMetrics().lineSpacing() + 6;
+    for (QTableView* view : {static_cast<QTableView*>(summary_), table_}) {
+        view->verticalHeader()->setMinimumSectionSize(rowHeight);
+        view->verticalHeader()->setDefaultSectionSize(rowHeight);
+    }
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(makeFilterBar());
-    layout->addWidget(chart_, 3);
-    layout->addWidget(summary_, 2);
-    layout->addWidget(table_, 4);
+    layout->addWidget(chart_);
+    layout->addWidget(summary_);
+    layout->addWidget(table_, 1);
 }
 
 QWidget* RunHistoryPage::makeFilterBar() {

@@ -11,6 +11,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
 #include <QSystemTrayIcon>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void theDayShowsInTheStatusLineAndOnItsPage();
     void aDoneDayCountsOffersAndSaysWhenTheNextBegins();
     void trayNoticesComeAtMostOnceAMinuteSummedUp();
+    void theDefaultWindowShowsTwelveAttempts();
 };
 
 void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
@@ -152,6 +154,23 @@ void RunHistoryTest::trayNoticesComeAtMostOnceAMinuteSummedUp() {
     QCOMPARE(throttle.due(start + seconds(60)).value_or("-"), std::string("共 2 条新通知，最近一条：c"));
     QVERIFY(!throttle.due(start + seconds(200)));
     QCOMPARE(throttle.add("d", start + seconds(200)).value_or("-"), std::string("d"));
+}
+
+// The attempts get the room: at the window's default size at least twelve rows fit.
+void RunHistoryTest::theDefaultWindowShowsTwelveAttempts() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    f.tabSheet().showPage(3);
+    const auto& table =
+        Child<QTableView>(Child<RunHistoryPage>(f.window(), "runHistoryPage"), "historyTable");
+    QTRY_VERIFY(table.isVisible());
+    const int rowsThatFit = table.viewport()->height() / table.verticalHeader()->defaultSectionSize();
+    QVERIFY2(rowsThatFit >= 12, qPrintable(QStringLiteral("%1 rows of %2 px in %3 px, window %4 px high")
+                                               .arg(rowsThatFit)
+                                               .arg(table.verticalHeader()->defaultSectionSize())
+                                               .arg(table.viewport()->height())
+                                               .arg(f.window().height())));
 }
 
 } // namespace
