@@ -129,7 +129,7 @@ int ScreenshotTour::run() {
     WaitFor([&] { return runButton.isEnabled(); });
     auto& fetch = Named<QWidget>(window, "fetchPage");
     auto& fetchButton = Named<QPushButton>(fetch, "fetchButton");
-    Named<QComboBox>(fetch, "userCombo").setCurrentIndex(0);
+    Named<QComboBox>(fetch, "userCombo").setCurrentIndex(1); // the first account, after "全部用户"
     fetchButton.click();
     if (!WaitFor([&] { return fetchButton.isEnabled(); }) || offerTable.model()->rowCount() == 0) {
         Err() << "the download failed: " << MessageBoxService::shownTexts().join(u'\n') << Qt::endl;
