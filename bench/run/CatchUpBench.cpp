@@ -95,6 +95,7 @@ void BM_CatchUpOfOneAccount(benchmark::State& state) {
         book.load("seller01", "pw", messenger);
         HistoryWriter history(db.store(), messenger);
         RepostRun run({book, db.store(), client, clock, events, messenger, power, history});
+        run.setCatchUpRules({std::chrono::milliseconds(0), {}}); // the machinery's rate, without a pace
         state.ResumeTiming();
 
         std::jthread starter([&] { run.StartRun(); });

@@ -41,6 +41,7 @@ struct RunBench {
         book.load("seller01", "p&ss#1", messenger);
         HistoryWriter history(db.store(), messenger);
         RepostRun run({book, db.store(), client, clock, events, messenger, power, history});
+        run.setCatchUpRules({std::chrono::milliseconds(0), {}}); // the machinery's rate, without a pace
         std::jthread starter([&] { run.StartRun(); });
         while (market.reposts().size() < static_cast<std::size_t>(offers)) {
             std::this_thread::sleep_for(50ms);

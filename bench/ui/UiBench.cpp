@@ -5,6 +5,7 @@
 // the process's memory; and the start-up of a hundred accounts against the simulator.
 #include "app/VemtoCore.h"
 #include "run/platform/XdgAutostartEntry.h"
+#include "store/CatchUpSetting.h"
 #include "store/UserTable.h"
 #include "support/FakeMarketplace.h"
 #include "support/ManualClock.h"
@@ -214,6 +215,8 @@ struct LoadedWindow {
                 db.addManyOffers(user, 100000000LL + static_cast<long long>(a) * offersEach,
                                  static_cast<std::size_t>(offersEach), "00:00:01");
             }
+            // Caught up back to back: the heaviest load the window can meet.
+            SaveCatchUpSetting(store, {0});
         });
         window = std::make_unique<CVemtoDlg>(
             Platform{start ? static_cast<Clock&>(systemClock) : clock, power, autorun, clockSetter},

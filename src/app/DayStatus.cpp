@@ -5,7 +5,7 @@ namespace vemto {
 namespace {
 
 void Count(AccountDayStatus& status, const OfferRecord& offer, const DayAttempts& attempts, bool marked,
-           const std::string& now) {
+           const std::string& now, const std::string& skippedBefore) {
     if (offer.sendTime.empty()) {
         return; // an unplanned offer is no part of the day's work
     }
@@ -25,8 +25,13 @@ void Count(AccountDayStatus& status, const OfferRecord& offer, const DayAttempts
         }
         return;
     }
+    if (offer.sendTime < skippedBefore) {
+        ++status.skippedToday;
+        return;
+    }
     status.failed += attempts.failed.contains(key) ? 1 : 0;
     ++status.waiting;
+    status.passed += offer.sendTime < now ? 1 : 0;
     if (offer.sendTime >= now && (!status.next || offer.sendTime < status.next->time)) {
         status.next = NextRepost{offer.sendTime.str(), offer.gid, offer.gname.str()};
     }
@@ -38,6 +43,8 @@ void AddTo(AccountDayStatus& total, const AccountDayStatus& account) {
     total.failed += account.failed;
     total.waiting += account.waiting;
     total.markedByMarketplace += account.markedByMarketplace;
+    total.skippedToday += account.skippedToday;
+    total.passed += account.passed;
     if (account.next && (!total.next || account.next->time < total.next->time)) {
         total.next = account.next;
     }
@@ -50,7 +57,7 @@ void AddTo(AccountDayStatus& total, const AccountDayStatus& account) {
 } // namespace
 
 DayStatus SummarizeDay(std::span<const Account> accounts, const DayAttempts& attempts, const std::string& now,
-                       bool marksOfToday) {
+                       bool marksOfToday, const std::string& skippedBefore) {
     DayStatus day;
     for (const Account& account : accounts) {
         if (account.isDeleted()) {
@@ -59,7 +66,7 @@ DayStatus SummarizeDay(std::span<const Account> accounts, const DayAttempts& att
         AccountDayStatus status;
         status.userName = account.userName;
         for (const OfferRecord& offer : account.offers) {
-            Count(status, offer, attempts, marksOfToday && offer.reposted, now);
+            Count(status, offer, attempts, marksOfToday && offer.reposted, now, skippedBefore);
         }
         AddTo(day.total, status);
         day.accounts.push_back(std::move(status));

@@ -21,7 +21,8 @@ struct NextRepost {
 };
 
 // Where one account (or all of them) stands today, in offers (an offer tried three times is one).
-// reposted + waiting + markedByMarketplace = planned, so reposted never exceeds planned.
+// reposted + waiting + markedByMarketplace + skippedToday = planned, so reposted never exceeds
+// planned.
 struct AccountDayStatus {
     std::string userName;     // empty for the total
     std::size_t planned = 0;  // offers with a planned time
@@ -31,6 +32,9 @@ struct AccountDayStatus {
     // Planned offers that the marketplace lists as reposted today ("已重发") and Vemto did not
     // repost: they are not sent again today.
     std::size_t markedByMarketplace = 0;
+    // Planned offers whose time had passed when the person chose "今天跳过": they wait for tomorrow.
+    std::size_t skippedToday = 0;
+    std::size_t passed = 0; // waiting offers whose planned time has passed: to be caught up
     std::optional<NextRepost> next;
     std::string firstPlannedTime; // HH:MM:SS of the earliest planned offer: where each day begins
 };
@@ -61,9 +65,10 @@ std::string DayEndSummaryText(const DayStatus& status);
 // Sums up the day from the offers in memory and the day's attempts. now is the local time of
 // day (HH:MM:SS): the next repost is the earliest waiting offer planned at or after it. A reposted
 // mark without Vemto's repost today is the marketplace's. Without marksOfToday the marks are an
-// earlier day's (no run has looked at the date since midnight) and count as none. Deleted
+// earlier day's (no run has looked at the date since midnight) and count as none. An offer without
+// a mark planned before skippedBefore (HH:MM:SS; empty for none) was skipped today. Deleted
 // accounts are left out.
 DayStatus SummarizeDay(std::span<const Account> accounts, const DayAttempts& attempts, const std::string& now,
-                       bool marksOfToday = true);
+                       bool marksOfToday = true, const std::string& skippedBefore = {});
 
 } // namespace vemto

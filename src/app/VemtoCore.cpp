@@ -2,6 +2,7 @@
 
 #include "model/Settings.h"
 #include "run/ClockCorrection.h"
+#include "run/PlannedSecond.h"
 #include "schedule/SimpleInterval.h"
 #include "store/AccountPlanModes.h"
 #include "store/ChatRobotSettings.h"
@@ -112,6 +113,11 @@ bool VemtoCore::openStore() {
                                                    notices_, platform_.power, *history_});
     offerRefresh_ = std::make_unique<OfferRefresh>(
         OfferRefresh::Services{marketplace_, *book_, *store_, notices_, *history_, platform_.clock});
+    try {
+        loadCatchUpRules();
+    } catch (const StoreError& error) {
+        notices_.notify(DatabaseErrorMessage(error)); // the runs catch up at the default pace
+    }
     return true;
 }
 
@@ -209,9 +215,92 @@ bool VemtoCore::startBackgroundWork() {
     return ui_.askOkCancel("当前没有用户，请添加用户", "提示");
 }
 
-void VemtoCore::startRun() {
+bool VemtoCore::startRun(PassedTimes passed) {
+    const TimePoint now = platform_.clock.now();
+    const std::string stamp = FormatLocalTimestamp(now);
+    // At the daily reset the next day begins: nothing of it has passed yet.
+    if (passed == PassedTimes::SkipToday && run_ && stamp.starts_with(RepostDayOf(now))) {
+        const SkippedCatchUp skipped{stamp.substr(0, 10), PlannedSecondOfDay(stamp.substr(11))};
+        try {
+            SaveSkippedCatchUp(*store_, skipped);
+        } catch (const StoreError& error) {
+            ui_.showMessage(DatabaseErrorMessage(error));
+            return false;
+        }
+        CatchUpRules rules = run_->catchUpRules();
+        rules.skipped = skipped;
+        run_->setCatchUpRules(rules);
+    }
     stoppedByPerson_ = false;
     launchStarter(false);
+    return true;
+}
+
+std::size_t VemtoCore::passedPlannedOffers() {
+    if (!book_) {
+        return 0;
+    }
+    const std::string now = FormatLocalTimestamp(platform_.clock.now());
+    return SummarizeDay(book_->read().accounts(), {}, now.substr(11), marksAreOfToday(), skippedBefore(now))
+        .total.passed;
+}
+
+CatchUpSetting VemtoCore::catchUpSetting() {
+    return LoadCatchUpSetting(*store_);
+}
+
+bool VemtoCore::saveCatchUpSetting(const CatchUpSetting& setting) {
+    try {
+        SaveCatchUpSetting(*store_, setting);
+    } catch (const StoreError& error) {
+        ui_.showMessage(DatabaseErrorMessage(error));
+        return false;
+    }
+    if (run_ && !catchUpPaceOfThisProgram_) {
+        CatchUpRules rules = run_->catchUpRules();
+        rules.pace = std::chrono::seconds(setting.paceSeconds);
+        run_->setCatchUpRules(rules);
+    }
+    return true;
+}
+
+void VemtoCore::useCatchUpPace(int seconds) {
+    catchUpPaceOfThisProgram_ = seconds;
+    if (run_) {
+        CatchUpRules rules = run_->catchUpRules();
+        rules.pace = std::chrono::seconds(seconds);
+        run_->setCatchUpRules(rules);
+    }
+}
+
+void VemtoCore::loadCatchUpRules() {
+    CatchUpRules rules;
+    rules.pace =
+        std::chrono::seconds(catchUpPaceOfThisProgram_.value_or(LoadCatchUpSetting(*store_).paceSeconds));
+    rules.skipped = LoadSkippedCatchUp(*store_);
+    run_->setCatchUpRules(rules);
+}
+
+std::string VemtoCore::skippedBefore(const std::string& now) const {
+    if (!run_) {
+        return {};
+    }
+    const std::optional<SkippedCatchUp> skipped = run_->catchUpRules().skipped;
+    if (!skipped || !now.starts_with(skipped->day)) {
+        return {};
+    }
+    return skipped->timeText();
+}
+
+bool VemtoCore::marksAreOfToday() {
+    if (!store_) {
+        return true;
+    }
+    // Marks stay as an earlier day left them until something looks at the date.
+    // Nor are those of a later date, which a clock that was ahead once left.
+    const TimePoint moment = platform_.clock.now();
+    return RepostDayTable(*store_).marksAreOf(FormatLocalTimestamp(moment),
+                                              FormatLocalTimestamp(moment + std::chrono::seconds(1)));
 }
 
 void VemtoCore::launchStarter(bool waitForFirstReset, bool followStoredAccounts) {
@@ -473,13 +562,10 @@ DayStatus VemtoCore::dayStatus() {
             constexpr int kFailuresLookedAt = 100;
             failuresOfThisRun = history.failuresSince(date, *since, kFailuresLookedAt);
         }
-        // Marks stay as an earlier day left them until something looks at the date.
-        // Nor are those of a later date, which a clock that was ahead once left.
-        const TimePoint moment = platform_.clock.now();
-        marksOfToday = RepostDayTable(*store_).marksAreOf(
-            FormatLocalTimestamp(moment), FormatLocalTimestamp(moment + std::chrono::seconds(1)));
+        marksOfToday = marksAreOfToday();
     }
-    DayStatus status = book_ ? SummarizeDay(book_->read().accounts(), attempts, now.substr(11), marksOfToday)
+    DayStatus status = book_ ? SummarizeDay(book_->read().accounts(), attempts, now.substr(11), marksOfToday,
+                                            skippedBefore(now))
                              : SummarizeDay({}, attempts, now.substr(11), marksOfToday);
     for (HistoryEntry& failure : failuresOfThisRun) {
         // Once its offer has gone through, a failure is no longer where the day stands.

@@ -17,6 +17,7 @@
 #include "run/RepostRun.h"
 #include "schedule/AppliedPlanMode.h"
 #include "schedule/SchedulePlan.h"
+#include "store/CatchUpSetting.h"
 #include "store/DailyRefreshSetting.h"
 #include "store/LocalStore.h"
 #include "store/OfferBook.h"
@@ -215,8 +216,24 @@ public:
 
     // --- Runs
 
+    // What "执行" does with the offers whose planned time has passed today.
+    enum class PassedTimes {
+        CatchUp,   // "立即补发": one after another at the catch-up pace
+        SkipToday, // "今天跳过": no run of today sends them; they go tomorrow as planned
+    };
     // "执行": starts a repost run on a background thread (starting the workers takes 2 s each).
-    void startRun();
+    // A choice to skip that cannot be stored starts nothing (the message has been shown); false.
+    bool startRun(PassedTimes passed = PassedTimes::CatchUp);
+    // The planned offers that are not reposted today and whose time has passed (and was not
+    // skipped): what a run would catch up now. Throws StoreError.
+    std::size_t passedPlannedOffers();
+    // The stored pace of catching up. Throws StoreError.
+    CatchUpSetting catchUpSetting();
+    // Stores the pace; the runs that begin from now on keep it. False when that failed (the
+    // message has been shown).
+    bool saveCatchUpSetting(const CatchUpSetting& setting);
+    // A pace for this program alone, in place of the stored one ("vemto-cli run --catch-up-pace").
+    void useCatchUpPace(int seconds);
     // "停止".
     void stopRun();
     bool isRunning() const;
@@ -260,6 +277,12 @@ private:
     void rememberPlanMode(const Plan& plan, const AppliedPlanMode& mode);
     void loadAccounts(std::stop_token stop);
     void loadOptions(std::stop_token stop);
+    void loadCatchUpRules();
+    // Whether the marks in memory are of today, as the store's date says.
+    bool marksAreOfToday();
+    // "HH:MM:SS" before which today's offers were skipped, for now ("%Y-%m-%d %H:%M:%S"); empty
+    // when none were.
+    std::string skippedBefore(const std::string& now) const;
     void launchStarter(bool waitForFirstReset, bool followStoredAccounts = false);
     // The accounts as stored now (see OfferBook::followStoredAccounts); a store error is a notice.
     void readAccountsAgain();
@@ -306,6 +329,7 @@ private:
     std::string timeWindowText_;
     PublishRules publishRules_;
     SystemOptions options_;
+    std::optional<int> catchUpPaceOfThisProgram_; // vemto-cli run --catch-up-pace
     bool ready_ = false;
     ServerTimeSource serverTimeSource_;
 };

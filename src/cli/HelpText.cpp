@@ -85,11 +85,12 @@ const std::vector<CommandEntry>& Commands() {
          "    offers, those Vemto reposted today, failed today (and not reposted since), waiting\n"
          "    (still to go today, later tries included), marketplace (listed as reposted today by\n"
          "    the marketplace itself, not sent again), next planned time and its GID (empty when\n"
-         "    nothing more is due at a later time today). reposted + waiting + marketplace =\n"
+         "    nothing more is due at a later time today), skipped (their time had passed when the\n"
+         "    person chose 今天跳过: they go tomorrow). reposted + waiting + marketplace + skipped =\n"
          "    planned.\n"},
         {"options",
          "options [--autorun on|off] [--power-off on|off] [--clock on|off] [--refresh HH:MM|off]\n"
-         "                [--dingtalk set|off] [--wecom set|off]",
+         "                [--dingtalk set|off] [--wecom set|off] [--catch-up-pace SECONDS]",
          "    Shows the options, one per line, after setting those given: --autorun starts the\n"
          "    window when the user logs on (the log-on entry is written or removed at once; the\n"
          "    window program must be beside vemto-cli), --power-off powers the computer off when a\n"
@@ -98,20 +99,24 @@ const std::vector<CommandEntry>& Commands() {
          "    at that time (07:30 unless set; on for a new database, off for one of an earlier\n"
          "    version): planned times are kept, offers no longer listed leave the plan, new offers\n"
          "    are planned the way the account was planned last, in free seconds, and those whose\n"
-         "    time has passed are reposted at once. One notice tells the counts (\"新增 N 条，下架\n"
+         "    time has passed are caught up. One notice tells the counts (\"新增 N 条，下架\n"
          "    M 条\") and the history records `refreshed`. A download that fails is tried again\n"
          "    later and removes nothing. --refresh off stops it (the time is kept).\n"
          "    --dingtalk set reads a DingTalk group robot's webhook address and then its signing\n"
          "    secret (\"SEC...\", an empty line when the robot is not signed) from standard input;\n"
          "    --wecom set reads a WeCom (企业微信) group robot's webhook address. Background notices\n"
          "    and each day's summary then go to the group too (at most one message a minute). The\n"
-         "    addresses and the secret are stored protected and printed masked. The window and\n"
+         "    addresses and the secret are stored protected and printed masked.\n"
+         "    --catch-up-pace SECONDS (0 to 600, 3 unless set): offers whose planned time has passed\n"
+         "    when a run comes to them (a late start, the refresh's new offers, tries after an\n"
+         "    outage) go out one after another, this many seconds apart for each account, never as\n"
+         "    a burst; faster when the day would end first; 0 sends them back to back. The window and\n"
          "    `vemto-cli run` take the options at their next start (a running one follows a new\n"
          "    refresh time within 10 minutes); a window that is open saves its own choice of the\n"
          "    first three as it closes.\n"},
         {"notify-test", "notify-test",
          "    Sends a test message to every group-chat robot set with `options`. Uses the network.\n"},
-        {"run", "run [--once] [--on-failure PROGRAM [ARG...] --]",
+        {"run", "run [--once] [--catch-up-pace SECONDS] [--on-failure PROGRAM [ARG...] --]",
          "    Runs unattended as the window does: the daily reset, the start-up run, a new run\n"
          "    every day at 23:59:59 and, when on, the daily refresh (see options --refresh), until\n"
          "    SIGINT or SIGTERM stops the run and ends the program.\n"
@@ -122,6 +127,8 @@ const std::vector<CommandEntry>& Commands() {
          "      TIME  reposted GID USER SECONDS_LATE | repost-failed GID USER\n"
          "      TIME  run-started | run-ended | daily-reset | waiting-for-network USER\n"
          "      TIME  notice TEXT   (what goes wrong in the background, never waiting)\n"
+         "    Offers whose time has passed are caught up at the stored pace (see options\n"
+         "    --catch-up-pace), or at --catch-up-pace SECONDS for this program alone.\n"
          "    --once ends after the first run. --on-failure runs PROGRAM with its ARGs (no shell)\n"
          "    for every failed offer, with VEMTO_USER, VEMTO_GID, VEMTO_TITLE and VEMTO_REASON in\n"
          "    its environment; it never holds a repost up (at most 4 at once, each stopped after\n"

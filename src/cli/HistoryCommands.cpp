@@ -9,8 +9,8 @@ namespace {
 
 const std::vector<std::string> kHistoryColumns = {"time",   "user",         "GID",   "planned",
                                                   "result", "seconds late", "detail"};
-const std::vector<std::string> kStatusColumns = {"user",    "planned",     "reposted",  "failed",
-                                                 "waiting", "marketplace", "next time", "next GID"};
+const std::vector<std::string> kStatusColumns = {"user",        "planned",   "reposted", "failed", "waiting",
+                                                 "marketplace", "next time", "next GID", "skipped"};
 
 // YYYY-MM-DD: digits with dashes at 4 and 7.
 std::string CheckedDate(const std::string& text) {
@@ -42,7 +42,8 @@ std::vector<std::string> StatusFields(const AccountDayStatus& account) {
             std::to_string(account.waiting),
             std::to_string(account.markedByMarketplace),
             account.next ? account.next->time : std::string(),
-            account.next ? account.next->gid : std::string()};
+            account.next ? account.next->gid : std::string(),
+            std::to_string(account.skippedToday)};
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "cli/ArgumentList.h"
+#include "cli/CatchUpPaceOption.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "model/ChatRobots.h"
@@ -110,7 +111,7 @@ ChatRobots ChosenRobots(Console& console, ChatRobots robots, std::optional<bool>
 } // namespace
 
 int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
-    ArgumentList::Syntax syntax{{}, {"--dingtalk", "--wecom", "--refresh"}};
+    ArgumentList::Syntax syntax{{}, {"--dingtalk", "--wecom", "--refresh", "--catch-up-pace"}};
     for (const OptionName& option : kOptions) {
         syntax.options.push_back(std::string("--") + option.name);
     }
@@ -121,6 +122,7 @@ int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
         chosen[i] = SwitchValue(list, kOptions[i].name);
     }
     const std::optional<DailyRefreshSetting> refreshChoice = RefreshChoice(list);
+    const std::optional<int> paceChoice = CatchUpPaceChoice(list);
     const std::optional<bool> dingTalk = RobotChoice(list, "--dingtalk");
     const std::optional<bool> weCom = RobotChoice(list, "--wecom");
 
@@ -156,6 +158,13 @@ int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
             return kExitFailed;
         }
     }
+    CatchUpSetting catchUp = core->catchUpSetting();
+    if (paceChoice) {
+        catchUp.paceSeconds = *paceChoice;
+        if (!core->saveCatchUpSetting(catchUp)) {
+            return kExitFailed;
+        }
+    }
     ChatRobots robots = core->chatRobots();
     if (dingTalk || weCom) {
         robots = ChosenRobots(context.console(), std::move(robots), dingTalk, weCom);
@@ -165,6 +174,7 @@ int OptionsCommand(CliContext& context, const std::vector<std::string>& args) {
     }
     PrintOptions(context.console(), options);
     PrintRefresh(context.console(), refresh);
+    context.console().result("catch-up-pace\t" + std::to_string(catchUp.paceSeconds));
     PrintRobots(context.console(), robots);
     return kExitDone;
 }

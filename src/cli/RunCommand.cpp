@@ -1,4 +1,5 @@
 #include "cli/ArgumentList.h"
+#include "cli/CatchUpPaceOption.h"
 #include "cli/Commands.h"
 #include "cli/ExitStatus.h"
 #include "cli/FailureProgram.h"
@@ -29,9 +30,10 @@ std::vector<std::string> TakeFailureCommand(std::vector<std::string>& args) {
 int RunCommand(CliContext& context, const std::vector<std::string>& arguments) {
     std::vector<std::string> args = arguments;
     const std::vector<std::string> failureCommand = TakeFailureCommand(args);
-    const ArgumentList list = ArgumentList::parse(args, {{"--once"}, {}});
+    const ArgumentList list = ArgumentList::parse(args, {{"--once"}, {"--catch-up-pace"}});
     list.expectWords(0, 0);
     const bool once = list.has("--once");
+    const std::optional<int> catchUpPace = CatchUpPaceChoice(list);
     VemtoCore& core = context.core();
     std::unique_ptr<FailureProgram> failureProgram;
     if (!failureCommand.empty()) {
@@ -58,6 +60,9 @@ int RunCommand(CliContext& context, const std::vector<std::string>& arguments) {
     // A stop is how the service ends, also while it still signs in; only a single run that it
     // cuts short ends as interrupted.
     const int stoppedStatus = once ? kExitInterrupted : kExitDone;
+    if (catchUpPace) {
+        core.useCatchUpPace(*catchUpPace);
+    }
     const VemtoCore::StartupOutcome outcome = core.loadAtStartup(context.stop());
     if (context.stop().stop_requested()) {
         core.shutDown(core.options());

@@ -50,6 +50,9 @@ std::string ReasonText(RepostOutcome outcome, const std::string& detail) {
     if (detail == kElsewhereDetail) {
         return "另一个程序已重发";
     }
+    if (detail == kSkippedTodayDetail) {
+        return "计划时间已过，今天跳过";
+    }
     if (detail.starts_with(kLaterTry)) {
         return "第 " + detail.substr(kLaterTry.size()) + " 次稍后重试";
     }

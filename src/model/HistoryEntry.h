@@ -20,6 +20,8 @@ inline constexpr const char* kCaughtUpDetail = "caught up";            // its ti
 inline constexpr const char* kImmediateDetail = "immediate";           // reposted at once, by hand
 inline constexpr const char* kSignInRefusedDetail = "sign-in refused"; // its account was refused
 inline constexpr const char* kElsewhereDetail = "reposted elsewhere";  // another program reposted it today
+inline constexpr const char* kSkippedTodayDetail =
+    "skipped today"; // its time had passed; the person skipped it
 
 // One row of the run history.
 struct HistoryEntry {

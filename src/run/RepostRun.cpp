@@ -37,6 +37,16 @@ int RepostRun::liveCount() const {
     return live_;
 }
 
+void RepostRun::setCatchUpRules(const CatchUpRules& rules) {
+    std::lock_guard lock(mutex_);
+    catchUpRules_ = rules;
+}
+
+CatchUpRules RepostRun::catchUpRules() const {
+    std::lock_guard lock(mutex_);
+    return catchUpRules_;
+}
+
 void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& counted) {
     const std::size_t accountCount = services_.book.accountCount();
     if (accountCount < 1) {
@@ -54,6 +64,7 @@ void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& co
             std::lock_guard lock(mutex_);
             runs_.push_back(run);
             newestRunOfDay_[run->day] = run->number;
+            run->catchUp = catchUpRules_;
             // The starting thread counts as a participant until every worker has been started,
             // so a run whose first workers end early cannot end (or power the computer off)
             // while further accounts are still to be started.

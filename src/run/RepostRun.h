@@ -5,6 +5,7 @@
 #include "run/RunEvents.h"
 #include "run/SignInRests.h"
 #include "run/platform/PowerControl.h"
+#include "store/CatchUpSetting.h"
 #include "store/LocalStore.h"
 #include "store/OfferBook.h"
 #include "system/Clock.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <string>
 #include <thread>
@@ -32,6 +34,14 @@ struct RunServices {
     Messenger& messenger;
     PowerControl& power;
     HistoryWriter& history;
+};
+
+// How the runs catch up on the offers whose planned time has passed when they come to them.
+struct CatchUpRules {
+    // Between two late sends of an account (caught up, or tried again): no burst of requests.
+    std::chrono::milliseconds pace{std::chrono::seconds(CatchUpSetting::kDefaultPaceSeconds)};
+    // Times the person chose to skip for their day: those offers wait for the next day.
+    std::optional<SkippedCatchUp> skipped;
 };
 
 // Reposts every planned offer of every account once, at its planned time of day, with one
@@ -59,6 +69,9 @@ public:
     bool shutdownAfterRun() const { return shutdownAfterRun_; }
     // Workers (and starters) that count toward the end of the run.
     int liveCount() const;
+    // Rules for the runs that begin from now on.
+    void setCatchUpRules(const CatchUpRules& rules);
+    CatchUpRules catchUpRules() const;
     // The accounts whose sign-in was refused today, shared by every run of the program.
     SignInRests& signInRests() { return signInRests_; }
 
@@ -75,6 +88,7 @@ private:
         std::string day;
         TimePoint moment{};
         std::stop_source stop;
+        CatchUpRules catchUp; // as they were when the run began
         std::vector<std::jthread> workers;
         bool stopped = false;            // guarded by the run's lock; set when it is stopped
         bool starting = true;            // guarded by the run's lock; StartRun still starts workers
@@ -110,6 +124,7 @@ private:
     std::vector<std::shared_ptr<Run>> runs_;
     int live_ = 0;
     std::map<std::string, int> newestRunOfDay_; // guarded by mutex_
+    CatchUpRules catchUpRules_;                 // guarded by mutex_
     SignInRests signInRests_;
 };
 

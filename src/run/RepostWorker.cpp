@@ -166,12 +166,50 @@ std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
     }
 }
 
-bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
+RepostWorker::DueQueue RepostWorker::queueRows(const std::vector<OfferRecord>& rows) {
+    const CatchUpRules& rules = run_->catchUp;
+    const bool skipsToday = rules.skipped && rules.skipped->day == run_->day;
+    const TimePoint now = services_.clock.now();
     DueQueue due;
+    std::size_t passed = 0;
     for (std::size_t row = 0; row < rows.size(); ++row) {
-        due.push({plannedOf(rows[row]), row, 0, row, TimePoint::max(), {}});
+        const OfferRecord& offer = rows[row];
+        const TimePoint planned = plannedOf(offer);
+        if (!offer.reposted && skipsToday &&
+            PlannedSecondOfDay(offer.sendTime) < rules.skipped->secondOfDay) {
+            recordOutcome(offer, planned, RepostOutcome::Skipped, kSkippedTodayDetail);
+            continue;
+        }
+        if (!offer.reposted && now >= planned + kCatchUpMargin) {
+            ++passed;
+        }
+        due.push({planned, row, 0, row, TimePoint::max(), {}});
     }
     nextOrder_ = rows.size();
+    // Caught up one after another at the pace, unless that would take them past the day's end:
+    // then as much faster as it takes for the last of them to go out today.
+    latePace_ = rules.pace;
+    if (passed > 0 && now < dayEnd_) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(dayEnd_ - now);
+        latePace_ = std::min(latePace_, left / static_cast<std::int64_t>(passed));
+    }
+    return due;
+}
+
+bool RepostWorker::heldByPace(const Due& next, DueQueue& from) {
+    const TimePoint earliest = lastSend_ + latePace_;
+    if (latePace_.count() <= 0 || earliest <= next.at || earliest <= services_.clock.now()) {
+        return false;
+    }
+    Due held = next;
+    held.at = earliest;
+    held.catchingUp = next.laterTries == 0;
+    from.push(std::move(held));
+    return true;
+}
+
+bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
+    DueQueue due = queueRows(rows);
     // Offers that failed are kept apart from the planned ones, so that bringing them forward
     // when the marketplace answers touches them alone, however many offers are planned.
     DueQueue retries;         // later tries
@@ -199,11 +237,15 @@ bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
         DueQueue& from = !due.empty() && due.top().at == nextOffer ? due : retries;
         const Due next = from.top();
         from.pop();
-        // A time that has passed today is caught up at once; a later one is waited for to
+        // A time that has passed today is caught up at the pace; a later one is waited for to
         // the planned instant itself.
         OfferRecord& row = rows[next.row];
         const TimePoint planned = plannedOf(row);
-        const bool caughtUp = next.laterTries == 0 && services_.clock.now() >= next.at + kCatchUpMargin;
+        const bool caughtUp =
+            next.laterTries == 0 && (next.catchingUp || services_.clock.now() >= next.at + kCatchUpMargin);
+        if ((caughtUp || next.laterTries > 0) && !row.reposted && heldByPace(next, from)) {
+            continue;
+        }
         if (!services_.clock.waitUntil(next.at, stop_)) {
             return false;
         }
@@ -309,6 +351,7 @@ void RepostWorker::answered(DueQueue& retries, std::vector<Due>& waiting) {
 
 RepostWorker::Sent RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how) {
     OfferRepost repost = offerRepost();
+    lastSend_ = services_.clock.now();
     const RepostReply reply = repost.send(userName_, row.repostUrl(), stop_);
     if (reply.result != RepostResult::RepostSent) {
         lastFailure_ = reply.failure;

@@ -12,7 +12,8 @@ namespace vemto {
 
 // The work of one account in one run: sign in (waiting for the network as long as it takes),
 // read the account's planned offers in time order, wait for each planned time and repost the
-// offer, catching up at once on times that have passed. Every offer is of the run's day: nothing
+// offer, catching up on times that have passed one after another at the run's pace (or skipping
+// them when the person chose so for the day). Every offer is of the run's day: nothing
 // is sent once that day is over. An offer whose every attempt failed is tried again later the same
 // day, and as soon as the marketplace answers again after an outage. A refused sign-in rests the
 // account for the day. Nothing here waits for a click: what goes wrong is told as a notice.
@@ -37,6 +38,7 @@ private:
         std::size_t order;                        // ties keep the rows' order
         TimePoint failedSince = TimePoint::max(); // its first failed attempt today
         std::string failure;                      // why its last attempts failed
+        bool catchingUp = false;                  // its planned time had passed when its turn came
     };
     struct LaterFirst {
         bool operator()(const Due& a, const Due& b) const {
@@ -50,6 +52,12 @@ private:
     SignIn signInWaitingForNetwork(const std::string& password);
     std::optional<std::vector<OfferRecord>> readPlannedRows();
     bool workThrough(std::vector<OfferRecord>& rows);
+    // The rows as due in time order, less those the person chose to skip today (recorded so);
+    // sets the pace of the late sends.
+    DueQueue queueRows(const std::vector<OfferRecord>& rows);
+    // A late send (caught up or tried again) comes no sooner than the pace after the account's last
+    // send: then next goes back into from at that moment and true is returned.
+    bool heldByPace(const Due& next, DueQueue& from);
     // Whether another program has reposted the row today; the row then counts as reposted.
     bool repostedElsewhere(OfferRecord& row);
     // After every attempt of next failed: a later try, a wait for the marketplace's answer, or
@@ -90,6 +98,8 @@ private:
     std::size_t nextOrder_ = 0; // the order of the next later try
     TimePoint lastAnswer_{};    // when the marketplace last took a repost of the account or answered a probe
     std::string lastFailure_;   // why the last offer's attempts failed
+    std::chrono::milliseconds latePace_{0}; // between two late sends of the account
+    TimePoint lastSend_{};                  // when the account's last repost request went out
 };
 
 } // namespace vemto

@@ -244,11 +244,43 @@ void CDlgTimeSetting::openTimeSet() {
     dialog->open();
 }
 
+namespace {
+
+QString PassedTimesQuestion(std::size_t passed, int paceSeconds) {
+    const QString pace = paceSeconds > 0 ? QStringLiteral("每个用户每 %1 秒补发一条").arg(paceSeconds)
+                                         : QStringLiteral("每个用户逐条连续补发");
+    return QStringLiteral("今天已有 %1 条计划时间已过：\n\n立即补发：%2（可在“设置管理”中修改间隔）\n"
+                          "今天跳过：这些信息今天不再重发，明天按计划时间照常重发")
+        .arg(passed)
+        .arg(pace);
+}
+
+} // namespace
+
 void CDlgTimeSetting::startRun() {
     if (runLocked_ || immediateRepostGoing_) {
         return;
     }
-    context_.core.startRun();
+    // Offers whose time has passed would all be due at once: the person says how to treat them.
+    VemtoCore::PassedTimes passedTimes = VemtoCore::PassedTimes::CatchUp;
+    try {
+        if (const std::size_t passed = context_.core.passedPlannedOffers(); passed > 0) {
+            const int pace = context_.core.catchUpSetting().paceSeconds;
+            const auto answer =
+                MessageBoxService::askTwoWays(window(), PassedTimesQuestion(passed, pace),
+                                              QStringLiteral("立即补发"), QStringLiteral("今天跳过"));
+            if (answer == MessageBoxService::Answer::Cancel) {
+                return;
+            }
+            if (answer == MessageBoxService::Answer::Other) {
+                passedTimes = VemtoCore::PassedTimes::SkipToday;
+            }
+        }
+    } catch (const StoreError& error) {
+        MessageBoxService::showMessage(window(), QString::fromStdString(DatabaseErrorMessage(error)));
+        return;
+    }
+    context_.core.startRun(passedTimes);
 }
 
 void CDlgTimeSetting::stopRun() {

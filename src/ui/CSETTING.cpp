@@ -27,6 +27,8 @@ CSETTING::CSETTING(PageContext context, QWidget* parent)
     connect(ui_->clearRobotsButton, &QPushButton::clicked, this, &CSETTING::clearRobots);
     connect(ui_->refreshCheck, &QCheckBox::toggled, this, &CSETTING::saveDailyRefresh);
     connect(ui_->refreshTimeEdit, &QTimeEdit::timeChanged, this, &CSETTING::saveDailyRefresh);
+    ui_->catchUpPaceSpin->setRange(0, CatchUpSetting::kLongestPaceSeconds);
+    connect(ui_->catchUpPaceSpin, &QSpinBox::valueChanged, this, &CSETTING::saveCatchUpPace);
     QtUiPort& port = context_.port;
     connect(&port, &QtUiPort::accountLoadedInView, this, &CSETTING::listAccount, Qt::QueuedConnection);
     connect(&port, &QtUiPort::accountAddedInView, this, &CSETTING::listAccount);
@@ -49,6 +51,7 @@ void CSETTING::setOptionsEnabled(bool enabled) {
         check->setEnabled(enabled);
     }
     ui_->refreshTimeEdit->setEnabled(enabled);
+    ui_->catchUpPaceSpin->setEnabled(enabled);
     ui_->robotGroup->setEnabled(enabled);
 }
 
@@ -70,6 +73,21 @@ void CSETTING::showDailyRefresh() {
 void CSETTING::saveDailyRefresh() {
     const QTime time = ui_->refreshTimeEdit->time();
     context_.core.saveDailyRefreshSetting({ui_->refreshCheck->isChecked(), time.hour() * 60 + time.minute()});
+}
+
+void CSETTING::showCatchUpPace() {
+    CatchUpSetting setting;
+    try {
+        setting = context_.core.catchUpSetting();
+    } catch (const StoreError&) {
+        return; // the default stays shown; saving says what is wrong
+    }
+    const QSignalBlocker blocker(ui_->catchUpPaceSpin);
+    ui_->catchUpPaceSpin->setValue(setting.paceSeconds);
+}
+
+void CSETTING::saveCatchUpPace(int seconds) {
+    context_.core.saveCatchUpSetting({seconds});
 }
 
 namespace {

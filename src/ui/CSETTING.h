@@ -29,6 +29,8 @@ public:
     void showStoredRobots();
     // Shows the stored daily refresh; a change of its box or time is stored at once.
     void showDailyRefresh();
+    // Shows the stored catch-up pace; a change is stored at once.
+    void showCatchUpPace();
 
     // "保存": the robots typed in replace the stored ones (an empty box keeps its robot).
     bool saveRobots();
@@ -55,6 +57,7 @@ Q_SIGNALS:
 private:
     // Stores the daily refresh as the box and the time show it.
     void saveDailyRefresh();
+    void saveCatchUpPace(int seconds);
     // Stores what the robots' boxes hold (an empty box keeps its robot); false when refused.
     bool storeTypedRobots();
     // Accounts are listed in the order they were loaded or added.

@@ -153,6 +153,7 @@ void CVemtoDlg::finishStartup(VemtoCore::StartupOutcome outcome) {
     setting_->setOptions(core_.options());
     setting_->showStoredRobots();
     setting_->showDailyRefresh();
+    setting_->showCatchUpPace();
     showFirstAccount();
     setStartupLocked(false);
     refreshDayStatus();

@@ -51,6 +51,9 @@ QStringList Parts(const DayStatus& status, bool running) {
         // The marketplace's own mark, apart from Vemto's count: these are not sent again today.
         parts.append(QStringLiteral("平台已重发 %1").arg(status.total.markedByMarketplace));
     }
+    if (status.total.skippedToday > 0) {
+        parts.append(QStringLiteral("今天跳过 %1").arg(status.total.skippedToday));
+    }
     parts.append(NextText(status));
     if (status.lastFailure) {
         parts.append(LastFailureText(status));

@@ -1,6 +1,7 @@
 #include "ui/MessageBoxService.h"
 
 #include <QPointer>
+#include <QPushButton>
 #include <deque>
 #include <mutex>
 
@@ -92,6 +93,24 @@ bool MessageBoxService::askBeforeDeleting(QWidget* parent, const QString& text) 
     const bool ok = RunModal(*box) == QMessageBox::Ok;
     delete box;
     return ok;
+}
+
+MessageBoxService::Answer MessageBoxService::askTwoWays(QWidget* parent, const QString& text,
+                                                        const QString& okText, const QString& otherText) {
+    if (const auto answer = scriptedAnswer(text, {}, true)) {
+        return *answer;
+    }
+    QPointer<QMessageBox> box = makeBox(parent, text, {}, false, QMessageBox::Question);
+    box->removeButton(box->button(QMessageBox::Ok));
+    QPushButton* ok = box->addButton(okText, QMessageBox::AcceptRole);
+    QPushButton* other = box->addButton(otherText, QMessageBox::ActionRole);
+    QPushButton* cancel = box->addButton(QStringLiteral("取消"), QMessageBox::RejectRole);
+    box->setDefaultButton(ok);
+    box->setEscapeButton(cancel);
+    RunModal(*box);
+    const QAbstractButton* clicked = box ? box->clickedButton() : nullptr;
+    delete box;
+    return clicked == ok ? Answer::Ok : clicked == other ? Answer::Other : Answer::Cancel;
 }
 
 QMessageBox* MessageBoxService::open(QWidget* parent, const QString& text, const QString& caption,

@@ -13,7 +13,7 @@ namespace vemto {
 // an answered box is recorded but never shown.
 class MessageBoxService {
 public:
-    enum class Answer { Ok, Cancel };
+    enum class Answer { Ok, Cancel, Other };
     struct Record {
         QString text;
         QString caption;
@@ -33,6 +33,10 @@ public:
     // A question before something stored is deleted (GUI thread): 取消 is the default button, so
     // Enter keeps everything; true for 确定.
     static bool askBeforeDeleting(QWidget* parent, const QString& text);
+    // A question with two ways on and 取消 (GUI thread): Ok for okText (the default button),
+    // Other for otherText, Cancel for 取消 or Escape.
+    static Answer askTwoWays(QWidget* parent, const QString& text, const QString& okText,
+                             const QString& otherText);
     // Shows a box without waiting for it (GUI thread) and calls done(ok) once when it closes.
     // Returns the box, or null when the test hook answered at once.
     static QMessageBox* open(QWidget* parent, const QString& text, const QString& caption, bool question,

@@ -1,4 +1,5 @@
 #include "CliFixture.h"
+#include "store/CatchUpSetting.h"
 #include "store/HistoryTable.h"
 #include "store/UserTable.h"
 #include "system/LocalCalendar.h"
@@ -77,15 +78,19 @@ TEST_F(HistoryCommandsTest, StatusCountsEveryAccountsDay) {
     record(today + " 00:05:07", "seller01", "1003", RepostOutcome::Failed, 306, "HTTP 500");
 
     // Offers, not requests: user, planned, reposted, failed, waiting (the failed one's later try
-    // included), marketplace, next.
+    // included), marketplace, next, skipped.
     EXPECT_EQ(cli.run({"status"}).lines(),
-              (std::vector<std::string>{"seller01\t4\t1\t1\t2\t1\t23:59:58\t1002",
-                                        "seller02\t1\t0\t0\t1\t0\t23:59:59\t2001"}));
+              (std::vector<std::string>{"seller01\t4\t1\t1\t2\t1\t23:59:58\t1002\t0",
+                                        "seller02\t1\t0\t0\t1\t0\t23:59:59\t2001\t0"}));
+    // "今天跳过" chosen at 00:00:02: the failed offer planned before it waits for tomorrow.
+    SaveSkippedCatchUp(cli.db.store(), {today, 2});
+    EXPECT_EQ(cli.run({"status"}).lines().front(), "seller01\t4\t1\t0\t1\t1\t23:59:58\t1002\t1");
+    SaveSkippedCatchUp(cli.db.store(), {"2000-01-01", 2}); // of another day: no part of today's
     // Marks of an earlier day count as none until a run looks at the date, and a repost in the
     // history counts only with its offer's mark of today (one recorded after midnight may be of
     // the day before).
     cli.db.store().execute("UPDATE tbl_ltime SET ltime = '2000-01-01 08:00:00'");
-    EXPECT_EQ(cli.run({"status"}).lines().front(), "seller01\t4\t0\t1\t4\t0\t23:59:58\t1002");
+    EXPECT_EQ(cli.run({"status"}).lines().front(), "seller01\t4\t0\t1\t4\t0\t23:59:58\t1002\t0");
 }
 
 } // namespace

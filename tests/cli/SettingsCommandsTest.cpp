@@ -2,6 +2,7 @@
 #include "app/ChatRobotNotices.h"
 #include "app/VemtoCore.h"
 #include "schedule/NormalizeRuleText.h"
+#include "store/CatchUpSetting.h"
 #include "store/ChatRobotSettings.h"
 #include "store/DailyRefreshSetting.h"
 #include "store/SystemOptions.h"
@@ -127,7 +128,8 @@ std::string OptionLines(bool autorun, bool powerOff, bool clock) {
         return on ? "on" : "off";
     };
     return std::string("autorun\t") + word(autorun) + "\npower-off\t" + word(powerOff) + "\nclock\t" +
-           word(clock) + "\nrefresh\toff\ndingtalk\toff\ndingtalk-secret\toff\nwecom\toff\n";
+           word(clock) +
+           "\nrefresh\toff\ncatch-up-pace\t3\ndingtalk\toff\ndingtalk-secret\toff\nwecom\toff\n";
 }
 
 TEST(OptionsCommand, SetsEachOptionAsTheWindowSavesIt) {
@@ -150,16 +152,22 @@ TEST(OptionsCommand, SetsEachOptionAsTheWindowSavesIt) {
     EXPECT_EQ(cli.run({"options"}).out, OptionLines(false, true, true));
 }
 
+// The line of options' output that names option, after running args.
+std::string OptionLine(test::CliFixture& cli, const std::vector<std::string>& args,
+                       const std::string& option) {
+    for (const std::string& line : cli.run(args).lines()) {
+        if (line.starts_with(option + "\t")) {
+            return line;
+        }
+    }
+    return "none";
+}
+
 // The daily refresh as the window sets it: a time of day switches it on, off keeps the time.
 TEST(OptionsCommand, SetsTheDailyRefresh) {
     test::CliFixture cli;
     const auto refreshLine = [&](const std::vector<std::string>& args) {
-        for (const std::string& line : cli.run(args).lines()) {
-            if (line.starts_with("refresh\t")) {
-                return line;
-            }
-        }
-        return std::string("none");
+        return OptionLine(cli, args, "refresh");
     };
     EXPECT_EQ(refreshLine({"options"}), "refresh\toff");
     EXPECT_EQ(refreshLine({"options", "--refresh", "6:05"}), "refresh\t06:05");
@@ -172,6 +180,22 @@ TEST(OptionsCommand, SetsTheDailyRefresh) {
         EXPECT_NE(result.err.find("--refresh takes a time of day HH:MM"), std::string::npos) << result.err;
     }
     EXPECT_EQ(LoadDailyRefreshSetting(cli.db.store()), (DailyRefreshSetting{false, 6 * 60 + 5}));
+}
+
+TEST(OptionsCommand, SetsTheCatchUpPace) {
+    test::CliFixture cli;
+    EXPECT_EQ(OptionLine(cli, {"options", "--catch-up-pace", "10"}, "catch-up-pace"), "catch-up-pace\t10");
+    EXPECT_EQ(LoadCatchUpSetting(cli.db.store()).paceSeconds, 10);
+    EXPECT_EQ(OptionLine(cli, {"options", "--catch-up-pace", "0"}, "catch-up-pace"), "catch-up-pace\t0");
+    for (const char* refused : {"601", "-1", "3s", "", "1.5"}) {
+        for (const char* command : {"options", "run"}) {
+            const test::CliResult result = cli.run({command, "--catch-up-pace", refused});
+            EXPECT_EQ(result.status, 2) << command << " " << refused;
+            EXPECT_NE(result.err.find("--catch-up-pace takes whole seconds from 0 to 600"), std::string::npos)
+                << result.err;
+        }
+    }
+    EXPECT_EQ(LoadCatchUpSetting(cli.db.store()).paceSeconds, 0);
 }
 
 struct RefusedOptions {
@@ -229,10 +253,10 @@ TEST(OptionsCommand, GroupChatRobotsAreReadFromStandardInputAndNeverPrintedWhole
 
     EXPECT_EQ(cli.run({"options", "--dingtalk", "off"}).status, 0);
     const std::vector<std::string> lines = cli.run({"options"}).lines();
-    ASSERT_EQ(lines.size(), 7u); // the three options and the refresh first
-    EXPECT_EQ(lines[4], "dingtalk\toff");
-    EXPECT_EQ(lines[5], "dingtalk-secret\toff");
-    EXPECT_EQ(lines[6], "wecom\t" + MaskedSecret(weCom));
+    ASSERT_EQ(lines.size(), 8u); // the three options, the refresh and the catch-up pace first
+    EXPECT_EQ(lines[5], "dingtalk\toff");
+    EXPECT_EQ(lines[6], "dingtalk-secret\toff");
+    EXPECT_EQ(lines[7], "wecom\t" + MaskedSecret(weCom));
 }
 
 TEST(OptionsCommand, AWebhookIsNeverAnArgumentAndMustBeHttps) {

@@ -281,12 +281,12 @@ TEST_F(CrashSafety, AKilledRunGoesOnWithTheOffersNotYetReposted) {
     }
     ok({"account", "add", "shop02"}, "茶 pass\n");
     ok({"fetch", "shop02"});
-    // Every offer planned for the first seconds of the day: all are caught up at once.
+    // Every offer planned for the first seconds of the day: all are caught up, back to back.
     ok({"window", "add", "00:00:01", "00:00:05"});
     ok({"plan", "--even", "--user", "shop02"});
 
     std::set<std::string> reportedBeforeKill;
-    ASSERT_TRUE(killWhen({"run", "--once"}, [&](const test::ChildProcess& run) {
+    ASSERT_TRUE(killWhen({"run", "--once", "--catch-up-pace", "0"}, [&](const test::ChildProcess& run) {
         const std::string out = run.out();
         std::size_t lines = 0;
         for (std::size_t at = out.find("\treposted\t"); at != std::string::npos;
@@ -309,7 +309,7 @@ TEST_F(CrashSafety, AKilledRunGoesOnWithTheOffersNotYetReposted) {
     EXPECT_LT(markedBeforeRestart.size(), 400u);
 
     // Started again, the run reposts exactly the offers not marked yet.
-    const test::Finished rerun = ok({"run", "--once"});
+    const test::Finished rerun = ok({"run", "--once", "--catch-up-pace", "0"});
     std::set<std::string> rerunReposted;
     std::istringstream lines(rerun.out);
     for (std::string line; std::getline(lines, line);) {

@@ -54,19 +54,88 @@ TEST_F(RepostRunTest, RepostsEachOfferAtItsPlannedSecondInOrder) {
     EXPECT_TRUE(f.messenger.messages().empty());
 }
 
-TEST_F(RepostRunTest, CatchesUpPassedTimesAtOnceInOrderAndSkipsReposted) {
+TEST_F(RepostRunTest, CatchesUpPassedTimesInOrderAtThePaceOfEachAccountAndSkipsReposted) {
     f.plan("1001", "07:00:00");
     f.plan("1002", "07:45:00", 1); // already reposted today
     f.plan("1003", "07:30:00");
     f.db.store().execute("UPDATE tbl_goods SET GSENDTIME = '' WHERE GID = 1004"); // reads as 00:00:00
-    f.plan("2001", "12:00:00", 1);
+    f.plan("2001", "06:00:00");
+    f.plan("2002", "06:30:00");
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
 
-    // Signed in at 08:00:00, one pause after the sign-in and one after reading the rows.
+    // seller01 signed in at 08:00:00, seller02 two seconds later; one pause after the sign-in and
+    // one after reading the rows; then one offer every 3 s for each account, side by side.
     EXPECT_EQ(f.events.repostTimes(),
-              (std::vector<std::string>{"1004@08:00:02", "1001@08:00:02", "1003@08:00:02"}));
-    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1004", "1001", "1003"}));
+              (std::vector<std::string>{"1004@08:00:02", "2001@08:00:04", "1001@08:00:05", "2002@08:00:07",
+                                        "1003@08:00:08"}));
+    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1004", "2001", "1001", "2002", "1003"}));
+}
+
+// An offer whose time comes during a catch-up keeps its second; the catch-up goes on after it at
+// the pace. A pace of 0 sends the passed offers back to back.
+TEST_F(RepostRunTest, AnOfferDueDuringTheCatchUpKeepsItsSecond) {
+    f.plan("1001", "07:00:00");
+    f.plan("1002", "07:10:00");
+    f.plan("1003", "07:20:00");
+    f.plan("1004", "08:00:06");
+    f.run->setCatchUpRules({std::chrono::seconds(5), {}});
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.repostTimes(),
+              (std::vector<std::string>{"1001@08:00:02", "1004@08:00:06", "1002@08:00:11", "1003@08:00:16"}));
+    EXPECT_EQ(f.history()[1], "08:00:06 seller01 1004 保温杯1004 08:00:06 reposted 0 ");
+    EXPECT_EQ(f.history()[2], "08:00:11 seller01 1002 保温杯1002  一口价 07:10:00 reposted 3011 caught up");
+}
+
+TEST_F(RepostRunTest, WithoutAPaceThePassedOffersGoBackToBack) {
+    f.plan("1001", "07:00:00");
+    f.plan("1003", "07:20:00");
+    f.run->setCatchUpRules({std::chrono::seconds(0), {}});
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1001@08:00:02", "1003@08:00:02"}));
+}
+
+// Late in the day the pace gives way: every passed offer still goes out before the day ends.
+TEST_F(RepostRunTest, APaceTooSlowForTheRestOfTheDayIsQuickened) {
+    for (const char* gid : {"1001", "1002", "1003", "1004"}) {
+        f.plan(gid, "07:00:00");
+    }
+    f.clock.advanceTo(LocalTime(2026, 12, 16, 23, 50, 0));
+    f.run->setCatchUpRules({std::chrono::seconds(600), {}});
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    // 597 s left after sign-in and pauses, for 4 offers: one every 149.25 s.
+    EXPECT_EQ(f.events.repostTimes(),
+              (std::vector<std::string>{"1001@23:50:02", "1002@23:52:31", "1003@23:55:00", "1004@23:57:29"}));
+}
+
+// "今天跳过": the offers planned before the moment it was chosen wait for the next day, each
+// recorded as skipped; those planned later go as planned.
+TEST_F(RepostRunTest, SkippedPassedTimesWaitForTheNextDay) {
+    f.plan("1001", "07:00:00");
+    f.plan("1002", "07:50:00", 1); // reposted already: skipped as ever
+    f.plan("1003", "08:00:03");
+    f.run->setCatchUpRules({std::chrono::seconds(3), SkippedCatchUp{"2026-12-16", 8 * 3600}});
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1003"}));
+    EXPECT_EQ(f.history(), (std::vector<std::string>{
+                               "08:00:02 seller01 1001 保温杯1001 07:00:00 skipped 3602 skipped today",
+                               "08:00:02 seller01 1002 保温杯1002  一口价 07:50:00 skipped 602 ",
+                               "08:00:03 seller01 1003 保温杯1003 08:00:03 reposted 0 ",
+                           }));
+    EXPECT_FALSE(f.memoryMark("1001"));
+
+    // The next day's run sends it at its time (the marks of the day before cleared).
+    f.market.clearReposts();
+    f.clock.advanceTo(LocalTime(2026, 12, 17, 6, 0, 0));
+    f.plan("1002", "07:50:00");
+    f.plan("1003", "08:00:03");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return f.market.reposts().size() == 3 && runEnded(); }));
+    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1001", "1002", "1003"}));
 }
 
 TEST_F(RepostRunTest, TwoAccountsStartTwoSecondsApartEachWithItsOwnSession) {

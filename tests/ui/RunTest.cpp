@@ -42,6 +42,7 @@ private Q_SLOTS:
     void aFailingRepostIsANoticeAndStopEndsTheWorker();
     void immediateRepostMarksTheRowsOneByOne();
     void dailyResetShowsEveryRowNotReposted();
+    void runAsksWhatToDoWithPassedTimes();
 
 private:
     CDlgTimeSetting& page() { return f_->offerList(); }
@@ -142,8 +143,11 @@ void RunTest::stopEndsTheRunAtOnceAndRunStartsAgain() {
     QCOMPARE(repostedIds(), List({"1001", "1002"}));
     QCOMPARE(ColumnOf(page(), OfferTableModel::Status).at(2), QStringLiteral("未重发"));
 
-    // "执行": the worker catches up with the offer whose time has passed.
+    // "执行" asks about the offer whose time has passed; "立即补发" (Enter) catches it up.
+    ClearShownBoxes();
     button(page(), "runButton")->click();
+    QCOMPARE(ShownTexts().size(), 1);
+    QVERIFY(ShownTexts().first().startsWith(QStringLiteral("今天已有 1 条计划时间已过：")));
     QTRY_VERIFY(!button(page(), "runButton")->isEnabled());
     QVERIFY(f_->advanceClockUntil([&] { return rowsReposted(List({"1003"})); }, At(10, 6, 0)));
     QCOMPARE(repostedIds(), List({"1001", "1002", "1003"}));
@@ -229,6 +233,53 @@ void RunTest::dailyResetShowsEveryRowNotReposted() {
                  QStringList{QStringLiteral("0")});
     // The next day's run starts at once.
     QTRY_VERIFY(!button(page(), "runButton")->isEnabled());
+}
+
+// The start-up's run caught its passed offer up without asking; "执行" asks what to do with the
+// offers whose time has passed since.
+void RunTest::runAsksWhatToDoWithPassedTimes() {
+    QVERIFY(f_->advanceClockUntil([&] { return rowsReposted(List({"1001"})); }, At(10, 0, 4)));
+    QVERIFY(ShownTexts().isEmpty());
+    button(page(), "stopButton")->click();
+    QTRY_VERIFY(button(page(), "runButton")->isEnabled());
+    f_->clock().advanceTo(At(10, 5, 0)); // 1002 and 1003 have passed
+
+    // 取消: nothing starts.
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Cancel);
+    button(page(), "runButton")->click();
+    QCOMPARE(ShownTexts().size(), 1);
+    QVERIFY(ShownTexts().first().startsWith(QStringLiteral("今天已有 2 条计划时间已过：")));
+    QTest::qWait(50);
+    QVERIFY(button(page(), "runButton")->isEnabled());
+
+    // 今天跳过: the run sends neither of them today, records each as skipped, and the status line
+    // counts them apart.
+    ClearShownBoxes();
+    MessageBoxService::setNextAnswer(MessageBoxService::Answer::Other);
+    button(page(), "runButton")->click();
+    QTRY_VERIFY(!button(page(), "runButton")->isEnabled());
+    QVERIFY(f_->advanceClockUntil(
+        [&] {
+            return button(page(), "runButton")->isEnabled() && f_->window().core().liveRunParticipants() == 0;
+        },
+        At(10, 6, 0)));
+    QCOMPARE(repostedIds(), List({"1001"}));
+    QStringList skipped;
+    for (const HistoryEntry& entry : f_->window().core().history("2024-03-15")) {
+        if (entry.detail == kSkippedTodayDetail) {
+            skipped.append(QString::fromStdString(entry.gid));
+        }
+    }
+    QCOMPARE(skipped, List({"1002", "1003"}));
+    const DayStatus status = f_->window().core().dayStatus();
+    QCOMPARE(status.total.skippedToday, std::size_t{2});
+    QVERIFY(status.dayDone());
+
+    // Nothing has passed since that was not skipped: "执行" asks nothing.
+    ClearShownBoxes();
+    button(page(), "runButton")->click();
+    QTRY_VERIFY(!button(page(), "runButton")->isEnabled());
+    QVERIFY(ShownTexts().isEmpty());
 }
 
 } // namespace
