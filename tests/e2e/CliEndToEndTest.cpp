@@ -233,6 +233,26 @@ TEST_F(CliEndToEnd, AccountsOffersPlansAndAnUnattendedRunAgainstTheMarketplace) 
     }
 }
 
+// Offers whose time has passed reach the marketplace one after another at the pace, never as a
+// burst: the marketplace's own clock shows the gaps. The run's pace wins over the stored one.
+TEST_F(CliEndToEnd, PassedOffersReachTheMarketplaceAtThePace) {
+    const long toMidnight = test::SecondsToMidnight(std::chrono::system_clock::now());
+    if (toMidnight < 120 || toMidnight > 86400 - 120) {
+        GTEST_SKIP() << "the planned times must have passed today and the run must not meet the daily reset";
+    }
+    ok({"account", "add", "shop02"}, kSmallPassword + "\n");
+    ok({"fetch", "shop02"});
+    ok({"interval", "00:00:01", "1", "200001", "200002", "200003"});
+    ok({"options", "--catch-up-pace", "0"});
+    const test::Finished run = ok({"run", "--once", "--catch-up-pace", "2"});
+    const auto reposts = market.reposts();
+    ASSERT_EQ(reposts.size(), 3u) << run.out;
+    for (std::size_t k = 1; k < reposts.size(); ++k) {
+        // Paced from the start of one request to the next; the answer's way back may differ a little.
+        EXPECT_GE(reposts[k].timeMs - reposts[k - 1].timeMs, 1900) << reposts[k].offerId;
+    }
+}
+
 TEST_F(CliEndToEnd, RunKeepsGoingUntilASignalStopsIt) {
     if (test::RunsOnWindows()) {
         GTEST_SKIP() << "SIGTERM and SIGINT are POSIX; Windows' Ctrl+C reaches only a program of the "
