@@ -92,7 +92,7 @@ void CVemtoDlg::connectTray() {
     connect(tray_, &TrayIcon::aboutRequested, this, &CVemtoDlg::openAboutBox);
     connect(tray_, &TrayIcon::runRequested, timeSetting_, &CDlgTimeSetting::startRun);
     connect(tray_, &TrayIcon::stopRequested, timeSetting_, &CDlgTimeSetting::stopRun);
-    // Queued: the window comes back from the tray first, then asks "是否要退出 Vemto ?".
+    // Queued: the window comes back from the tray first, then asks "是否要退出 Vemto？".
     connect(tray_, &TrayIcon::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -305,7 +305,7 @@ void CVemtoDlg::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!MessageBoxService::askOkCancel(this, QStringLiteral("是否要退出 Vemto ?"),
+    if (!MessageBoxService::askOkCancel(this, QStringLiteral("是否要退出 Vemto？"),
                                         QStringLiteral("退出确认"))) {
         event->ignore();
         return;

@@ -349,7 +349,7 @@ void StartupTest::optionsSurviveAnExitAndAStart() {
     QVERIFY(f.window().close());
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.front().front().toInt(), 0);
-    QCOMPARE(ShownTexts().last(), QStringLiteral("是否要退出 Vemto ?"));
+    QCOMPARE(ShownTexts().last(), QStringLiteral("是否要退出 Vemto？"));
     QCOMPARE(MessageBoxService::shown().last().caption, QStringLiteral("退出确认"));
     QVERIFY(std::filesystem::exists(f.autorun().entryFile()));
     QCOMPARE(LoadSystemOptions(f.db().store()).shutdown, 1);
