@@ -240,7 +240,11 @@ std::size_t VemtoCore::passedPlannedOffers() {
     if (!book_) {
         return 0;
     }
-    const std::string now = FormatLocalTimestamp(platform_.clock.now());
+    const TimePoint moment = platform_.clock.now();
+    const std::string now = FormatLocalTimestamp(moment);
+    if (!now.starts_with(RepostDayOf(moment))) {
+        return 0; // the daily reset's second: the day that begins has nothing passed yet
+    }
     return SummarizeDay(book_->read().accounts(), {}, now.substr(11), marksAreOfToday(), skippedBefore(now))
         .total.passed;
 }
