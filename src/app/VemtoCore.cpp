@@ -215,12 +215,24 @@ bool VemtoCore::startBackgroundWork() {
     return ui_.askOkCancel("当前没有用户，请添加用户", "提示");
 }
 
+namespace {
+
+// The local "%Y-%m-%d %H:%M:%S" of now; nothing at the daily reset's second, when the day that
+// begins has nothing passed yet.
+std::optional<std::string> StampWithinItsRepostDay(TimePoint now) {
+    std::string stamp = FormatLocalTimestamp(now);
+    if (!stamp.starts_with(RepostDayOf(now))) {
+        return std::nullopt;
+    }
+    return stamp;
+}
+
+} // namespace
+
 bool VemtoCore::startRun(PassedTimes passed) {
-    const TimePoint now = platform_.clock.now();
-    const std::string stamp = FormatLocalTimestamp(now);
-    // At the daily reset the next day begins: nothing of it has passed yet.
-    if (passed == PassedTimes::SkipToday && run_ && stamp.starts_with(RepostDayOf(now))) {
-        const SkippedCatchUp skipped{stamp.substr(0, 10), PlannedSecondOfDay(stamp.substr(11))};
+    const std::optional<std::string> stamp = StampWithinItsRepostDay(platform_.clock.now());
+    if (passed == PassedTimes::SkipToday && run_ && stamp) {
+        const SkippedCatchUp skipped{stamp->substr(0, 10), PlannedSecondOfDay(stamp->substr(11))};
         try {
             SaveSkippedCatchUp(*store_, skipped);
         } catch (const StoreError& error) {
@@ -240,12 +252,11 @@ std::size_t VemtoCore::passedPlannedOffers() {
     if (!book_) {
         return 0;
     }
-    const TimePoint moment = platform_.clock.now();
-    const std::string now = FormatLocalTimestamp(moment);
-    if (!now.starts_with(RepostDayOf(moment))) {
-        return 0; // the daily reset's second: the day that begins has nothing passed yet
+    const std::optional<std::string> now = StampWithinItsRepostDay(platform_.clock.now());
+    if (!now) {
+        return 0;
     }
-    return SummarizeDay(book_->read().accounts(), {}, now.substr(11), marksAreOfToday(), skippedBefore(now))
+    return SummarizeDay(book_->read().accounts(), {}, now->substr(11), marksAreOfToday(), skippedBefore(*now))
         .total.passed;
 }
 
@@ -260,16 +271,18 @@ bool VemtoCore::saveCatchUpSetting(const CatchUpSetting& setting) {
         ui_.showMessage(DatabaseErrorMessage(error));
         return false;
     }
-    if (run_ && !catchUpPaceOfThisProgram_) {
-        CatchUpRules rules = run_->catchUpRules();
-        rules.pace = std::chrono::seconds(setting.paceSeconds);
-        run_->setCatchUpRules(rules);
+    if (!catchUpPaceOfThisProgram_) {
+        setRunPace(setting.paceSeconds);
     }
     return true;
 }
 
 void VemtoCore::useCatchUpPace(int seconds) {
     catchUpPaceOfThisProgram_ = seconds;
+    setRunPace(seconds);
+}
+
+void VemtoCore::setRunPace(int seconds) {
     if (run_) {
         CatchUpRules rules = run_->catchUpRules();
         rules.pace = std::chrono::seconds(seconds);

@@ -278,6 +278,8 @@ private:
     void loadAccounts(std::stop_token stop);
     void loadOptions(std::stop_token stop);
     void loadCatchUpRules();
+    // The pace of the runs that begin from now on.
+    void setRunPace(int seconds);
     // Whether the marks in memory are of today, as the store's date says.
     bool marksAreOfToday();
     // "HH:MM:SS" before which today's offers were skipped, for now ("%Y-%m-%d %H:%M:%S"); empty

@@ -2,8 +2,6 @@
 
 #include "store/CatchUpSetting.h"
 
-#include <charconv>
-
 namespace vemto {
 
 std::optional<int> CatchUpPaceChoice(const ArgumentList& list) {
@@ -11,10 +9,8 @@ std::optional<int> CatchUpPaceChoice(const ArgumentList& list) {
     if (!value) {
         return std::nullopt;
     }
-    int seconds = -1;
-    const char* end = value->data() + value->size();
-    const auto [stop, error] = std::from_chars(value->data(), end, seconds);
-    if (value->empty() || error != std::errc() || stop != end || !IsCatchUpPace(seconds)) {
+    const std::optional<int> seconds = ParseCatchUpPace(*value);
+    if (!seconds) {
         throw UsageError("--catch-up-pace takes whole seconds from 0 to " +
                          std::to_string(CatchUpSetting::kLongestPaceSeconds) + ", not \"" + *value + "\"");
     }

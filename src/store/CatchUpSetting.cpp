@@ -37,17 +37,18 @@ std::optional<int> SecondOfDay(std::string_view text) {
 
 } // namespace
 
-bool IsCatchUpPace(int paceSeconds) {
-    return paceSeconds >= 0 && paceSeconds <= CatchUpSetting::kLongestPaceSeconds;
+std::optional<int> ParseCatchUpPace(std::string_view text) {
+    const std::optional<int> seconds = WholeNumber(text);
+    if (!seconds || *seconds < 0 || *seconds > CatchUpSetting::kLongestPaceSeconds) {
+        return std::nullopt;
+    }
+    return seconds;
 }
 
 CatchUpSetting LoadCatchUpSetting(LocalStore& store) {
     CatchUpSetting setting;
     if (const std::optional<std::string> text = SettingTable(store).text(kPaceName)) {
-        const std::optional<int> pace = WholeNumber(*text);
-        if (pace && IsCatchUpPace(*pace)) {
-            setting.paceSeconds = *pace;
-        }
+        setting.paceSeconds = ParseCatchUpPace(*text).value_or(setting.paceSeconds);
     }
     return setting;
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace vemto {
 
@@ -30,8 +31,8 @@ struct SkippedCatchUp {
     bool operator==(const SkippedCatchUp&) const = default;
 };
 
-// Whether paceSeconds is a pace the setting takes (0 to kLongestPaceSeconds).
-bool IsCatchUpPace(int paceSeconds);
+// The pace of text, whole seconds from 0 to kLongestPaceSeconds; nothing for any other text.
+std::optional<int> ParseCatchUpPace(std::string_view text);
 
 // The stored setting (tbl_setting); the default pace when none (or no valid one) is stored.
 // Throws StoreError.

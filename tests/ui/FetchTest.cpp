@@ -51,6 +51,16 @@ void ChooseAllAccounts(QWidget& page) {
     UserCombo(page).setCurrentIndex(0);
 }
 
+// seller02 lists two pages: the first comes at once, the second far later than a test waits.
+void ListSeller02OnTwoPagesTheSecondSlow(FakeMarketplace& marketplace) {
+    std::vector<FakeOffer> offers;
+    for (int i = 0; i < 501; ++i) {
+        offers.push_back({std::to_string(3000 + i), "竹碗 " + std::to_string(i), "餐具"});
+    }
+    marketplace.replaceOffers({"seller02", "pass02", offers, {}});
+    marketplace.setFault(R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","delay_ms":30000})");
+}
+
 const char* const kStoredRows = "SELECT UNAME || ' ' || GID AS r FROM tbl_goods ORDER BY UNAME, GID";
 
 class FetchTest : public test::WindowTestCase {
@@ -268,14 +278,7 @@ void FetchTest::cancelStopsASlowDownloadAndKeepsTheStoredOffers() {
     const char* kStored =
         "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02' ORDER BY GID";
     const QStringList before = StoreColumn(f_->db().store(), kStored, "r");
-    // Two pages: the first comes at once, the second far later than the test waits.
-    std::vector<FakeOffer> offers;
-    for (int i = 0; i < 501; ++i) {
-        offers.push_back({std::to_string(3000 + i), "竹碗 " + std::to_string(i), "餐具"});
-    }
-    f_->marketplace().replaceOffers({"seller02", "pass02", offers, {}});
-    f_->marketplace().setFault(
-        R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","delay_ms":30000})");
+    ListSeller02OnTwoPagesTheSecondSlow(f_->marketplace());
     UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller02")));
     Button(page, "fetchButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(DownloadStatus(page), QStringLiteral("第 1 页 · 已读取 500 条"), 10000);
@@ -326,13 +329,7 @@ void FetchTest::cancelInTheSeriesKeepsTheAccountBeingReadAndThoseDone() {
     QWidget& page = f_->fetchPage();
     const QStringList seller02Before = StoreColumn(
         f_->db().store(), "SELECT GID || ' ' || GSENDTIME AS r FROM tbl_goods WHERE UNAME = 'seller02'", "r");
-    std::vector<FakeOffer> offers;
-    for (int i = 0; i < 501; ++i) {
-        offers.push_back({std::to_string(3000 + i), "竹碗 " + std::to_string(i), "餐具"});
-    }
-    f_->marketplace().replaceOffers({"seller02", "pass02", offers, {}});
-    f_->marketplace().setFault(
-        R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","delay_ms":30000})");
+    ListSeller02OnTwoPagesTheSecondSlow(f_->marketplace());
     ChooseAllAccounts(page);
     Button(page, "fetchButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(DownloadStatus(page),
