@@ -3,6 +3,7 @@
 #include "model/Settings.h"
 #include "run/ClockCorrection.h"
 #include "run/PlannedSecond.h"
+#include "run/SkipPassedOffers.h"
 #include "schedule/SimpleInterval.h"
 #include "store/AccountPlanModes.h"
 #include "store/ChatRobotSettings.h"
@@ -235,6 +236,7 @@ bool VemtoCore::startRun(PassedTimes passed) {
         const SkippedCatchUp skipped{stamp->substr(0, 10), PlannedSecondOfDay(stamp->substr(11))};
         try {
             SaveSkippedCatchUp(*store_, skipped);
+            SkipPassedOffers(*book_, *store_, *stamp);
         } catch (const StoreError& error) {
             ui_.showMessage(DatabaseErrorMessage(error));
             return false;

@@ -29,7 +29,7 @@ std::string FailureText(const std::string& detail) {
     if (detail == "init session failed") {
         return "网络错误：无法建立连接";
     }
-    if (detail == "stopped") {
+    if (detail == kStoppedDetail) {
         return "已停止";
     }
     return detail; // the network errors are Chinese already
@@ -52,6 +52,12 @@ std::string ReasonText(RepostOutcome outcome, const std::string& detail) {
     }
     if (detail == kSkippedTodayDetail) {
         return "计划时间已过，今天跳过";
+    }
+    if (detail == kDayEndedDetail) {
+        return "当天时间已到，未能发送";
+    }
+    if (detail == kInterruptedDetail) {
+        return "请求发出后程序中断，按已重发计";
     }
     if (detail.starts_with(kLaterTry)) {
         return "第 " + detail.substr(kLaterTry.size()) + " 次稍后重试";
@@ -98,6 +104,15 @@ std::string WaitForMarketplaceNotice(const FailedOffer& offer) {
 
 std::string GaveUpTodayNotice(const FailedOffer& offer) {
     return FailedNotice(offer) + "，今天不再重试";
+}
+
+std::string DayEndedNotice(const std::string& userName, std::size_t count) {
+    return "用户 " + userName + " 今天还有 " + std::to_string(count) +
+           " 条信息未能发送：当天时间已到（按补发间隔发送，明天照常）";
+}
+
+std::string StoreFailedNotice(const std::string& userName, const std::string& error) {
+    return "无法写入数据库（" + error + "）：用户 " + userName + " 暂停重发，每分钟重试一次";
 }
 
 } // namespace vemto

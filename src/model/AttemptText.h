@@ -2,6 +2,7 @@
 
 #include "model/HistoryEntry.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -32,5 +33,9 @@ std::string FailedNotice(const FailedOffer& offer);
 std::string RetryLaterNotice(const FailedOffer& offer, const std::string& retryAt);
 std::string WaitForMarketplaceNotice(const FailedOffer& offer);
 std::string GaveUpTodayNotice(const FailedOffer& offer);
+// "用户 alice 今天还有 12 条信息未能发送：当天时间已到（按补发间隔发送，明天照常）".
+std::string DayEndedNotice(const std::string& userName, std::size_t count);
+// The store could not take what a send needs written: the account's sends wait for it.
+std::string StoreFailedNotice(const std::string& userName, const std::string& error);
 
 } // namespace vemto

@@ -22,6 +22,13 @@ inline constexpr const char* kSignInRefusedDetail = "sign-in refused"; // its ac
 inline constexpr const char* kElsewhereDetail = "reposted elsewhere";  // another program reposted it today
 inline constexpr const char* kSkippedTodayDetail =
     "skipped today"; // its time had passed; the person skipped it
+// The attempt was stopped (the run was stopped) before any request went out.
+inline constexpr const char* kStoppedDetail = "stopped";
+// Not sent: what was left could not go out at the pace before the day ended.
+inline constexpr const char* kDayEndedDetail = "day ended";
+// The request went out, then the program ended before its outcome was stored: counted as
+// reposted, so the offer is not sent twice that day.
+inline constexpr const char* kInterruptedDetail = "interrupted";
 
 // One row of the run history.
 struct HistoryEntry {

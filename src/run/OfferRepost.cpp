@@ -12,7 +12,7 @@ RepostReply OfferRepost::send(const std::string& userName, const std::string& re
                               std::stop_token stop) {
     bool renewed = false;
     int attempt = 1;
-    RepostReply reply{RepostResult::RepostFailed, "stopped"};
+    RepostReply reply{RepostResult::RepostFailed, kStoppedDetail};
     while (!stop.stop_requested()) {
         reply = services_.marketplace.repost(userName, repostUrl, stop, services_.messenger);
         if (reply.result == RepostResult::RepostSent) {

@@ -1,7 +1,7 @@
 #include "run/RepostRun.h"
 
 #include "model/Settings.h"
-#include "run/RepostWorker.h"
+#include "run/MarketplaceLink.h"
 #include "system/LocalCalendar.h"
 
 #include <system_error>
@@ -30,6 +30,17 @@ bool RepostRun::superseded(const Run& run) const {
     std::lock_guard lock(mutex_);
     const auto newest = newestRunOfDay_.find(run.day);
     return newest != newestRunOfDay_.end() && newest->second != run.number;
+}
+
+WorkerRun RepostRun::workerRun(const std::shared_ptr<Run>& run) {
+    return {services_,
+            pauses_,
+            run->day,
+            run->moment,
+            run->catchUp.pace,
+            run->stop.get_token(),
+            [this, run] { return running_ && !run->stop.stop_requested() && !superseded(*run); },
+            signInRests_};
 }
 
 int RepostRun::liveCount() const {
@@ -113,7 +124,13 @@ bool RepostRun::startWorker(const std::shared_ptr<Run>& run, std::size_t account
     ++run->threadsLeft;
     try {
         run->workers.emplace_back([this, run, account] {
-            RepostWorker(*this, run, account).work();
+            const Account credentials = services_.book.credentialsAt(account);
+            MarketplaceLink link({services_.book, services_.marketplace, services_.clock, services_.messenger,
+                                  services_.events, services_.history},
+                                 pauses_, credentials.userName, credentials.password);
+            if (RepostWorker(workerRun(run), credentials, link).work()) {
+                participantEnded(run);
+            }
             --run->threadsLeft; // the thread's last touch of the run
         });
     } catch (const std::system_error&) {

@@ -2,6 +2,7 @@
 
 #include "model/Messenger.h"
 #include "run/OfferRepost.h"
+#include "run/RepostWorker.h"
 #include "run/RunEvents.h"
 #include "run/SignInRests.h"
 #include "run/platform/PowerControl.h"
@@ -76,10 +77,6 @@ public:
     SignInRests& signInRests() { return signInRests_; }
 
 private:
-    // The worker is a part of its run: it reads the services and pauses, asks whether a newer run
-    // has taken over, and counts itself off.
-    friend class RepostWorker;
-
     // One run: its stop signal and its threads.
     struct Run {
         int number = 0; // runs are numbered as they begin
@@ -96,8 +93,8 @@ private:
         std::atomic<int> threadsLeft{0}; // worker threads that have not finished yet
     };
 
-    const RunServices& services() const { return services_; }
-    const RunPauses& pauses() const { return pauses_; }
+    // What a worker of run sees of it.
+    WorkerRun workerRun(const std::shared_ptr<Run>& run);
     // Whether a run that began after run has taken over the day's work: a newer run of the same
     // day. The run of a day that ends goes on with that day's offers beside the next day's run.
     bool superseded(const Run& run) const;

@@ -1,9 +1,11 @@
 #include "run/RepostWorker.h"
 
 #include "run/PlannedSecond.h"
+#include "run/RepostRun.h"
+#include "store/HistoryTable.h"
 #include "store/OfferTable.h"
+#include "store/RepostJournal.h"
 #include "system/LocalCalendar.h"
-#include "web/ServerDate.h"
 
 #include <algorithm>
 
@@ -17,56 +19,54 @@ std::string HourAndMinute(TimePoint t) {
     return stamp.size() >= 16 ? stamp.substr(11, 5) : stamp;
 }
 
-// A planned time this long gone when the worker comes to it was caught up, not kept.
-constexpr auto kCatchUpMargin = std::chrono::minutes(1);
-// How long after midnight the offers due by the day's end may still go out, when the sends before
-// them (a slow answer, retries at 23:59:57) took them past it.
-constexpr auto kLastSendsGrace = std::chrono::seconds(60);
-
 std::int64_t SecondsLate(TimePoint planned, TimePoint now) {
     return std::max<std::int64_t>(0, std::chrono::duration_cast<std::chrono::seconds>(now - planned).count());
 }
 
+// The history's word for how a successful send went.
+std::string HowItWent(const DayAction& action) {
+    switch (action.reason) {
+    case SendReason::OnTime:
+        return {};
+    case SendReason::CaughtUp:
+        return kCaughtUpDetail;
+    case SendReason::LaterTry:
+    case SendReason::AfterOutage:
+        return "later try " + std::to_string(action.laterTry);
+    }
+    return {};
+}
+
 } // namespace
 
-RepostWorker::RepostWorker(RepostRun& owner, std::shared_ptr<RepostRun::Run> run, std::size_t account)
-    : owner_(owner), services_(owner.services()), run_(std::move(run)), stop_(run_->stop.get_token()),
-      account_(account), dayEnd_(LocalTimeOnDateOf(run_->moment, kDailyResetSecondOfDay)) {}
+RepostWorker::RepostWorker(WorkerRun run, Account account, AccountLink& link)
+    : run_(std::move(run)), services_(run_.services), account_(std::move(account)), link_(link) {}
 
 bool RepostWorker::stopped() const {
-    return stop_.stop_requested();
-}
-
-bool RepostWorker::takenOver() const {
-    return owner_.superseded(*run_);
-}
-
-bool RepostWorker::dayOver(std::chrono::seconds grace) const {
-    return services_.clock.now() >= dayEnd_ + std::chrono::seconds(1) + grace;
-}
-
-TimePoint RepostWorker::plannedOf(const OfferRecord& row) const {
-    return LocalTimeOnDateOf(run_->moment, PlannedSecondOfDay(row.sendTime));
+    return run_.stop.stop_requested();
 }
 
 bool RepostWorker::pause(std::chrono::milliseconds length) {
-    return services_.clock.waitFor(length, stop_);
+    return services_.clock.waitFor(length, run_.stop);
 }
 
-void RepostWorker::work() {
-    if (repostPlannedRows()) {
-        owner_.participantEnded(run_);
-    }
+TimePoint RepostWorker::plannedOf(const OfferRecord& row) const {
+    return LocalTimeOnDateOf(run_.moment, PlannedSecondOfDay(row.sendTime));
 }
 
-bool RepostWorker::repostPlannedRows() {
-    const Account account = services_.book.credentialsAt(account_);
-    userName_ = account.userName;
-    password_ = account.password;
-    if (owner_.signInRests().resting(userName_, password_, run_->day)) {
+DayRules RepostWorker::dayRules() const {
+    DayRules rules;
+    rules.dayEnd = LocalTimeOnDateOf(run_.moment, kDailyResetSecondOfDay);
+    rules.pace = run_.pace;
+    rules.laterTries = run_.pauses.laterTries;
+    return rules;
+}
+
+bool RepostWorker::work() {
+    if (run_.signInRests.resting(account_.userName, account_.password, run_.day)) {
         return true; // refused today with this password: told and recorded then
     }
-    switch (signInWaitingForNetwork(account.password)) {
+    switch (signInWaitingForNetwork()) {
     case SignIn::Stopped:
         return false;
     case SignIn::Refused:
@@ -78,33 +78,35 @@ bool RepostWorker::repostPlannedRows() {
     case SignIn::SignedIn:
         break;
     }
-    if (!pause(owner_.pauses().afterSignIn)) {
+    if (!pause(run_.pauses.afterSignIn)) {
         return false;
     }
-    auto rows = readPlannedRows();
-    if (!rows || rows->empty()) {
+    // Read before the rows, so a change that lands meanwhile is followed.
+    bookRevision_ = services_.book.planRevision();
+    if (!readRows() || rows_.empty()) {
         return !stopped();
     }
-    if (!pause(owner_.pauses().afterReadingRows)) {
+    if (!pause(run_.pauses.afterReadingRows)) {
         return false;
     }
-    return workThrough(*rows);
+    return workThrough();
 }
 
-RepostWorker::SignIn RepostWorker::signInWaitingForNetwork(const std::string& password) {
-    const auto& retries = owner_.pauses().signInRetries;
+RepostWorker::SignIn RepostWorker::signInWaitingForNetwork() {
+    const auto& retries = run_.pauses.signInRetries;
+    const TimePoint dayEnd = dayRules().dayEnd;
     bool waiting = false;
     for (std::size_t retry = 0;; ++retry) {
-        const SignInResult result =
-            services_.marketplace.signIn(userName_, password, stop_, services_.messenger);
+        const SignInResult result = link_.signIn(run_.stop);
         if (stopped()) {
             return SignIn::Stopped;
         }
-        if (result != SignInResult::NetworkFailure || retries.empty() || takenOver() || dayOver({})) {
+        if (result != SignInResult::NetworkFailure || retries.empty() || !run_.goesOn() ||
+            services_.clock.now() > dayEnd) {
             if (waiting) {
-                services_.events.networkWaitChanged(userName_, false);
+                services_.events.networkWaitChanged(account_.userName, false);
             }
-            services_.events.accountSignedIn(userName_, result == SignInResult::SignedIn);
+            services_.events.accountSignedIn(account_.userName, result == SignInResult::SignedIn);
             switch (result) {
             case SignInResult::SignedIn:
                 return SignIn::SignedIn;
@@ -117,7 +119,7 @@ RepostWorker::SignIn RepostWorker::signInWaitingForNetwork(const std::string& pa
         // No network: wait and try again, for as long as this run has the day.
         if (!waiting) {
             waiting = true;
-            services_.events.networkWaitChanged(userName_, true);
+            services_.events.networkWaitChanged(account_.userName, true);
         }
         if (!pause(retries[std::min(retry, retries.size() - 1)])) {
             return SignIn::Stopped;
@@ -125,283 +127,310 @@ RepostWorker::SignIn RepostWorker::signInWaitingForNetwork(const std::string& pa
     }
 }
 
-void RepostWorker::restForTheDay() {
-    owner_.signInRests().rest(userName_, password_, run_->day);
-    services_.messenger.notify(RefusedSignInNotice(userName_));
-}
-
-void RepostWorker::recordRefusedSignIn() {
-    // Every offer that waited for today fails with it, so the day's record says why.
-    auto rows = readPlannedRows();
-    if (!rows) {
-        return;
-    }
-    OfferRepost repost = offerRepost();
-    for (const OfferRecord& row : *rows) {
-        if (!row.reposted) {
-            repost.record({{},
-                           userName_,
-                           row.gid,
-                           row.gname.str(),
-                           row.sendTime.str(),
-                           RepostOutcome::Failed,
-                           0,
-                           kSignInRefusedDetail});
-        }
-    }
-}
-
-OfferRepost RepostWorker::offerRepost() const {
-    return OfferRepost({services_.book, services_.marketplace, services_.clock, services_.messenger,
-                        services_.events, services_.history},
-                       owner_.pauses());
-}
-
-std::optional<std::vector<OfferRecord>> RepostWorker::readPlannedRows() {
+bool RepostWorker::readRows() {
+    std::vector<OfferRecord> rows;
     try {
-        return OfferTable(services_.store).plannedOffers(userName_);
+        rows = OfferTable(services_.store).plannedOffers(account_.userName);
     } catch (const StoreError& error) {
-        services_.messenger.showMessage(DatabaseErrorMessage(error), {}, stop_);
-        return std::nullopt;
-    }
-}
-
-RepostWorker::DueQueue RepostWorker::queueRows(const std::vector<OfferRecord>& rows) {
-    const CatchUpRules& rules = run_->catchUp;
-    const bool skipsToday = rules.skipped && rules.skipped->day == run_->day;
-    const TimePoint now = services_.clock.now();
-    DueQueue due;
-    std::size_t passed = 0;
-    for (std::size_t row = 0; row < rows.size(); ++row) {
-        const OfferRecord& offer = rows[row];
-        const TimePoint planned = plannedOf(offer);
-        if (!offer.reposted && skipsToday &&
-            PlannedSecondOfDay(offer.sendTime) < rules.skipped->secondOfDay) {
-            recordOutcome(offer, planned, RepostOutcome::Skipped, kSkippedTodayDetail);
-            continue;
-        }
-        if (!offer.reposted && now >= planned + kCatchUpMargin) {
-            ++passed;
-        }
-        due.push({planned, row, 0, row, TimePoint::max(), {}});
-    }
-    nextOrder_ = rows.size();
-    // Caught up one after another at the pace, unless that would take them past the day's end:
-    // then as much faster as it takes for the last of them to go out today.
-    latePace_ = rules.pace;
-    if (passed > 0 && now < dayEnd_) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(dayEnd_ - now);
-        latePace_ = std::min(latePace_, left / static_cast<std::int64_t>(passed));
-    }
-    return due;
-}
-
-bool RepostWorker::heldByPace(const Due& next, DueQueue& from) {
-    const TimePoint earliest = lastSend_ + latePace_;
-    if (latePace_.count() <= 0 || earliest <= next.at || earliest <= services_.clock.now()) {
+        services_.messenger.showMessage(DatabaseErrorMessage(error), {}, run_.stop);
         return false;
     }
-    Due held = next;
-    held.at = earliest;
-    held.catchingUp = next.laterTries == 0;
-    from.push(std::move(held));
+    day_.emplace(dayRules());
+    for (OfferRecord& row : rows) {
+        addRow(std::move(row));
+    }
     return true;
 }
 
-bool RepostWorker::workThrough(std::vector<OfferRecord>& rows) {
-    DueQueue due = queueRows(rows);
-    // Offers that failed are kept apart from the planned ones, so that bringing them forward
-    // when the marketplace answers touches them alone, however many offers are planned.
-    DueQueue retries;         // later tries
-    std::vector<Due> waiting; // tries all failed while the marketplace gave no answer
-    TimePoint nextProbe = TimePoint::max();
-    while (!due.empty() || !retries.empty() || !waiting.empty()) {
-        if (!owner_.isRunning() || stopped() || takenOver()) {
-            break;
+void RepostWorker::addRow(OfferRecord row) {
+    const std::size_t number = day_->add(plannedOf(row), services_.clock.now());
+    numbers_[row.gid] = number;
+    const bool reposted = row.reposted;
+    rows_.push_back(std::move(row));
+    failures_.emplace_back();
+    if (reposted) {
+        day_->settle(number); // reposted today already (here or on the marketplace): no row
+    }
+}
+
+void RepostWorker::beginDay() {
+    // The person's "今天跳过" was recorded when it was chosen; a send whose outcome was never
+    // stored (the program ended during it) counts as reposted, recorded once now.
+    std::vector<std::string> skipped;
+    std::vector<std::string> interrupted;
+    try {
+        skipped = HistoryTable(services_.store).skippedByPerson(run_.day, account_.userName);
+        interrupted = RepostJournal(services_.store).unsettled(account_.userName, run_.day);
+    } catch (const StoreError&) {
+        // Unreadable now: the marks and the journal's next reading decide.
+    }
+    for (const std::string& gid : skipped) {
+        if (const auto found = numbers_.find(gid); found != numbers_.end()) {
+            day_->settle(found->second);
         }
-        const TimePoint nextOffer = std::min(due.empty() ? TimePoint::max() : due.top().at,
-                                             retries.empty() ? TimePoint::max() : retries.top().at);
-        if (!waiting.empty() && nextProbe < nextOffer) {
-            if (nextProbe > dayEnd_) {
-                break; // the day ends before the marketplace answers
-            }
-            if (!services_.clock.waitUntil(nextProbe, stop_)) {
+    }
+    for (const std::string& gid : interrupted) {
+        const auto found = numbers_.find(gid);
+        if (found == numbers_.end()) {
+            continue;
+        }
+        OfferRecord& row = rows_[found->second];
+        day_->settle(found->second);
+        row.reposted = true;
+        settle(historyEntry(row, RepostOutcome::Reposted, kInterruptedDetail));
+    }
+}
+
+bool RepostWorker::workThrough() {
+    beginDay();
+    for (;;) {
+        if (!run_.goesOn()) {
+            return !stopped();
+        }
+        if (unsettled_ && !settlePending()) {
+            if (!waitForStore(storeError_)) {
                 return false;
             }
-            if (MarketplaceAnswers(services_.marketplace.sessionOptions(), stop_)) {
-                answered(retries, waiting);
-            }
-            nextProbe = services_.clock.now() + kProbePause;
             continue;
         }
-        DueQueue& from = !due.empty() && due.top().at == nextOffer ? due : retries;
-        const Due next = from.top();
-        from.pop();
-        // A time that has passed today is caught up at the pace; a later one is waited for to
-        // the planned instant itself.
-        OfferRecord& row = rows[next.row];
-        const TimePoint planned = plannedOf(row);
-        const bool caughtUp =
-            next.laterTries == 0 && (next.catchingUp || services_.clock.now() >= next.at + kCatchUpMargin);
-        if ((caughtUp || next.laterTries > 0) && !row.reposted && heldByPace(next, from)) {
+        followBook();
+        switch (act(day_->next(services_.clock.now()))) {
+        case Step::Next:
             continue;
-        }
-        if (!services_.clock.waitUntil(next.at, stop_)) {
+        case Step::Stopped:
             return false;
-        }
-        if (takenOver()) {
-            continue;
-        }
-        if (dayOver(kLastSendsGrace)) {
-            break; // an offer of a day long ended would be a repost of the next day
-        }
-        if (row.reposted) {
-            recordOutcome(row, planned, RepostOutcome::Skipped, {});
-            continue;
-        }
-        // Another program (a "vemto-cli repost" of an older version, a second copy) may have
-        // reposted it since the rows were read: one send per offer and day.
-        if (repostedElsewhere(row)) {
-            recordOutcome(row, planned, RepostOutcome::Skipped, kElsewhereDetail);
-            continue;
-        }
-        const std::string how = next.laterTries > 0 ? "later try " + std::to_string(next.laterTries)
-                                : caughtUp          ? std::string(kCaughtUpDetail)
-                                                    : std::string();
-        const Sent sent = repostAndMark(row, planned, how);
-        if (stopped()) {
-            return false;
-        }
-        if (sent == Sent::Reposted) {
-            answered(retries, waiting);
-            continue;
-        }
-        if (sent == Sent::SignInRefused) {
-            services_.events.accountSignedIn(userName_, false);
-            restForTheDay();
-            for (; !retries.empty(); retries.pop()) {
-                waiting.push_back(retries.top());
-            }
-            recordRefusedSignIn(rows, due, waiting);
+        case Step::DayDone:
             return true;
         }
-        const bool wasWaiting = !waiting.empty();
-        afterFailure(next, row, retries, waiting);
-        if (!wasWaiting && !waiting.empty()) {
-            nextProbe = services_.clock.now() + kProbePause;
+    }
+}
+
+RepostWorker::Step RepostWorker::act(const DayAction& action) {
+    switch (action.kind) {
+    case DayAction::Kind::Done:
+        return Step::DayDone;
+    case DayAction::Kind::DayOver:
+        endDay();
+        return Step::DayDone;
+    case DayAction::Kind::Wait: {
+        const TimePoint look = services_.clock.now() + kBookLook;
+        return services_.clock.waitUntil(std::min(action.at, look), run_.stop) ? Step::Next : Step::Stopped;
+    }
+    case DayAction::Kind::Probe: {
+        const bool answered = link_.answers(run_.stop);
+        if (stopped()) {
+            return Step::Stopped;
+        }
+        day_->probed(services_.clock.now(), answered);
+        return Step::Next;
+    }
+    case DayAction::Kind::Send:
+        return send(action);
+    }
+    return Step::Next;
+}
+
+RepostWorker::Step RepostWorker::send(const DayAction& action) {
+    OfferRecord& row = rows_[action.offer];
+    // Another program (a "vemto-cli repost", a second copy) may have reposted it: one send per
+    // offer and day.
+    if (repostedElsewhere(row)) {
+        day_->settle(action.offer);
+        recordAsync(row, RepostOutcome::Skipped, kElsewhereDetail);
+        return Step::Next;
+    }
+    try {
+        RepostJournal(services_.store).begin(account_.userName, row.gid, run_.day);
+    } catch (const StoreError& error) {
+        storeError_ = error.what();
+        return waitForStore(storeError_) ? Step::Next : Step::Stopped;
+    }
+    const TimePoint sentAt = services_.clock.now();
+    const RepostReply reply = link_.repost(row, run_.stop);
+    if (stopped() && reply.result != RepostResult::RepostSent) {
+        if (reply.failure != kStoppedDetail) {
+            settle(historyEntry(row, RepostOutcome::Failed, reply.failure)); // its requests went out
+            return Step::Stopped;
+        }
+        try {
+            RepostJournal(services_.store).cancel(account_.userName, row.gid, run_.day);
+        } catch (const StoreError&) {
+            // Left in the journal: the next run counts the offer as reposted rather than risk a
+            // second send.
+        }
+        return Step::Stopped;
+    }
+    if (reply.result != RepostResult::RepostSent) {
+        return afterFailure(action.offer, reply, sentAt);
+    }
+    day_->reposted(action.offer, sentAt, services_.clock.now());
+    row.reposted = true;
+    const std::chrono::duration<double> late = services_.clock.now() - plannedOf(row);
+    settle(historyEntry(row, RepostOutcome::Reposted, HowItWent(action)));
+    services_.events.repostSent(row.gid, account_.userName, late.count());
+    return stopped() ? Step::Stopped : Step::Next;
+}
+
+RepostWorker::Step RepostWorker::afterFailure(std::size_t offer, const RepostReply& reply, TimePoint sentAt) {
+    const OfferRecord& row = rows_[offer];
+    failures_[offer] = reply.failure;
+    services_.events.repostAttemptsFailed(row.gid, account_.userName);
+    settle(historyEntry(row, RepostOutcome::Failed, reply.failure));
+    if (reply.result == RepostResult::SignInRefused) {
+        // Every offer left fails with the sign-in, so the day's record says why.
+        services_.events.accountSignedIn(account_.userName, false);
+        restForTheDay();
+        day_->settle(offer);
+        const DayLeftOver left = day_->takeLeftOver();
+        for (const auto* numbers : {&left.neverTried, &left.failed}) {
+            for (const std::size_t number : *numbers) {
+                recordAsync(rows_[number], RepostOutcome::Failed, kSignInRefusedDetail);
+            }
+        }
+        return Step::DayDone;
+    }
+    const FailureFollowUp next = day_->failed(offer, sentAt, services_.clock.now());
+    const FailedOffer failed = failedOffer(row, reply.failure);
+    switch (next.kind) {
+    case FailureFollowUp::Kind::LaterTry:
+        services_.messenger.notify(RetryLaterNotice(failed, HourAndMinute(next.at)));
+        break;
+    case FailureFollowUp::Kind::WaitForMarketplace:
+        services_.messenger.notify(WaitForMarketplaceNotice(failed));
+        break;
+    case FailureFollowUp::Kind::GivenUp:
+        services_.messenger.notify(GaveUpTodayNotice(failed));
+        break;
+    }
+    return Step::Next;
+}
+
+void RepostWorker::endDay() {
+    const DayLeftOver left = day_->takeLeftOver();
+    for (const std::size_t number : left.neverTried) {
+        recordAsync(rows_[number], RepostOutcome::Skipped, kDayEndedDetail);
+    }
+    if (!left.neverTried.empty()) {
+        services_.messenger.notify(DayEndedNotice(account_.userName, left.neverTried.size()));
+    }
+    for (const std::size_t number : left.failed) {
+        services_.messenger.notify(GaveUpTodayNotice(failedOffer(rows_[number], failures_[number])));
+    }
+}
+
+void RepostWorker::followBook() {
+    const std::uint64_t revision = services_.book.planRevision();
+    if (revision == bookRevision_) {
+        return;
+    }
+    bookRevision_ = revision;
+    const std::optional<Account> held = services_.book.account(account_.userName);
+    const TimePoint now = services_.clock.now();
+    std::vector<bool> listed(rows_.size(), false);
+    for (const OfferRecord& offer : held ? held->offers : std::vector<OfferRecord>{}) {
+        if (offer.sendTime.empty()) {
+            continue;
+        }
+        const auto found = numbers_.find(offer.gid);
+        if (found == numbers_.end()) {
+            addRow(offer);
+            listed.push_back(true);
+            continue;
+        }
+        const std::size_t number = found->second;
+        listed[number] = true;
+        OfferRecord& row = rows_[number];
+        if (row.sendTime != offer.sendTime) {
+            row.sendTime = offer.sendTime;
+            day_->replan(number, plannedOf(row), now);
         }
     }
-    for (const Due& left : waiting) {
-        services_.messenger.notify(GaveUpTodayNotice(failedOffer(rows[left.row], left.failure)));
+    for (std::size_t number = 0; number < listed.size(); ++number) {
+        if (!listed[number]) {
+            day_->withdraw(number); // withdrawn, deleted or its time removed: not sent
+        }
     }
-    return !stopped();
+}
+
+bool RepostWorker::settle(const HistoryEntry& entry) {
+    try {
+        services_.book.settleRepost(entry, run_.day);
+    } catch (const StoreError& error) {
+        storeError_ = error.what();
+        unsettled_ = entry;
+        return false;
+    }
+    if (storeFailing_) {
+        storeFailing_ = false; // the store takes writes again
+    }
+    services_.events.repostRecorded(entry);
+    return true;
+}
+
+bool RepostWorker::settlePending() {
+    const HistoryEntry entry = *unsettled_;
+    unsettled_.reset();
+    return settle(entry);
+}
+
+bool RepostWorker::waitForStore(const std::string& error) {
+    if (!storeFailing_) {
+        storeFailing_ = true;
+        services_.messenger.notify(StoreFailedNotice(account_.userName, error));
+    }
+    return services_.clock.waitFor(kStoreRetry, run_.stop);
 }
 
 bool RepostWorker::repostedElsewhere(OfferRecord& row) {
     try {
-        row.reposted = services_.book.takeStoredMark(userName_, row.gid, run_->day);
+        row.reposted = services_.book.takeStoredMark(account_.userName, row.gid, run_.day);
     } catch (const StoreError&) {
         // The store cannot tell: the worker's own record decides, as it did before.
     }
     return row.reposted;
 }
 
-void RepostWorker::afterFailure(const Due& next, const OfferRecord& row, DueQueue& retries,
-                                std::vector<Due>& waiting) {
-    const auto& laterTries = owner_.pauses().laterTries;
-    const TimePoint now = services_.clock.now();
-    Due again = next;
-    again.failedSince = std::min(next.failedSince, now);
-    again.failure = lastFailure_;
-    const FailedOffer failed = failedOffer(row, lastFailure_);
-    if (next.laterTries < laterTries.size() && now + laterTries[next.laterTries] <= dayEnd_) {
-        again.at = now + laterTries[next.laterTries];
-        ++again.laterTries;
-        again.order = nextOrder_++;
-        retries.push(again);
-        services_.messenger.notify(RetryLaterNotice(failed, HourAndMinute(again.at)));
-        return;
-    }
-    if (lastAnswer_ > again.failedSince) {
-        // The marketplace answers, only not for this offer: nothing more today.
-        services_.messenger.notify(GaveUpTodayNotice(failed));
-        return;
-    }
-    // No answer since the offer first failed: the marketplace is down; the offer waits for it.
-    again.laterTries = laterTries.size();
-    waiting.push_back(again);
-    services_.messenger.notify(WaitForMarketplaceNotice(failed));
+void RepostWorker::restForTheDay() {
+    run_.signInRests.rest(account_.userName, account_.password, run_.day);
+    services_.messenger.notify(RefusedSignInNotice(account_.userName));
 }
 
-void RepostWorker::answered(DueQueue& retries, std::vector<Due>& waiting) {
-    const TimePoint now = services_.clock.now();
-    lastAnswer_ = now;
-    if (retries.empty() && waiting.empty()) {
+void RepostWorker::recordRefusedSignIn() {
+    // Every offer that waited for today fails with it, so the day's record says why.
+    std::vector<OfferRecord> rows;
+    try {
+        rows = OfferTable(services_.store).plannedOffers(account_.userName);
+    } catch (const StoreError&) {
         return;
     }
-    for (; !retries.empty(); retries.pop()) {
-        waiting.push_back(retries.top());
-    }
-    for (Due& entry : waiting) {
-        entry.at = std::min(entry.at, now); // failed before: tried again now
-        retries.push(entry);
-    }
-    waiting.clear();
-}
-
-RepostWorker::Sent RepostWorker::repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how) {
-    OfferRepost repost = offerRepost();
-    lastSend_ = services_.clock.now();
-    const RepostReply reply = repost.send(userName_, row.repostUrl(), stop_);
-    if (reply.result != RepostResult::RepostSent) {
-        lastFailure_ = reply.failure;
-        if (!stopped()) {
-            services_.events.repostAttemptsFailed(row.gid, row.uname.str());
-            recordOutcome(row, planned, RepostOutcome::Failed, reply.failure);
-        }
-        return reply.result == RepostResult::SignInRefused ? Sent::SignInRefused : Sent::Failed;
-    }
-    const std::chrono::duration<double> late = services_.clock.now() - planned;
-    row.reposted = true;
-    repost.markReposted(historyEntry(row, planned, RepostOutcome::Reposted, how), run_->day, stop_);
-    services_.events.repostSent(row.gid, row.uname.str(), late.count());
-    return Sent::Reposted;
-}
-
-void RepostWorker::recordRefusedSignIn(const std::vector<OfferRecord>& rows, DueQueue& due,
-                                       const std::vector<Due>& waiting) {
-    std::vector<Due> left = waiting;
-    for (; !due.empty(); due.pop()) {
-        left.push_back(due.top());
-    }
-    OfferRepost repost = offerRepost();
-    for (const Due& entry : left) {
-        const OfferRecord& row = rows[entry.row];
+    for (const OfferRecord& row : rows) {
         if (!row.reposted) {
-            repost.record(historyEntry(row, plannedOf(row), RepostOutcome::Failed, kSignInRefusedDetail));
+            recordAsync(row, RepostOutcome::Failed, kSignInRefusedDetail);
         }
     }
 }
 
-FailedOffer RepostWorker::failedOffer(const OfferRecord& row, const std::string& failure) const {
-    return {OfferName(row.gname.str(), row.gid), userName_, failure, owner_.pauses().attempts};
+void RepostWorker::recordAsync(const OfferRecord& row, RepostOutcome outcome, const std::string& detail) {
+    HistoryEntry entry = historyEntry(row, outcome, detail);
+    services_.events.repostRecorded(entry);
+    services_.history.add(std::move(entry));
 }
 
-HistoryEntry RepostWorker::historyEntry(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
+HistoryEntry RepostWorker::historyEntry(const OfferRecord& row, RepostOutcome outcome,
                                         const std::string& detail) const {
-    return {{},
-            userName_,
+    const TimePoint now = services_.clock.now();
+    return {FormatLocalTimestamp(now),
+            account_.userName,
             row.gid,
             row.gname.str(),
             row.sendTime.str(),
             outcome,
-            SecondsLate(planned, services_.clock.now()),
+            SecondsLate(plannedOf(row), now),
             detail};
 }
 
-void RepostWorker::recordOutcome(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
-                                 const std::string& detail) {
-    offerRepost().record(historyEntry(row, planned, outcome, detail));
+FailedOffer RepostWorker::failedOffer(const OfferRecord& row, const std::string& failure) const {
+    return {OfferName(row.gname.str(), row.gid), account_.userName, failure, run_.pauses.attempts};
 }
 
 } // namespace vemto

@@ -1,105 +1,100 @@
 #pragma once
 
+#include "model/Account.h"
 #include "model/AttemptText.h"
-#include "run/RepostRun.h"
+#include "run/AccountDay.h"
+#include "run/AccountLink.h"
+#include "run/OfferRepost.h"
+#include "run/SignInRests.h"
 
-#include <memory>
+#include <chrono>
+#include <cstdint>
+#include <functional>
 #include <optional>
-#include <queue>
+#include <stop_token>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace vemto {
 
-// The work of one account in one run: sign in (waiting for the network as long as it takes),
-// read the account's planned offers in time order, wait for each planned time and repost the
-// offer, catching up on times that have passed one after another at the run's pace (or skipping
-// them when the person chose so for the day). Every offer is of the run's day: nothing
-// is sent once that day is over. An offer whose every attempt failed is tried again later the same
-// day, and as soon as the marketplace answers again after an outage. A refused sign-in rests the
-// account for the day. Nothing here waits for a click: what goes wrong is told as a notice.
+struct RunServices;
+
+// What a worker sees of its run: the services, the day with its pace, the stop signal and
+// whether the run still has the day's work.
+struct WorkerRun {
+    const RunServices& services;
+    const RunPauses& pauses;
+    std::string day; // "%Y-%m-%d", the repost day
+    TimePoint moment;  // a moment of that day
+    std::chrono::milliseconds pace;
+    std::stop_token stop;
+    std::function<bool()> goesOn; // false once the run is stopped or a newer run has the day
+    SignInRests& signInRests;
+};
+
+// The work of one account in one run: sign in (waiting for the network as long as it takes), read
+// the account's planned offers, then a loop that asks the account's AccountDay what to do next,
+// waits for it on the clock, sends, and records. Every send is written down before it goes out and
+// settled with its history row after, so no restart sends it twice. The worker follows the offer
+// book while it runs (withdrawn offers are not sent, new ones join the day). A refused sign-in
+// rests the account for the day. Nothing here waits for a click: what goes wrong is a notice.
 class RepostWorker {
 public:
-    RepostWorker(RepostRun& owner, std::shared_ptr<RepostRun::Run> run, std::size_t account);
+    RepostWorker(WorkerRun run, Account account, AccountLink& link);
 
-    // The thread body. A stop ends it at once without the end-of-run steps.
-    void work();
+    // The thread body: true when it ended normally (counts toward the end of the run), false when
+    // stopped.
+    bool work();
 
-    // How often the marketplace is asked whether it answers again while offers wait for it.
-    static constexpr std::chrono::minutes kProbePause{5};
+    // How long a wait may last before the worker looks whether the offer book changed.
+    static constexpr std::chrono::minutes kBookLook{1};
+    // How long after a failed store write the worker tries it again.
+    static constexpr std::chrono::minutes kStoreRetry{1};
 
 private:
     enum class SignIn { SignedIn, Refused, GaveUp, Stopped };
-    enum class Sent { Reposted, Failed, SignInRefused };
-    // One offer due at a time: its planned time, or a later try after failed attempts.
-    struct Due {
-        TimePoint at;
-        std::size_t row;
-        std::size_t laterTries;                   // later tries used so far
-        std::size_t order;                        // ties keep the rows' order
-        TimePoint failedSince = TimePoint::max(); // its first failed attempt today
-        std::string failure;                      // why its last attempts failed
-        bool catchingUp = false;                  // its planned time had passed when its turn came
-    };
-    struct LaterFirst {
-        bool operator()(const Due& a, const Due& b) const {
-            return a.at != b.at ? a.at > b.at : a.order > b.order;
-        }
-    };
-    using DueQueue = std::priority_queue<Due, std::vector<Due>, LaterFirst>;
+    enum class Step { Next, Stopped, DayDone };
 
-    // Runs the account's rows; false when the run was stopped.
-    bool repostPlannedRows();
-    SignIn signInWaitingForNetwork(const std::string& password);
-    std::optional<std::vector<OfferRecord>> readPlannedRows();
-    bool workThrough(std::vector<OfferRecord>& rows);
-    // The rows as due in time order, less those the person chose to skip today (recorded so);
-    // sets the pace of the late sends.
-    DueQueue queueRows(const std::vector<OfferRecord>& rows);
-    // A late send (caught up or tried again) comes no sooner than the pace after the account's last
-    // send: then next goes back into from at that moment and true is returned.
-    bool heldByPace(const Due& next, DueQueue& from);
-    // Whether another program has reposted the row today; the row then counts as reposted.
+    SignIn signInWaitingForNetwork();
+    bool readRows();
+    void beginDay();
+    bool workThrough();
+    Step act(const DayAction& action);
+    Step send(const DayAction& action);
+    Step afterFailure(std::size_t offer, const RepostReply& reply, TimePoint sentAt);
+    void endDay();
+    void followBook();
+    void addRow(OfferRecord row);
+
+    // The outcome of a send, stored with the end of its request; a store error keeps it to be
+    // tried again before any further send.
+    bool settle(const HistoryEntry& entry);
+    bool settlePending();
+    bool waitForStore(const std::string& error);
     bool repostedElsewhere(OfferRecord& row);
-    // After every attempt of next failed: a later try, a wait for the marketplace's answer, or
-    // nothing more today.
-    void afterFailure(const Due& next, const OfferRecord& row, DueQueue& retries, std::vector<Due>& waiting);
-    // The marketplace has answered: every offer that failed (retries, waiting) is due now.
-    void answered(DueQueue& retries, std::vector<Due>& waiting);
-    // Sends the repost request with its retries and marks the offer. how is the history's detail
-    // for a success.
-    Sent repostAndMark(OfferRecord& row, TimePoint planned, const std::string& how);
-    HistoryEntry historyEntry(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
-                              const std::string& detail) const;
-    void recordOutcome(const OfferRecord& row, TimePoint planned, RepostOutcome outcome,
-                       const std::string& detail);
-    // The marketplace refused the sign-in: the account rests for the day, told once.
     void restForTheDay();
     void recordRefusedSignIn();
-    // Records each row of the queue and the waiting ones as refused with the sign-in.
-    void recordRefusedSignIn(const std::vector<OfferRecord>& rows, DueQueue& due,
-                             const std::vector<Due>& waiting);
-    OfferRepost offerRepost() const;
+    void recordAsync(const OfferRecord& row, RepostOutcome outcome, const std::string& detail);
+    HistoryEntry historyEntry(const OfferRecord& row, RepostOutcome outcome, const std::string& detail) const;
     FailedOffer failedOffer(const OfferRecord& row, const std::string& failure) const;
     TimePoint plannedOf(const OfferRecord& row) const;
+    DayRules dayRules() const;
     bool pause(std::chrono::milliseconds length);
     bool stopped() const;
-    bool takenOver() const;
-    // The run's day ended grace ago: none of its offers is sent any more.
-    bool dayOver(std::chrono::seconds grace) const;
 
-    RepostRun& owner_;
+    WorkerRun run_;
     const RunServices& services_;
-    std::shared_ptr<RepostRun::Run> run_;
-    std::stop_token stop_;
-    std::size_t account_;
-    std::string userName_;
-    std::string password_;
-    TimePoint dayEnd_;          // 23:59:59 of the run's day: the last planned time and later try
-    std::size_t nextOrder_ = 0; // the order of the next later try
-    TimePoint lastAnswer_{};    // when the marketplace last took a repost of the account or answered a probe
-    std::string lastFailure_;   // why the last offer's attempts failed
-    std::chrono::milliseconds latePace_{0}; // between two late sends of the account
-    TimePoint lastSend_{};                  // when the account's last repost request went out
+    Account account_;
+    AccountLink& link_;
+    std::vector<OfferRecord> rows_; // by the day's offer numbers
+    std::unordered_map<std::string, std::size_t> numbers_;
+    std::optional<AccountDay> day_;
+    std::uint64_t bookRevision_ = 0;
+    std::vector<std::string> failures_; // why each offer's last attempts failed, by number
+    std::optional<HistoryEntry> unsettled_; // an outcome the store has not taken yet
+    std::string storeError_;                // why the store's last write failed
+    bool storeFailing_ = false;             // told once while the store fails
 };
 
 } // namespace vemto

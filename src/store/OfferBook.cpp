@@ -3,6 +3,7 @@
 #include "model/OfferMatch.h"
 #include "store/OfferTable.h"
 #include "store/RepostDayTable.h"
+#include "store/RepostJournal.h"
 #include "store/UserTable.h"
 #include "system/LocalCalendar.h"
 
@@ -95,6 +96,7 @@ void OfferBook::forgetHeld(const std::string& userName) {
         accounts_[*position].clear();
         identifiers_[*position].clear();
         positions_.erase(userName);
+        ++planRevision_;
     }
     events_.accountRemoved(userName);
 }
@@ -202,6 +204,30 @@ bool OfferBook::markReposted(const std::string& userName, const std::string& gid
     return true;
 }
 
+bool OfferBook::settleRepost(const HistoryEntry& entry, std::string_view day) {
+    std::lock_guard change(changeMutex_);
+    const bool marking = entry.outcome == RepostOutcome::Reposted;
+    bool stored = false;
+    store_.transaction([&] {
+        if (marking) {
+            const std::string marksDay = RepostDayTable(store_).marksDay();
+            if (marksDay.empty() || marksDay == day) {
+                stored = OfferTable(store_).markReposted(entry.gid, entry.userName) > 0;
+            }
+        }
+        RepostJournal(store_).endWithin(entry, day);
+    });
+    if (!stored) {
+        return false;
+    }
+    {
+        std::lock_guard lock(memoryMutex_);
+        markInMemory(entry.userName, entry.gid);
+    }
+    events_.offerReposted(entry.gid, entry.userName);
+    return true;
+}
+
 bool OfferBook::takeStoredMark(const std::string& userName, const std::string& gid, std::string_view day) {
     std::lock_guard change(changeMutex_);
     bool reposted = false;
@@ -250,6 +276,7 @@ void OfferBook::applyPlan(const Plan& plan, bool everyAccount) {
                 forEachOffer(*position, entry.gid, [&](OfferRecord& offer) { offer.sendTime = entry.time; });
             }
         }
+        ++planRevision_;
     }
     events_.plannedTimesApplied(plan, everyAccount);
 }
@@ -404,6 +431,7 @@ std::size_t OfferBook::append(Account account) {
 
 void OfferBook::setOffers(std::size_t position, std::vector<OfferRecord> offers) {
     accounts_[position].offers = std::move(offers);
+    ++planRevision_;
     if (accounts_[position].offers.empty()) {
         accounts_[position].offers.shrink_to_fit();
     }

@@ -4,13 +4,16 @@
 #include "model/IdentifierIndex.h"
 #include "model/Messenger.h"
 #include "model/OfferFilter.h"
+#include "model/HistoryEntry.h"
 #include "model/PlannedTime.h"
 #include "store/LocalStore.h"
 #include "store/OfferBookEvents.h"
 #include "store/PasswordVault.h"
 #include "system/Clock.h"
 
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -35,6 +38,10 @@ public:
 
     OfferBook(const OfferBook&) = delete;
     OfferBook& operator=(const OfferBook&) = delete;
+
+    // Counts the changes of which offers there are and when they are planned (not their marks):
+    // a run going on follows the book when it changes.
+    std::uint64_t planRevision() const { return planRevision_.load(); }
 
     // --- Changes: each throws StoreError with memory and the view unchanged, unless told otherwise.
 
@@ -69,6 +76,10 @@ public:
     // since the repost's run began) marks nothing, so it never counts for the day after. False,
     // with nothing changed or told, then and when the book holds no such offer.
     bool markReposted(const std::string& userName, const std::string& gid, std::string_view day = {});
+    // A repost request of the run has ended: the mark (as markReposted, when entry says reposted),
+    // entry's history row and the end of the request in the journal land in one transaction, so
+    // a send is never stored half. Throws StoreError with nothing stored; false as markReposted.
+    bool settleRepost(const HistoryEntry& entry, std::string_view day);
     // Whether the store counts offer gid of userName reposted on day: another program may have
     // reposted it. A stored mark that memory lacks is taken into memory and told, as a mark is.
     bool takeStoredMark(const std::string& userName, const std::string& gid, std::string_view day);
@@ -149,6 +160,7 @@ private:
 
     LocalStore& store_;
     OfferBookEvents& events_;
+    std::atomic<std::uint64_t> planRevision_{0};
     std::mutex changeMutex_;         // one change at a time, from its store write to its event
     mutable std::mutex memoryMutex_; // guards the members below
     std::vector<Account> accounts_;

@@ -77,3 +77,13 @@ DELETE FROM tbl_goods WHERE rowid IN (
         FROM tbl_goods)
     WHERE copy > 1);
 CREATE UNIQUE INDEX IF NOT EXISTS idx_goods_account_gid ON tbl_goods (UNAME, GID);
+
+-- The repost requests that went out and whose outcome is not stored yet: a row is written before
+-- the request and removed with the outcome's history row, so a program that ended between the two
+-- knows the offer may have been reposted that day and does not send it again.
+CREATE TABLE IF NOT EXISTS tbl_sending (
+    UNAME TEXT NOT NULL, -- the account's user name
+    GID   TEXT NOT NULL, -- the offer's identifier
+    SDAY  TEXT NOT NULL, -- the repost day, "%Y-%m-%d"
+    PRIMARY KEY (UNAME, GID, SDAY)
+);

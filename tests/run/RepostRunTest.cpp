@@ -1,5 +1,8 @@
 #include "RunFixture.h"
 
+#include "model/AttemptText.h"
+#include "run/SkipPassedOffers.h"
+
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <thread>
@@ -74,6 +77,7 @@ TEST_F(RepostRunTest, CatchesUpPassedTimesInOrderAtThePaceOfEachAccountAndSkipsR
 
 // An offer whose time comes during a catch-up keeps its second; the catch-up goes on after it at
 // the pace. A pace of 0 sends the passed offers back to back.
+// The pace runs between the late sends; an on-time offer keeps its second between them.
 TEST_F(RepostRunTest, AnOfferDueDuringTheCatchUpKeepsItsSecond) {
     f.plan("1001", "07:00:00");
     f.plan("1002", "07:10:00");
@@ -83,22 +87,24 @@ TEST_F(RepostRunTest, AnOfferDueDuringTheCatchUpKeepsItsSecond) {
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
     EXPECT_EQ(f.events.repostTimes(),
-              (std::vector<std::string>{"1001@08:00:02", "1004@08:00:06", "1002@08:00:11", "1003@08:00:16"}));
+              (std::vector<std::string>{"1001@08:00:02", "1004@08:00:06", "1002@08:00:07", "1003@08:00:12"}));
     EXPECT_EQ(f.history()[1], "08:00:06 seller01 1004 保温杯1004 08:00:06 reposted 0 ");
-    EXPECT_EQ(f.history()[2], "08:00:11 seller01 1002 保温杯1002  一口价 07:10:00 reposted 3011 caught up");
+    EXPECT_EQ(f.history()[2], "08:00:07 seller01 1002 保温杯1002  一口价 07:10:00 reposted 3007 caught up");
 }
 
-TEST_F(RepostRunTest, WithoutAPaceThePassedOffersGoBackToBack) {
+// Without a pace the passed offers go back to back, still a second apart: never a burst.
+TEST_F(RepostRunTest, WithoutAPaceThePassedOffersGoBackToBackASecondApart) {
     f.plan("1001", "07:00:00");
     f.plan("1003", "07:20:00");
     f.run->setCatchUpRules({std::chrono::seconds(0), {}});
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
-    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1001@08:00:02", "1003@08:00:02"}));
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1001@08:00:02", "1003@08:00:03"}));
 }
 
-// Late in the day the pace gives way: every passed offer still goes out before the day ends.
-TEST_F(RepostRunTest, APaceTooSlowForTheRestOfTheDayIsQuickened) {
+// The pace is never quickened: what it cannot take before the day ends is recorded once as not
+// sent, and told in one notice.
+TEST_F(RepostRunTest, WhatThePaceCannotTakeBeforeTheDayEndsIsRecordedAsNotSent) {
     for (const char* gid : {"1001", "1002", "1003", "1004"}) {
         f.plan(gid, "07:00:00");
     }
@@ -106,36 +112,49 @@ TEST_F(RepostRunTest, APaceTooSlowForTheRestOfTheDayIsQuickened) {
     f.run->setCatchUpRules({std::chrono::seconds(600), {}});
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
-    // 597 s left after sign-in and pauses, for 4 offers: one every 149.25 s.
-    EXPECT_EQ(f.events.repostTimes(),
-              (std::vector<std::string>{"1001@23:50:02", "1002@23:52:31", "1003@23:55:00", "1004@23:57:29"}));
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1001@23:50:02"}));
+    std::size_t notSent = 0;
+    for (const std::string& row : f.history()) {
+        notSent += row.find("skipped") != std::string::npos && row.ends_with(" day ended");
+    }
+    EXPECT_EQ(notSent, 3u);
+    EXPECT_EQ(f.messenger.notices(), (std::vector<std::string>{DayEndedNotice("seller01", 3)}));
 }
 
-// "今天跳过": the offers planned before the moment it was chosen wait for the next day, each
-// recorded as skipped; those planned later go as planned.
+// "今天跳过": the offers whose time had passed when it was chosen wait for the next day, each
+// recorded once as skipped; an offer planned later that day (a refresh's, at a passed time) is
+// caught up, and an offer reposted already gets no row at all.
 TEST_F(RepostRunTest, SkippedPassedTimesWaitForTheNextDay) {
     f.plan("1001", "07:00:00");
-    f.plan("1002", "07:50:00", 1); // reposted already: skipped as ever
+    f.plan("1002", "07:50:00", 1); // reposted already
     f.plan("1003", "08:00:03");
-    f.run->setCatchUpRules({std::chrono::seconds(3), SkippedCatchUp{"2026-12-16", 8 * 3600}});
+    EXPECT_EQ(SkipPassedOffers(f.book, f.db.store(), "2026-12-16 08:00:00"), 1u);
+    f.plan("1004", "07:30:00"); // planned after the choice
+    f.run->setCatchUpRules({std::chrono::seconds(3), {}});
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
-    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1003"}));
+    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1004", "1003"}));
     EXPECT_EQ(f.history(), (std::vector<std::string>{
-                               "08:00:02 seller01 1001 保温杯1001 07:00:00 skipped 3602 skipped today",
-                               "08:00:02 seller01 1002 保温杯1002  一口价 07:50:00 skipped 602 ",
+                               "08:00:00 seller01 1001 保温杯1001 07:00:00 skipped 3600 skipped today",
+                               "08:00:02 seller01 1004 保温杯1004 07:30:00 reposted 1802 caught up",
                                "08:00:03 seller01 1003 保温杯1003 08:00:03 reposted 0 ",
                            }));
     EXPECT_FALSE(f.memoryMark("1001"));
+
+    // A second run that day (a restart, 停止 and 执行) writes nothing again.
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.history().size(), 3u);
 
     // The next day's run sends it at its time (the marks of the day before cleared).
     f.market.clearReposts();
     f.clock.advanceTo(LocalTime(2026, 12, 17, 6, 0, 0));
     f.plan("1002", "07:50:00");
     f.plan("1003", "08:00:03");
+    f.plan("1004", "07:30:00");
     startRun();
-    ASSERT_TRUE(f.driveUntil([&] { return f.market.reposts().size() == 3 && runEnded(); }));
-    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1001", "1002", "1003"}));
+    ASSERT_TRUE(f.driveUntil([&] { return f.market.reposts().size() == 4 && runEnded(); }));
+    EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1001", "1004", "1002", "1003"}));
 }
 
 TEST_F(RepostRunTest, TwoAccountsStartTwoSecondsApartEachWithItsOwnSession) {
@@ -203,8 +222,8 @@ TEST_F(RepostRunTest, AFailedOfferIsTriedAgainLaterThatDayWithoutABoxThenLeftUnm
     EXPECT_TRUE(f.messenger.messages().empty()) << "nothing waits for a click";
     const std::string kFailed = "「保温杯1001」（seller01）重发失败：平台返回错误（HTTP 500），已重试6次";
     EXPECT_EQ(f.messenger.notices(),
-              (std::vector<std::string>{kFailed + "，09:05 再试", kFailed + "，09:15 再试",
-                                        kFailed + "，10:15 再试", kFailed + "，今天不再重试"}));
+              (std::vector<std::string>{kFailed + "，09:05 再试", kFailed + "，09:20 再试",
+                                        kFailed + "，10:20 再试", kFailed + "，今天不再重试"}));
     EXPECT_EQ(f.storedMark("1001"), 0);
     EXPECT_FALSE(f.memoryMark("1001"));
     EXPECT_EQ(f.events.count("reposted 1001"), 0u);
@@ -223,16 +242,17 @@ TEST_F(RepostRunTest, TheHistoryRecordsEveryOutcomeAsTheMarketplaceSawIt) {
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
 
     EXPECT_EQ(f.history(), (std::vector<std::string>{
+                               // 1002, reposted already when the run began, gets no row.
                                "08:00:02 seller01 1003 保温杯1003 07:30:00 reposted 1802 caught up",
-                               "08:00:02 seller01 1002 保温杯1002  一口价 07:45:00 skipped 902 ",
                                "09:00:00 seller02 2001 茶壶2001 09:00:00 reposted 0 ",
                                "09:00:05 seller01 1001 保温杯1001 09:00:00 failed 5 HTTP 500",
                                "09:05:10 seller01 1001 保温杯1001 09:00:00 failed 310 HTTP 500",
                                "09:20:15 seller01 1001 保温杯1001 09:00:00 failed 1215 HTTP 500",
                                "10:20:20 seller01 1001 保温杯1001 09:00:00 failed 4820 HTTP 500",
-                               // No answer since it first failed: tried again once the marketplace
-                               // answers a probe, then given up, since it answers, only not for it.
-                               "10:25:25 seller01 1001 保温杯1001 09:00:00 failed 5125 HTTP 500",
+                               // No answer since it first failed: tried again a second after the
+                               // marketplace answers a probe, then given up, since it answers, only
+                               // not for it.
+                               "10:25:26 seller01 1001 保温杯1001 09:00:00 failed 5126 HTTP 500",
                            }));
     std::vector<std::string> reposted;
     for (const auto& repost : f.market.reposts()) {
@@ -276,8 +296,9 @@ TEST_F(RepostRunTest, AnswersCountByWhatTheySay) {
 
     std::vector<std::string> times = f.events.repostTimes();
     std::sort(times.begin(), times.end());
-    EXPECT_EQ(times, (std::vector<std::string>{"1001@09:00:01", "1002@09:00:01", "1003@09:00:02",
-                                               "1004@09:00:05", "2001@09:00:05"}));
+    // Each send of seller01 a second after the one before ended, at the earliest.
+    EXPECT_EQ(times, (std::vector<std::string>{"1001@09:00:01", "1002@09:00:02", "1003@09:00:03",
+                                               "1004@09:00:06", "2001@09:00:05"}));
     for (const auto& [gid, fault] : faults) {
         EXPECT_EQ(f.storedMark(gid), 1) << gid;
         EXPECT_TRUE(f.memoryMark(gid)) << gid;
@@ -362,7 +383,7 @@ TEST_F(RepostRunTest, OverlappingRunsRepostOnceAndEndOnceWhenTheLastWorkerEnds) 
     ASSERT_TRUE(f.driveUntil([&] { return f.clock.waiterCount() == 1 && f.run->liveCount() == 1; }));
     startRun(); // as the daily reset does while the workers of the day before still wait
     ASSERT_TRUE(f.driveUntil([&] { return f.clock.waiterCount() == 2 && f.run->liveCount() == 2; }));
-    EXPECT_EQ(f.clock.earliestDeadline(), LocalTime(2026, 12, 16, 9, 0, 0));
+    EXPECT_TRUE(f.market.reposts().empty());
 
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
     // The newer run has taken the day over: the offer is reposted once.
