@@ -90,9 +90,10 @@ DayAction AccountDay::next(TimePoint now) const {
         }
     }
     if (!late_.empty()) {
-        // A late send goes only where it leaves the gap before the next on-time one.
+        // A late send goes only where the next on-time one still keeps its second after it: the
+        // late send takes about as long as the last one did, then the gap.
         const TimePoint at = earliestLateSend();
-        if (std::max(at, now) <= rules_.dayEnd && (!send || at + kSendGap <= send->at)) {
+        if (std::max(at, now) <= rules_.dayEnd && (!send || at + lastSendTook_ < onTime_.top().key)) {
             const Offer& o = offers_[late_.top().offer];
             send = DayAction{DayAction::Kind::Send, at, late_.top().offer,
                              o.afterOutage ? SendReason::AfterOutage : SendReason::CaughtUp, o.triesUsed};
@@ -115,6 +116,7 @@ DayAction AccountDay::next(TimePoint now) const {
 
 void AccountDay::reposted(std::size_t offer, TimePoint sentAt, TimePoint endedAt) {
     Offer& o = offers_[offer];
+    lastSendTook_ = endedAt - sentAt;
     if (o.late) {
         sentLate_ = true;
         lastLateSend_ = sentAt;
@@ -129,6 +131,7 @@ void AccountDay::reposted(std::size_t offer, TimePoint sentAt, TimePoint endedAt
 
 FailureFollowUp AccountDay::failed(std::size_t offer, TimePoint sentAt, TimePoint endedAt) {
     Offer& o = offers_[offer];
+    lastSendTook_ = endedAt - sentAt;
     if (o.late) {
         sentLate_ = true;
         lastLateSend_ = sentAt;

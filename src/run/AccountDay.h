@@ -80,8 +80,8 @@ struct DayLeftOver {
 // - each offer is sent until it is reposted, then never again that day;
 // - two sends are never closer than kSendGap; late sends never closer than the pace to each
 //   other. Nothing is quickened: what cannot go out at the pace before the day ends is left over;
-// - an on-time offer keeps its second; a late send goes only where it leaves the gap before the
-//   next on-time one, so both share the account's sends and neither starves;
+// - an on-time offer keeps its second; a late send goes only where the next on-time one still
+//   keeps its second after it, so both share the account's sends and neither starves;
 // - a failed offer is tried again at its own later-try times; only when the marketplace gave no
 //   answer at all since it failed does it wait for the first answer (probed at probePause).
 class AccountDay {
@@ -153,6 +153,7 @@ private:
     std::uint64_t nextOrder_ = 0;
     bool sent_ = false;
     TimePoint lastSendEnded_{};
+    std::chrono::nanoseconds lastSendTook_{0}; // from its request to its answer
     bool sentLate_ = false;
     TimePoint lastLateSend_{};
     TimePoint lastAnswer_ = TimePoint::min();

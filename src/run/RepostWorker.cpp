@@ -8,6 +8,7 @@
 #include "system/LocalCalendar.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vemto {
 
@@ -64,7 +65,8 @@ DayRules RepostWorker::dayRules() const {
 
 bool RepostWorker::work() {
     if (run_.signInRests.resting(account_.userName, account_.password, run_.day)) {
-        return true; // refused today with this password: told and recorded then
+        recordRefusedSignIn(); // told then; offers planned since get their row now
+        return true;
     }
     switch (signInWaitingForNetwork()) {
     case SignIn::Stopped:
@@ -396,15 +398,21 @@ void RepostWorker::restForTheDay() {
 }
 
 void RepostWorker::recordRefusedSignIn() {
-    // Every offer that waited for today fails with it, so the day's record says why.
+    // Every offer that waited for today fails with it, so the day's record says why: once, whatever
+    // the number of runs that find the account refused.
     std::vector<OfferRecord> rows;
+    std::unordered_set<std::string> recorded;
     try {
+        services_.history.flush();
         rows = OfferTable(services_.store).plannedOffers(account_.userName);
+        for (std::string& gid : HistoryTable(services_.store).offersWithRows(run_.day, account_.userName)) {
+            recorded.insert(std::move(gid));
+        }
     } catch (const StoreError&) {
         return;
     }
     for (const OfferRecord& row : rows) {
-        if (!row.reposted) {
+        if (!row.reposted && !recorded.contains(row.gid)) {
             recordAsync(row, RepostOutcome::Failed, kSignInRefusedDetail);
         }
     }

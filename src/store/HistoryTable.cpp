@@ -81,6 +81,15 @@ std::vector<std::string> HistoryTable::skippedByPerson(std::string_view date, st
     return gids;
 }
 
+std::vector<std::string> HistoryTable::offersWithRows(std::string_view date, std::string_view userName) {
+    std::vector<std::string> gids;
+    for (const auto row : store_.query("SELECT DISTINCT GID FROM tbl_history WHERE HTIME BETWEEN ? AND ? AND UNAME = ?",
+                                       {DayStart(date), DayEnd(date), userName})) {
+        gids.push_back(row.text("GID"));
+    }
+    return gids;
+}
+
 std::vector<HistoryEntry> HistoryTable::failuresSince(std::string_view date, std::string_view since,
                                                       int limit) {
     const std::string from = std::max(DayStart(date), std::string(since));

@@ -26,6 +26,8 @@ public:
     std::vector<std::pair<std::string, std::string>> repostedOffers(std::string_view date);
     // The offers of userName that the person chose to skip on date ("今天跳过"), by GID.
     std::vector<std::string> skippedByPerson(std::string_view date, std::string_view userName);
+    // The offers (GIDs) of userName with any row on date.
+    std::vector<std::string> offersWithRows(std::string_view date, std::string_view userName);
     // The newest failure on date, if any.
     std::optional<HistoryEntry> lastFailure(std::string_view date);
     // The failures on date at or after since ("%Y-%m-%d %H:%M:%S"), newest first, at most limit.
