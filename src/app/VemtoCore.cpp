@@ -262,6 +262,18 @@ std::size_t VemtoCore::passedPlannedOffers() {
         .total.passed;
 }
 
+CatchUpForecast VemtoCore::catchUpForecast() {
+    CatchUpForecast forecast;
+    forecast.passed = passedPlannedOffers();
+    if (forecast.passed == 0 || !run_) {
+        return forecast;
+    }
+    const CatchUpForecast played =
+        ForecastCatchUp(book_->read().accounts(), platform_.clock.now(), run_->catchUpRules().pace);
+    forecast.fitToday = std::min(played.fitToday, forecast.passed);
+    return forecast;
+}
+
 CatchUpSetting VemtoCore::catchUpSetting() {
     return LoadCatchUpSetting(*store_);
 }

@@ -14,6 +14,7 @@
 #include "model/OfferFilter.h"
 #include "run/DailyResetWatcher.h"
 #include "run/ImmediateRepost.h"
+#include "run/CatchUpForecast.h"
 #include "run/RepostRun.h"
 #include "schedule/AppliedPlanMode.h"
 #include "schedule/SchedulePlan.h"
@@ -227,6 +228,9 @@ public:
     // The planned offers that are not reposted today and whose time has passed (and was not
     // skipped): what a run would catch up now. Throws StoreError.
     std::size_t passedPlannedOffers();
+    // Of the passed offers (passedPlannedOffers), how many the rest of today takes at the runs'
+    // pace, the on-time offers keeping their seconds. Throws StoreError.
+    CatchUpForecast catchUpForecast();
     // The stored pace of catching up. Throws StoreError.
     CatchUpSetting catchUpSetting();
     // Stores the pace; the runs that begin from now on keep it. False when that failed (the

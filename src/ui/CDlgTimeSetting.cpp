@@ -246,13 +246,19 @@ void CDlgTimeSetting::openTimeSet() {
 
 namespace {
 
-QString PassedTimesQuestion(std::size_t passed, int paceSeconds) {
+QString PassedTimesQuestion(const CatchUpForecast& forecast, int paceSeconds) {
     const QString pace = paceSeconds > 0 ? QStringLiteral("每个用户每 %1 秒补发一条").arg(paceSeconds)
                                          : QStringLiteral("每个用户逐条连续补发");
-    return QStringLiteral("今天已有 %1 条计划时间已过：\n\n立即补发：%2（可在“设置管理”中修改间隔）\n"
+    // The pace is never quickened: what the rest of the day cannot take is said here.
+    const QString fit = forecast.fitToday >= forecast.passed
+                            ? QStringLiteral("，今天能全部补发")
+                            : QStringLiteral("，今天只能补发其中 %1 条，其余 %2 条今天不再发送")
+                                  .arg(forecast.fitToday)
+                                  .arg(forecast.passed - forecast.fitToday);
+    return QStringLiteral("今天已有 %1 条计划时间已过：\n\n立即补发：%2%3（可在“设置管理”中修改间隔）\n"
                           "今天跳过：这些信息今天不再重发，明天按计划时间照常重发")
-        .arg(passed)
-        .arg(pace);
+        .arg(forecast.passed)
+        .arg(pace, fit);
 }
 
 } // namespace
@@ -264,10 +270,10 @@ void CDlgTimeSetting::startRun() {
     // Offers whose time has passed would all be due at once: the person says how to treat them.
     VemtoCore::PassedTimes passedTimes = VemtoCore::PassedTimes::CatchUp;
     try {
-        if (const std::size_t passed = context_.core.passedPlannedOffers(); passed > 0) {
+        if (const CatchUpForecast forecast = context_.core.catchUpForecast(); forecast.passed > 0) {
             const int pace = context_.core.catchUpSetting().paceSeconds;
             const auto answer =
-                MessageBoxService::askTwoWays(window(), PassedTimesQuestion(passed, pace),
+                MessageBoxService::askTwoWays(window(), PassedTimesQuestion(forecast, pace),
                                               QStringLiteral("立即补发"), QStringLiteral("今天跳过"));
             if (answer == MessageBoxService::Answer::Cancel) {
                 return;
