@@ -58,9 +58,9 @@ struct DayAction {
 // What comes of an offer whose attempts all failed.
 struct FailureFollowUp {
     enum class Kind {
-        LaterTry,          // tried again at at
+        LaterTry,           // tried again at at
         WaitForMarketplace, // the marketplace gave no answer since it first failed: at its first answer
-        GivenUp            // the marketplace answers, only not for this offer: nothing more today
+        GivenUp             // the marketplace answers, only not for this offer: nothing more today
     };
     Kind kind;
     TimePoint at{};
@@ -118,11 +118,11 @@ private:
     struct Offer {
         TimePoint planned;
         State state = State::Queued;
-        std::uint32_t version = 0;    // a queue entry of another version is stale
-        std::size_t triesUsed = 0;    // later tries used
-        bool tried = false;           // at least one send went out
-        bool late = false;            // its queue entry is in the late queue
-        bool afterOutage = false;     // it waits in the late queue since the marketplace answered again
+        std::uint32_t version = 0; // a queue entry of another version is stale
+        std::size_t triesUsed = 0; // later tries used
+        bool tried = false;        // at least one send went out
+        bool late = false;         // its queue entry is in the late queue
+        bool afterOutage = false;  // it waits in the late queue since the marketplace answered again
         TimePoint failedSince = TimePoint::max();
     };
     struct Entry {

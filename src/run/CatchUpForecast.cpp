@@ -37,8 +37,8 @@ CatchUpForecast ForecastAccount(const Account& account, TimePoint now, std::chro
 
 } // namespace
 
-CatchUpForecast ForecastCatchUp(std::span<const Account> accounts, TimePoint now, std::chrono::milliseconds pace,
-                                std::chrono::milliseconds sendTakes) {
+CatchUpForecast ForecastCatchUp(std::span<const Account> accounts, TimePoint now,
+                                std::chrono::milliseconds pace, std::chrono::milliseconds sendTakes) {
     CatchUpForecast total;
     for (const Account& account : accounts) {
         if (account.isDeleted()) {

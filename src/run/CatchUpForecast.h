@@ -18,7 +18,8 @@ struct CatchUpForecast {
 // Plays each account's day forward from now as its run would (every on-time offer at its second,
 // the passed ones at pace between them, each send taking a nominal sendTakes) and counts the
 // passed offers that go out before the day ends. Offers reposted already count for nothing.
-CatchUpForecast ForecastCatchUp(std::span<const Account> accounts, TimePoint now, std::chrono::milliseconds pace,
+CatchUpForecast ForecastCatchUp(std::span<const Account> accounts, TimePoint now,
+                                std::chrono::milliseconds pace,
                                 std::chrono::milliseconds sendTakes = std::chrono::milliseconds(500));
 
 } // namespace vemto

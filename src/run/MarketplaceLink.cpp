@@ -4,8 +4,8 @@
 
 namespace vemto {
 
-MarketplaceLink::MarketplaceLink(OfferRepost::Services services, const RunPauses& pauses, std::string userName,
-                                 std::string password)
+MarketplaceLink::MarketplaceLink(OfferRepost::Services services, const RunPauses& pauses,
+                                 std::string userName, std::string password)
     : services_(services), pauses_(pauses), userName_(std::move(userName)), password_(std::move(password)) {}
 
 SignInResult MarketplaceLink::signIn(std::stop_token stop) {

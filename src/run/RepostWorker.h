@@ -25,8 +25,8 @@ struct RunServices;
 struct WorkerRun {
     const RunServices& services;
     const RunPauses& pauses;
-    std::string day; // "%Y-%m-%d", the repost day
-    TimePoint moment;  // a moment of that day
+    std::string day;  // "%Y-%m-%d", the repost day
+    TimePoint moment; // a moment of that day
     std::chrono::milliseconds pace;
     std::stop_token stop;
     std::function<bool()> goesOn; // false once the run is stopped or a newer run has the day
@@ -91,7 +91,7 @@ private:
     std::unordered_map<std::string, std::size_t> numbers_;
     std::optional<AccountDay> day_;
     std::uint64_t bookRevision_ = 0;
-    std::vector<std::string> failures_; // why each offer's last attempts failed, by number
+    std::vector<std::string> failures_;     // why each offer's last attempts failed, by number
     std::optional<HistoryEntry> unsettled_; // an outcome the store has not taken yet
     std::string storeError_;                // why the store's last write failed
     bool storeFailing_ = false;             // told once while the store fails

@@ -28,11 +28,13 @@ std::size_t SkipPassedOffers(const OfferBook& book, LocalStore& store, const std
             const std::unordered_set<std::string>& done = before->second;
             for (const OfferRecord& offer : account.offers) {
                 const int planned = PlannedSecondOfDay(offer.sendTime);
-                if (offer.sendTime.empty() || offer.reposted || planned >= second || done.contains(offer.gid)) {
+                if (offer.sendTime.empty() || offer.reposted || planned >= second ||
+                    done.contains(offer.gid)) {
                     continue;
                 }
-                skipped.push_back({stamp, account.userName, offer.gid, offer.gname.str(), offer.sendTime.str(),
-                                   RepostOutcome::Skipped, second - planned, kSkippedTodayDetail});
+                skipped.push_back({stamp, account.userName, offer.gid, offer.gname.str(),
+                                   offer.sendTime.str(), RepostOutcome::Skipped, second - planned,
+                                   kSkippedTodayDetail});
             }
         }
     }

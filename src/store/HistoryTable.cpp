@@ -72,10 +72,11 @@ std::vector<std::pair<std::string, std::string>> HistoryTable::offersWithResult(
 
 std::vector<std::string> HistoryTable::skippedByPerson(std::string_view date, std::string_view userName) {
     std::vector<std::string> gids;
-    for (const auto row : store_.query("SELECT DISTINCT GID FROM tbl_history "
-                                       "WHERE HTIME BETWEEN ? AND ? AND UNAME = ? AND HRESULT = ? AND HDETAIL = ?",
-                                       {DayStart(date), DayEnd(date), userName,
-                                        OutcomeWord(RepostOutcome::Skipped), kSkippedTodayDetail})) {
+    for (const auto row :
+         store_.query("SELECT DISTINCT GID FROM tbl_history "
+                      "WHERE HTIME BETWEEN ? AND ? AND UNAME = ? AND HRESULT = ? AND HDETAIL = ?",
+                      {DayStart(date), DayEnd(date), userName, OutcomeWord(RepostOutcome::Skipped),
+                       kSkippedTodayDetail})) {
         gids.push_back(row.text("GID"));
     }
     return gids;
@@ -83,8 +84,9 @@ std::vector<std::string> HistoryTable::skippedByPerson(std::string_view date, st
 
 std::vector<std::string> HistoryTable::offersWithRows(std::string_view date, std::string_view userName) {
     std::vector<std::string> gids;
-    for (const auto row : store_.query("SELECT DISTINCT GID FROM tbl_history WHERE HTIME BETWEEN ? AND ? AND UNAME = ?",
-                                       {DayStart(date), DayEnd(date), userName})) {
+    for (const auto row :
+         store_.query("SELECT DISTINCT GID FROM tbl_history WHERE HTIME BETWEEN ? AND ? AND UNAME = ?",
+                      {DayStart(date), DayEnd(date), userName})) {
         gids.push_back(row.text("GID"));
     }
     return gids;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "model/Account.h"
+#include "model/HistoryEntry.h"
 #include "model/IdentifierIndex.h"
 #include "model/Messenger.h"
 #include "model/OfferFilter.h"
-#include "model/HistoryEntry.h"
 #include "model/PlannedTime.h"
 #include "store/LocalStore.h"
 #include "store/OfferBookEvents.h"

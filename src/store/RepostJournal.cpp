@@ -5,7 +5,8 @@
 namespace vemto {
 
 void RepostJournal::begin(const std::string& userName, const std::string& gid, std::string_view day) {
-    store_.execute("INSERT OR REPLACE INTO tbl_sending (UNAME, GID, SDAY) VALUES (?, ?, ?)", {userName, gid, day});
+    store_.execute("INSERT OR REPLACE INTO tbl_sending (UNAME, GID, SDAY) VALUES (?, ?, ?)",
+                   {userName, gid, day});
 }
 
 void RepostJournal::end(const HistoryEntry& entry, std::string_view day) {
@@ -23,7 +24,8 @@ void RepostJournal::cancel(const std::string& userName, const std::string& gid, 
 
 std::vector<std::string> RepostJournal::unsettled(const std::string& userName, std::string_view day) {
     std::vector<std::string> gids;
-    for (const auto row : store_.query("SELECT GID FROM tbl_sending WHERE UNAME = ? AND SDAY = ?", {userName, day})) {
+    for (const auto row :
+         store_.query("SELECT GID FROM tbl_sending WHERE UNAME = ? AND SDAY = ?", {userName, day})) {
         gids.push_back(row.text("GID"));
     }
     return gids;

@@ -42,6 +42,14 @@ TEST(DaySimulationTest, EverySeededDayKeepsTheRules) {
                 offers, reposts);
 }
 
+// Days that once broke a rule, replayed as they were drawn: 84 gave a refused account's offers
+// planned after the refusal no row; 180 drew kills past the day's end.
+TEST(DaySimulationTest, DaysThatOnceBrokeARule) {
+    for (const std::uint64_t seed : {84u, 180u}) {
+        ExpectKept(SimulateDay(seed));
+    }
+}
+
 // A late start at noon: of 20,000 offers planned one every 2 s from 08:00, 7,200 have passed. On-time
 // sends keep their seconds and the late ones go at the pace between them: every offer goes out.
 TEST(DaySimulationTest, ALateStartAtNoonSendsEveryOfferThatDay) {

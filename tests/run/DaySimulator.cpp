@@ -1,7 +1,7 @@
 #include "DaySimulator.h"
 
-#include "run/RepostRun.h"
 #include "run/PlannedSecond.h"
+#include "run/RepostRun.h"
 #include "run/RepostWorker.h"
 #include "run/SkipPassedOffers.h"
 #include "store/HistoryTable.h"
@@ -95,7 +95,8 @@ struct AccountScript {
     bool faultless() const {
         return kills.empty() && crashOnSend < 0 && outages.empty() && !storeFull && refreshes.empty() &&
                refusedFrom == INT_MAX && clockSteps.empty() && !skipAtStart &&
-               std::none_of(offers.begin(), offers.end(), [](const ScriptOffer& o) { return o.failsUntil >= 0; });
+               std::none_of(offers.begin(), offers.end(),
+                            [](const ScriptOffer& o) { return o.failsUntil >= 0; });
     }
 };
 
@@ -179,8 +180,8 @@ AccountScript DrawAccount(Dice& dice, const DayShape& dayShape, int number, std:
     for (const int second : planned) {
         account.offers.push_back({std::to_string(gid++), second, dice.chance(0.03)});
     }
-    account.start = dice.chance(0.4) && !planned.empty() ? dice.between(0, planned.front())
-                                                          : dice.between(0, 23 * 3600);
+    account.start =
+        dice.chance(0.4) && !planned.empty() ? dice.between(0, planned.front()) : dice.between(0, 23 * 3600);
     account.pace = dice.pick(std::vector<int>{0, 1, 3, 3, 3, 10, 60, 600});
     account.latencyMs = dice.between(20, 900);
     account.skipAtStart = dice.chance(0.05);
@@ -188,7 +189,9 @@ AccountScript DrawAccount(Dice& dice, const DayShape& dayShape, int number, std:
     text << account.user << ": " << account.offers.size() << " offers, " << shape << ", start "
          << TimeText(account.start) << ", pace " << account.pace << "s, latency " << account.latencyMs << "ms"
          << (account.skipAtStart ? ", 今天跳过 at start" : "");
-    const auto later = [&](int low) { return dice.between(std::min(low, kDayEnd - 1), kDayEnd - 1); };
+    const auto later = [&](int low) {
+        return dice.between(std::min(low, kDayEnd - 1), kDayEnd - 1);
+    };
     if (dice.chance(0.25)) {
         for (int k = dice.between(1, 3); k > 0; --k) {
             Kill kill{dice.between(std::min(account.start, 22 * 3600), 22 * 3600), 0, dice.chance(0.3)};
@@ -322,16 +325,17 @@ struct MarketplaceRecord {
     };
     std::vector<TimePoint> requests; // repost attempts and probes, in order
     std::vector<Send> sends;
-    std::map<std::string, int> taken;           // reposts taken per offer today
-    std::set<std::string> listed;               // offers it lists
-    std::map<std::string, int> failsUntil;      // offers it answers with an error until then
+    std::map<std::string, int> taken;      // reposts taken per offer today
+    std::set<std::string> listed;          // offers it lists
+    std::map<std::string, int> failsUntil; // offers it answers with an error until then
 };
 
 class SimulatedLink : public AccountLink {
 public:
-    SimulatedLink(JumpingClock& clock, MarketplaceRecord& market, const AccountScript& script, const RunPauses& pauses,
-                  int life, int& sendCount)
-        : clock_(clock), market_(market), script_(script), pauses_(pauses), life_(life), sendCount_(sendCount) {}
+    SimulatedLink(JumpingClock& clock, MarketplaceRecord& market, const AccountScript& script,
+                  const RunPauses& pauses, int life, int& sendCount)
+        : clock_(clock), market_(market), script_(script), pauses_(pauses), life_(life),
+          sendCount_(sendCount) {}
 
     SignInResult signIn(std::stop_token) override {
         clock_.pass(latency());
@@ -414,7 +418,8 @@ public:
 
 class AccountDayRun {
 public:
-    AccountDayRun(TestDatabase& db, const AccountScript& script) : db_(db), script_(script), clock_(AtSecond(0)) {}
+    AccountDayRun(TestDatabase& db, const AccountScript& script)
+        : db_(db), script_(script), clock_(AtSecond(0)) {}
 
     void run(std::vector<std::string>& broken);
 
@@ -457,7 +462,6 @@ private:
     int sendCount_ = 0;
     bool storeFull_ = false;
 };
-
 
 void AccountDayRun::setUp() {
     pauses_ = RunPauses{};
@@ -577,8 +581,8 @@ AccountDayRun::End AccountDayRun::runWorker(int life) {
                                                    : std::nullopt,
                   &program);
     SimulatedLink link(clock_, market_, script_, pauses_, life, sendCount_);
-    const RunServices services{*book_, db_.store(), *client_, clock_, runEvents_, messenger_, power_,
-                               *historyWriter_};
+    const RunServices services{*book_,     db_.store(), *client_, clock_,
+                               runEvents_, messenger_,  power_,   *historyWriter_};
     const WorkerRun run{services,
                         pauses_,
                         kDay,
@@ -695,7 +699,8 @@ void AccountDayRun::check(std::vector<std::string>& broken) {
         if (send.start > dayEnd + Seconds(60)) {
             fault("sent after the day ended", send.gid, send.start);
         }
-        if (const auto gone = withdrawnAt_.find(send.gid); gone != withdrawnAt_.end() && send.start >= gone->second) {
+        if (const auto gone = withdrawnAt_.find(send.gid);
+            gone != withdrawnAt_.end() && send.start >= gone->second) {
             fault("sent after it was withdrawn", send.gid, send.start);
         }
     }
@@ -743,8 +748,8 @@ void AccountDayRun::check(std::vector<std::string>& broken) {
     }
     // One row per attempt; nothing planned ends the day without a row; marks as the marketplace saw.
     std::map<std::string, int> marks;
-    for (const auto row : db_.store().query("SELECT GID, GSENDED, GSENDTIME FROM tbl_goods WHERE UNAME = ?",
-                                            {script_.user})) {
+    for (const auto row :
+         db_.store().query("SELECT GID, GSENDED, GSENDTIME FROM tbl_goods WHERE UNAME = ?", {script_.user})) {
         marks[row.text("GID")] = row.text("GSENDTIME").empty() ? -1 : std::stoi(row.text("GSENDED"));
     }
     std::set<std::string> skippable;
@@ -772,7 +777,8 @@ void AccountDayRun::check(std::vector<std::string>& broken) {
         }
         const TimePoint planned = AtSecond(plannedOf_[gid]);
         if (attempts != sends[gid].size()) {
-            fault(std::to_string(sends[gid].size()) + " sends but " + std::to_string(attempts) + " attempt rows",
+            fault(std::to_string(sends[gid].size()) + " sends but " + std::to_string(attempts) +
+                      " attempt rows",
                   gid, planned);
         }
         if (mark >= 0 && entries.empty() && !before.contains(gid)) {
@@ -817,7 +823,8 @@ void AccountDayRun::checkRoom(const std::map<std::string, int>& marks, std::vect
         }
     }
     const double onTimeDone = lastOnTime + static_cast<double>(onTime) * perSend;
-    const double lateNeeds = static_cast<double>(late) * std::max<double>(script_.pace, perSend) + script_.pace;
+    const double lateNeeds =
+        static_cast<double>(late) * std::max<double>(script_.pace, perSend) + script_.pace;
     if (onTimeDone > kDayEnd || onTimeDone + lateNeeds > kDayEnd) {
         return; // the day may be too short: what is left is recorded, which check() holds to
     }
@@ -838,7 +845,8 @@ SimulatedDay RunDay(std::uint64_t seed, std::string description, const std::vect
         run.run(day.broken);
         day.offers += account.offers.size();
     }
-    for (const auto row : db.store().query("SELECT COUNT(*) AS N FROM tbl_history WHERE HRESULT = 'reposted'")) {
+    for (const auto row :
+         db.store().query("SELECT COUNT(*) AS N FROM tbl_history WHERE HRESULT = 'reposted'")) {
         day.reposts = static_cast<std::size_t>(std::stoll(row.text("N")));
     }
     return day;

@@ -31,9 +31,9 @@ SimulatedDay SimulateDay(std::uint64_t seed, const DayShape& shape = {});
 // A day of the shape the tests name, without faults unless asked: the stories of the rules.
 struct StoryAccount {
     std::size_t offers = 0;
-    int firstPlanned = 8 * 3600;  // second of day of the first planned offer
-    int plannedEvery = 2;         // seconds between planned offers
-    int start = 12 * 3600;        // when the program starts
+    int firstPlanned = 8 * 3600; // second of day of the first planned offer
+    int plannedEvery = 2;        // seconds between planned offers
+    int start = 12 * 3600;       // when the program starts
     int paceSeconds = 3;
 };
 SimulatedDay SimulateStory(const StoryAccount& story);

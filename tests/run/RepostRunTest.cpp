@@ -1,7 +1,7 @@
 #include "RunFixture.h"
-
 #include "model/AttemptText.h"
 #include "run/SkipPassedOffers.h"
+#include "store/RepostJournal.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -155,6 +155,52 @@ TEST_F(RepostRunTest, SkippedPassedTimesWaitForTheNextDay) {
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return f.market.reposts().size() == 4 && runEnded(); }));
     EXPECT_EQ(f.repostedIds(), (std::vector<std::string>{"1001", "1004", "1002", "1003"}));
+}
+
+// A running run follows the offer book: a refresh that withdraws an offer keeps it from being
+// sent; an offer planned meanwhile joins the day without a new run.
+TEST_F(RepostRunTest, ARunningRunFollowsTheOfferBook) {
+    f.plan("1001", "09:00:00");
+    f.plan("1002", "09:00:05");
+    startRun();
+    ASSERT_TRUE(DriveClockTo(f.clock, LocalTime(2026, 12, 16, 8, 30, 0), [&] { return f.run->liveCount(); }));
+    std::vector<OfferRecord> listed = f.book.account("seller01")->offers;
+    std::erase_if(listed, [](const OfferRecord& offer) { return offer.gid == "1001"; });
+    ASSERT_TRUE(f.book.replaceOffers("seller01", listed));
+    f.book.applyPlan({{"1003", "seller01", "08:45:00"}}, false);
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1003@08:45:00", "1002@09:00:05"}));
+}
+
+// A request that went out just before the program ended, with its outcome never stored, counts as
+// reposted on the next start: recorded once, never sent again that day.
+TEST_F(RepostRunTest, ASendWhoseOutcomeWasNeverStoredIsNotSentAgain) {
+    f.plan("1001", "07:00:00");
+    f.plan("1002", "09:00:00");
+    RepostJournal(f.db.store()).begin("seller01", "1001", "2026-12-16");
+    startRun();
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1002@09:00:00"}));
+    EXPECT_EQ(f.history().front(), "08:00:02 seller01 1001 保温杯1001 07:00:00 reposted 3602 interrupted");
+    EXPECT_EQ(f.storedMark("1001"), 1);
+    EXPECT_TRUE(RepostJournal(f.db.store()).unsettled("seller01", "2026-12-16").empty());
+}
+
+// A store that takes no writes (a full disk) holds the account's sends, told once, and they go on
+// once it takes them again: nothing is sent that could not be recorded.
+TEST_F(RepostRunTest, AStoreThatTakesNoWritesHoldsTheSendsUntilItDoes) {
+    f.plan("1001", "09:00:00");
+    startRun();
+    ASSERT_TRUE(DriveClockTo(f.clock, LocalTime(2026, 12, 16, 8, 59, 0), [&] { return f.run->liveCount(); }));
+    f.db.store().execute("PRAGMA query_only = 1");
+    ASSERT_TRUE(DriveClockTo(f.clock, LocalTime(2026, 12, 16, 9, 3, 30), [&] { return f.run->liveCount(); }));
+    EXPECT_TRUE(f.market.reposts().empty());
+    ASSERT_EQ(f.messenger.notices().size(), 1u);
+    EXPECT_TRUE(f.messenger.notices().front().starts_with("无法写入数据库"));
+    f.db.store().execute("PRAGMA query_only = 0");
+    ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
+    EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1001@09:04:00"}));
+    EXPECT_EQ(f.storedMark("1001"), 1);
 }
 
 TEST_F(RepostRunTest, TwoAccountsStartTwoSecondsApartEachWithItsOwnSession) {

@@ -24,7 +24,8 @@ int main(int argc, char** argv) {
         }
         if ((seed - first + 1) % 1000 == 0) {
             const auto seconds =
-                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started).count();
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - started)
+                    .count();
             std::printf("%llu days, %zu offers, %zu failed, %lld s\n",
                         static_cast<unsigned long long>(seed - first + 1), offers, failed,
                         static_cast<long long>(seconds));
