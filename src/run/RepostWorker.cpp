@@ -214,10 +214,8 @@ RepostWorker::Step RepostWorker::act(const DayAction& action) {
     case DayAction::Kind::DayOver:
         endDay();
         return Step::DayDone;
-    case DayAction::Kind::Wait: {
-        const TimePoint look = services_.clock.now() + kBookLook;
-        return services_.clock.waitUntil(std::min(action.at, look), run_.stop) ? Step::Next : Step::Stopped;
-    }
+    case DayAction::Kind::Wait:
+        return waitFor(action.at);
     case DayAction::Kind::Probe: {
         const bool answered = link_.answers(run_.stop);
         if (stopped()) {
@@ -230,6 +228,20 @@ RepostWorker::Step RepostWorker::act(const DayAction& action) {
         return send(action);
     }
     return Step::Next;
+}
+
+RepostWorker::Step RepostWorker::waitFor(TimePoint at) {
+    // The wait ends early when the run stops or the book changes (the token is taken before the
+    // revision is compared, so no change falls between the two).
+    const std::stop_token bookChanged = services_.book.planChanged();
+    if (services_.book.planRevision() != bookRevision_) {
+        return Step::Next;
+    }
+    std::stop_source wake;
+    const std::stop_callback onStop(run_.stop, [&wake] { wake.request_stop(); });
+    const std::stop_callback onChange(bookChanged, [&wake] { wake.request_stop(); });
+    services_.clock.waitUntil(at, wake.get_token());
+    return stopped() ? Step::Stopped : Step::Next;
 }
 
 RepostWorker::Step RepostWorker::send(const DayAction& action) {

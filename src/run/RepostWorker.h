@@ -47,8 +47,6 @@ public:
     // stopped.
     bool work();
 
-    // How long a wait may last before the worker looks whether the offer book changed.
-    static constexpr std::chrono::minutes kBookLook{1};
     // How long after a failed store write the worker tries it again.
     static constexpr std::chrono::minutes kStoreRetry{1};
 
@@ -61,6 +59,7 @@ private:
     void beginDay();
     bool workThrough();
     Step act(const DayAction& action);
+    Step waitFor(TimePoint at);
     Step send(const DayAction& action);
     Step afterFailure(std::size_t offer, const RepostReply& reply, TimePoint sentAt);
     void endDay();

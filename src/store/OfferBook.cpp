@@ -96,7 +96,7 @@ void OfferBook::forgetHeld(const std::string& userName) {
         accounts_[*position].clear();
         identifiers_[*position].clear();
         positions_.erase(userName);
-        ++planRevision_;
+        notePlanChange();
     }
     events_.accountRemoved(userName);
 }
@@ -204,6 +204,21 @@ bool OfferBook::markReposted(const std::string& userName, const std::string& gid
     return true;
 }
 
+std::stop_token OfferBook::planChanged() const {
+    std::lock_guard lock(planChangeMutex_);
+    return planChange_.get_token();
+}
+
+void OfferBook::notePlanChange() {
+    ++planRevision_;
+    std::stop_source changed;
+    {
+        std::lock_guard lock(planChangeMutex_);
+        std::swap(changed, planChange_);
+    }
+    changed.request_stop();
+}
+
 bool OfferBook::settleRepost(const HistoryEntry& entry, std::string_view day) {
     std::lock_guard change(changeMutex_);
     const bool marking = entry.outcome == RepostOutcome::Reposted;
@@ -276,7 +291,7 @@ void OfferBook::applyPlan(const Plan& plan, bool everyAccount) {
                 forEachOffer(*position, entry.gid, [&](OfferRecord& offer) { offer.sendTime = entry.time; });
             }
         }
-        ++planRevision_;
+        notePlanChange();
     }
     events_.plannedTimesApplied(plan, everyAccount);
 }
@@ -431,7 +446,7 @@ std::size_t OfferBook::append(Account account) {
 
 void OfferBook::setOffers(std::size_t position, std::vector<OfferRecord> offers) {
     accounts_[position].offers = std::move(offers);
-    ++planRevision_;
+    notePlanChange();
     if (accounts_[position].offers.empty()) {
         accounts_[position].offers.shrink_to_fit();
     }

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -42,6 +43,8 @@ public:
     // Counts the changes of which offers there are and when they are planned (not their marks):
     // a run going on follows the book when it changes.
     std::uint64_t planRevision() const { return planRevision_.load(); }
+    // Stopped at the next such change: a run waiting for its next offer wakes to follow the book.
+    std::stop_token planChanged() const;
 
     // --- Changes: each throws StoreError with memory and the view unchanged, unless told otherwise.
 
@@ -155,12 +158,16 @@ private:
     void indexOffers(std::size_t position);
     template <class Each> void forEachOffer(std::size_t position, std::string_view gid, Each each);
     void clearMarksInMemory();
+    // Which offers there are, or when they are planned, has changed.
+    void notePlanChange();
     // Sets the mark of the account's offer gid in memory; whether memory holds such an offer.
     bool markInMemory(std::string_view userName, std::string_view gid);
 
     LocalStore& store_;
     OfferBookEvents& events_;
     std::atomic<std::uint64_t> planRevision_{0};
+    mutable std::mutex planChangeMutex_;
+    std::stop_source planChange_;    // guarded by planChangeMutex_
     std::mutex changeMutex_;         // one change at a time, from its store write to its event
     mutable std::mutex memoryMutex_; // guards the members below
     std::vector<Account> accounts_;

@@ -277,26 +277,33 @@ public:
             return false;
         }
         if (kill_ && deadline >= kill_->first) {
-            advance(kill_->first);
+            if (!advance(kill_->first, stop)) {
+                return false; // woken before the kill
+            }
             std::stop_source* killed = kill_->second;
             kill_.reset();
             killed->request_stop();
             return false;
         }
-        advance(std::max(deadline, now_));
-        return !stop.stop_requested();
+        return advance(std::max(deadline, now_), stop);
     }
 
     // Time that a request takes: no kill cuts it short.
     void pass(std::chrono::milliseconds length) { advance(now_ + length); }
 
-    void advance(TimePoint to) {
+    // Moves time to to, carrying out the world's events on the way; false, with time at the event,
+    // when an event requested stop on the way.
+    bool advance(TimePoint to, std::stop_token stop = {}) {
         while (!events_.empty() && events_.begin()->first <= to) {
             auto event = events_.extract(events_.begin());
             now_ = std::max(now_, event.key());
             event.mapped()();
+            if (stop.stop_requested()) {
+                return false;
+            }
         }
         now_ = std::max(now_, to);
+        return true;
     }
 
     void at(TimePoint when, std::function<void()> what) { events_.emplace(when, std::move(what)); }

@@ -168,6 +168,11 @@ TEST_F(RepostRunTest, ARunningRunFollowsTheOfferBook) {
     std::erase_if(listed, [](const OfferRecord& offer) { return offer.gid == "1001"; });
     ASSERT_TRUE(f.book.replaceOffers("seller01", listed));
     f.book.applyPlan({{"1003", "seller01", "08:45:00"}}, false);
+    // The change wakes the worker: it waits for the new offer's second now, without the clock moving.
+    for (int i = 0; i < 5000 && f.clock.earliestDeadline() != LocalTime(2026, 12, 16, 8, 45, 0); ++i) {
+        std::this_thread::sleep_for(1ms);
+    }
+    ASSERT_EQ(f.clock.earliestDeadline(), LocalTime(2026, 12, 16, 8, 45, 0));
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
     EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1003@08:45:00", "1002@09:00:05"}));
 }
