@@ -24,6 +24,8 @@ public:
     std::vector<std::pair<std::string, std::string>> failedOffers(std::string_view date);
     // The offers (user name and GID) reposted on date.
     std::vector<std::pair<std::string, std::string>> repostedOffers(std::string_view date);
+    // Whether an account was refreshed (a daily refresh's entry) on date.
+    bool refreshedOn(std::string_view date);
     // The newest failure on date, if any.
     std::optional<HistoryEntry> lastFailure(std::string_view date);
     // The failures on date at or after since ("%Y-%m-%d %H:%M:%S"), newest first, at most limit.
