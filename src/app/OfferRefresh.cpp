@@ -42,8 +42,7 @@ std::string HeldWithdrawalMessage(const std::string& userName, std::size_t held,
            "，暂不下架；明天的每日自动更新也确认少了后再下架";
 }
 
-std::optional<UnplannedOfferPlanning> LoadUnplannedOfferPlanning(LocalStore& store,
-                                                                 std::string_view userName) {
+std::optional<NewOfferPlanning> LoadNewOfferPlanning(LocalStore& store, std::string_view userName) {
     const std::optional<AppliedPlanMode> mode =
         ParseAppliedPlanMode(LoadAccountPlanMode(store, userName).value_or(""));
     if (!mode) {
@@ -51,21 +50,7 @@ std::optional<UnplannedOfferPlanning> LoadUnplannedOfferPlanning(LocalStore& sto
     }
     ScheduleSettingsTable settings(store);
     const std::vector<std::string> windows = settings.timeWindowTexts();
-    return UnplannedOfferPlanning{*mode, windows.empty() ? std::string() : windows.back(),
-                                  settings.publishRules()};
-}
-
-Plan PlanUnplannedOffers(const Account& account, const UnplannedOfferPlanning& planning) {
-    std::unordered_set<std::string> unplanned;
-    for (const OfferRecord& offer : account.offers) {
-        if (offer.sendTime.empty()) {
-            unplanned.insert(offer.gid);
-        }
-    }
-    if (unplanned.empty()) {
-        return {};
-    }
-    return PlanNewOffers(account, unplanned, planning.mode, planning.windowText, planning.rules);
+    return NewOfferPlanning{*mode, windows.empty() ? std::string() : windows.back(), settings.publishRules()};
 }
 
 DailyRefresh::AccountResult OfferRefresh::refresh(const std::string& userName, bool laterTry,
@@ -136,7 +121,8 @@ bool OfferRefresh::storeListing(const std::string& userName, std::size_t positio
             }
         }
     }
-    const std::size_t added = listed.size(); // what is left: the identifiers not stored before
+    const std::unordered_set<std::string>& fresh = listed; // what is left: not stored before
+    const std::size_t added = fresh.size();
 
     // Missing on an earlier day's refresh too: the marketplace agrees that they are gone.
     const std::string today = RepostDayOf(services_.clock.now());
@@ -166,9 +152,11 @@ bool OfferRefresh::storeListing(const std::string& userName, std::size_t positio
     const bool replaced =
         services_.book.replaceOffers(userName, std::move(offers), [&](const Account& account) {
             SavePendingWithdrawal(services_.store, userName, held);
-            const std::optional<UnplannedOfferPlanning> planning =
-                LoadUnplannedOfferPlanning(services_.store, userName);
-            return planning ? PlanUnplannedOffers(account, *planning) : Plan{};
+            const std::optional<NewOfferPlanning> planning = LoadNewOfferPlanning(services_.store, userName);
+            if (!planning || fresh.empty()) {
+                return Plan{};
+            }
+            return PlanNewOffers(account, fresh, planning->mode, planning->windowText, planning->rules);
         });
     if (replaced && !held.gids.empty()) {
         services_.notices.notify(HeldWithdrawalMessage(userName, held.gids.size(), countReached));

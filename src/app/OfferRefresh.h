@@ -32,9 +32,10 @@ namespace vemto {
 // than a tenth of the account's offers (or more than 50), are kept and told; a refresh of a later
 // day removes those it finds missing again (PendingWithdrawal).
 //
-// The offers are stored in one transaction with the plan of every offer of the account that has
-// no time, by the mode last applied to the account, in the seconds left free inside the windows:
-// an offer is never stored unplanned by a refresh of a planned account.
+// The offers are stored in one transaction with the plan of the new ones (by the mode last applied
+// to the account, in the seconds left free inside the windows): a new offer of a planned account
+// is never stored without its time, and a refresh whose store fails stores neither, so the next
+// try finds the offers new again.
 class OfferRefresh {
 public:
     struct Services {
@@ -84,20 +85,16 @@ private:
     Counts counts_;
 };
 
-// How an account's offers without a time are planned: the mode last applied to it, the windows
+// How a refresh plans an account's new offers: the mode last applied to the account, the windows
 // and the rules.
-struct UnplannedOfferPlanning {
+struct NewOfferPlanning {
     AppliedPlanMode mode;
     std::string windowText;
     PublishRules rules;
 };
-// Nothing when the account was never planned: its offers wait for a plan, as after a download by
-// hand. Throws StoreError.
-std::optional<UnplannedOfferPlanning> LoadUnplannedOfferPlanning(LocalStore& store,
-                                                                 std::string_view userName);
-// The plan of the offers of account that have no time, in the seconds its other offers leave free
-// inside the windows.
-Plan PlanUnplannedOffers(const Account& account, const UnplannedOfferPlanning& planning);
+// Nothing when the account was never planned: its new offers wait for a plan, as after a download
+// by hand. Throws StoreError.
+std::optional<NewOfferPlanning> LoadNewOfferPlanning(LocalStore& store, std::string_view userName);
 
 // "新增 N 条，下架 M 条", and "，暂不下架 K 条" when offers were kept for a later day to agree.
 std::string RefreshCountsText(std::size_t added, std::size_t removed, std::size_t held = 0);

@@ -339,7 +339,6 @@ void VemtoCore::launchStarter(bool waitForFirstReset, bool followStoredAccounts)
                 // The run reads its rows only after the first look at the date has cleared the
                 // marks of a past day.
                 watcher_->waitForFirstPass(stop);
-                planUnplannedOffers();
             }
             if (followStoredAccounts && !stop.stop_requested()) {
                 readAccountsAgain();
@@ -354,27 +353,6 @@ void VemtoCore::launchStarter(bool waitForFirstReset, bool followStoredAccounts)
     } catch (...) {
         --startersPending_;
         throw;
-    }
-}
-
-void VemtoCore::planUnplannedOffers() {
-    for (const std::string& userName : book_->accountNames()) {
-        try {
-            const std::optional<UnplannedOfferPlanning> planning =
-                LoadUnplannedOfferPlanning(*store_, userName);
-            const std::optional<std::size_t> position = book_->findAccount(userName);
-            if (!planning || !position) {
-                continue;
-            }
-            Plan plan;
-            {
-                const OfferBook::Reading reading = book_->read(); // planning is in memory alone
-                plan = PlanUnplannedOffers(reading.accounts()[*position], *planning);
-            }
-            book_->applyPlan(plan, false);
-        } catch (const StoreError& error) {
-            notices_.notify(DatabaseErrorMessage(error)); // tried again at the next start or refresh
-        }
     }
 }
 

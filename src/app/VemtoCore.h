@@ -293,9 +293,6 @@ private:
     void launchStarter(bool waitForFirstReset, bool followStoredAccounts = false);
     // The accounts as stored now (see OfferBook::followStoredAccounts); a store error is a notice.
     void readAccountsAgain();
-    // Every offer without a time of an account that has a plan mode gets one, as a refresh plans
-    // them: an offer a failure once left unplanned is not left so for good.
-    void planUnplannedOffers();
     // Starts a job; a thread that cannot be created is told as "创建线程失败".
     bool startJob(BackgroundJob& job, BackgroundJob::Work work, std::function<void()> finished);
     void stopBackgroundWork();

@@ -160,21 +160,10 @@ protected:
 };
 
 // The store fails between the offers and their plan (here the plan's write is refused): the
-// refresh stores neither, and its later try stores both. An offer an older refresh left without
-// a time is planned at the next start.
+// refresh stores neither, and its later try, finding the offers new again, stores both.
 TEST_F(PlannedRefreshStory, NewOffersAreNeverStoredWithoutTheirPlan) {
     plannedOver("06:00:00---10:00:00|", 9 * 60);
-    // As a refresh that stored its offers and failed to plan them left it.
-    f.db.store().execute("UPDATE tbl_goods SET GSENDTIME = NULL WHERE GID = '1003'");
-    f.core->shutDown(f.core->options());
-    VemtoCore& core = f.makeCore();
-    ASSERT_EQ(core.loadAtStartup(), VemtoCore::StartupOutcome::Ready);
     startBackgroundWork();
-    ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 16, 8, 0, 5)));
-    EXPECT_EQ(plannedTimes(), (std::map<std::string, std::string>{
-                                  {"1001", "06:00:00"}, {"1002", "08:00:00"}, {"1003", "10:00:00"}}))
-        << "planned again at the start";
-
     publishTwo();
     f.db.store().execute("CREATE TRIGGER plan_refused BEFORE UPDATE OF GSENDTIME ON tbl_goods "
                          "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
