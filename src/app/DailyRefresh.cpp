@@ -18,8 +18,8 @@ DailyRefresh::~DailyRefresh() {
     stop();
 }
 
-void DailyRefresh::start() {
-    thread_ = std::jthread([this](std::stop_token stop) { loop(stop); });
+void DailyRefresh::start(bool atProgramStart) {
+    thread_ = std::jthread([this, atProgramStart](std::stop_token stop) { loop(stop, atProgramStart); });
 }
 
 void DailyRefresh::stop() {
@@ -37,9 +37,12 @@ DailyRefreshSetting DailyRefresh::currentSetting(const DailyRefreshSetting& fall
     }
 }
 
-void DailyRefresh::loop(std::stop_token stop) {
+void DailyRefresh::loop(std::stop_token stop, bool atProgramStart) {
     DailyRefreshSetting setting = currentSetting({});
     TimePoint next = NextTimeOfDay(clock_.now(), setting.minuteOfDay);
+    if (atProgramStart && setting.on) {
+        refreshMissedToday(setting, next, stop);
+    }
     while (clock_.waitUntil(std::min(next, clock_.now() + kLookInterval), stop)) {
         const DailyRefreshSetting now = currentSetting(setting);
         if (now.minuteOfDay != setting.minuteOfDay) {
@@ -55,6 +58,29 @@ void DailyRefresh::loop(std::stop_token stop) {
             refreshEveryAccount(following, stop);
         }
         next = following;
+    }
+}
+
+void DailyRefresh::refreshMissedToday(const DailyRefreshSetting& setting, TimePoint next,
+                                      std::stop_token stop) {
+    const TimePoint now = clock_.now();
+    if (LocalTimeOnDateOf(now, setting.minuteOfDay * 60) > now) {
+        return; // today's time is still to come
+    }
+    if (work_.waitForFirstLook) {
+        work_.waitForFirstLook(stop); // the marks of a past day are cleared first
+    }
+    if (stop.stop_requested()) {
+        return;
+    }
+    bool done = false;
+    try {
+        done = work_.refreshedOnDateOf && work_.refreshedOnDateOf(clock_.now());
+    } catch (const StoreError&) {
+        done = false; // not known: one refresh more loses nothing
+    }
+    if (!done) {
+        refreshEveryAccount(next, stop);
     }
 }
 

@@ -112,8 +112,8 @@ bool VemtoCore::openStore() {
     history_ = std::make_unique<HistoryWriter>(*store_, notices_);
     run_ = std::make_unique<RepostRun>(RunServices{*book_, *store_, marketplace_, platform_.clock, runEvents_,
                                                    notices_, platform_.power, *history_});
-    offerRefresh_ = std::make_unique<OfferRefresh>(
-        OfferRefresh::Services{marketplace_, *book_, *store_, notices_, *history_, platform_.clock});
+    offerRefresh_ = std::make_unique<OfferRefresh>(OfferRefresh::Services{
+        marketplace_, *book_, *store_, notices_, *history_, platform_.clock, run_->signInRests()});
     try {
         loadCatchUpRules();
     } catch (const StoreError& error) {
@@ -182,7 +182,7 @@ void VemtoCore::loadOptions(std::stop_token stop) {
     }
 }
 
-bool VemtoCore::startBackgroundWork() {
+bool VemtoCore::startBackgroundWork(MissedRefresh missedRefresh) {
     ready_ = true;
     if (store_) {
         startRobotNotices();
@@ -203,7 +203,7 @@ bool VemtoCore::startBackgroundWork() {
         }
         try {
             if (LoadDailyRefreshSetting(*store_).on) {
-                startDailyRefresh();
+                startDailyRefresh(missedRefresh == MissedRefresh::RefreshAtStart);
             }
         } catch (const StoreError& error) {
             notices_.notify(DatabaseErrorMessage(error));
@@ -716,12 +716,12 @@ bool VemtoCore::saveDailyRefreshSetting(const DailyRefreshSetting& setting) {
         return false;
     }
     if (setting.on && ready_ && watcher_) {
-        startDailyRefresh();
+        startDailyRefresh(false);
     }
     return true;
 }
 
-void VemtoCore::startDailyRefresh() {
+void VemtoCore::startDailyRefresh(bool atProgramStart) {
     if (dailyRefresh_) {
         return;
     }
@@ -730,13 +730,21 @@ void VemtoCore::startDailyRefresh() {
                             [this](const std::string& userName, bool laterTry, std::stop_token stop) {
                                 return offerRefresh_->refresh(userName, laterTry, stop);
                             },
-                            [this] {
-                                refreshPassEnded();
+                            [this] { refreshPassEnded(); },
+                            [this](std::stop_token stop) {
+                                if (watcher_) {
+                                    watcher_->waitForFirstPass(stop);
+                                }
+                            },
+                            [this](TimePoint now) {
+                                history_->flush();
+                                return HistoryTable(*store_).refreshedOn(
+                                    FormatLocalTimestamp(now).substr(0, 10));
                             }};
     auto refresh =
         std::make_unique<DailyRefresh>(platform_.clock, std::move(work), RunPauses().signInRetries);
     try {
-        refresh->start();
+        refresh->start(atProgramStart);
     } catch (const std::system_error&) {
         notices_.notify("创建线程失败");
         return;
@@ -749,7 +757,7 @@ void VemtoCore::refreshPassEnded() {
     if (counts.refreshed == 0) {
         return;
     }
-    notices_.notify("每日自动更新商品信息：" + RefreshCountsText(counts.added, counts.removed));
+    notices_.notify("每日自动更新商品信息：" + RefreshCountsText(counts.added, counts.removed, counts.held));
     // New offers whose time has passed are caught up by a new run, unless the person stopped
     // the day's run: unattended work never undoes that.
     if (counts.added > 0 && !stoppedByPerson_) {

@@ -93,10 +93,15 @@ public:
     // An account whose stored password cannot be opened is loaded with an empty password: its
     // offers can be planned, but it cannot sign in. Throws StoreError.
     void loadStoredAccounts(const std::optional<std::string>& userName = std::nullopt);
+    // What the daily refresh does at the start when the day's refresh time has passed.
+    enum class MissedRefresh {
+        RefreshAtStart,  // the day's refresh now, unless it was done that day: the program runs on
+        WaitForNextTime, // nothing until the next refresh time: a single run (vemto-cli run --once)
+    };
     // Starts the daily reset and, with at least one account, a repost run once the reset's
     // first look at the date is done (on a background thread). Without an account it asks
     // "当前没有用户，请添加用户" and returns true when the person wants to add one.
-    bool startBackgroundWork();
+    bool startBackgroundWork(MissedRefresh missedRefresh = MissedRefresh::RefreshAtStart);
     // The marks of an earlier day are no marks today: clears them when the date has changed since
     // the last look, as the start-up does. Throws StoreError.
     void clearMarksOfAnEarlierDay();
@@ -296,8 +301,9 @@ private:
     bool startJob(BackgroundJob& job, BackgroundJob::Work work, std::function<void()> finished);
     void stopBackgroundWork();
     void startRobotNotices();
-    // Starts the daily refresh's thread, unless it runs already.
-    void startDailyRefresh();
+    // Starts the daily refresh's thread, unless it runs already; atProgramStart, a refresh missed
+    // today is done at once.
+    void startDailyRefresh(bool atProgramStart);
     // A pass of the refresh is over: one notice of its counts, and a new run when offers came,
     // which plans the new ones into the day and catches up those whose time has passed.
     void refreshPassEnded();

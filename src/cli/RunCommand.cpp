@@ -72,7 +72,10 @@ int RunCommand(CliContext& context, const std::vector<std::string>& arguments) {
         return kExitFailed;
     }
     const bool hasAccounts = core.accountCount() > 0;
-    core.startBackgroundWork(); // without an account it asks for one, and Cancel is the answer here
+    // Without an account it asks for one, and Cancel is the answer here. A single run is no time
+    // for the day's missed refresh: it would end with the run, half done.
+    core.startBackgroundWork(once ? VemtoCore::MissedRefresh::WaitForNextTime
+                                  : VemtoCore::MissedRefresh::RefreshAtStart);
     if (!hasAccounts) {
         core.shutDown(core.options());
         return kExitFailed;

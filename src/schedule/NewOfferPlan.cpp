@@ -1,6 +1,7 @@
 #include "schedule/NewOfferPlan.h"
 
 #include "schedule/TimeOfDay.h"
+#include "schedule/TimeWindow.h"
 
 #include <algorithm>
 #include <map>
@@ -35,27 +36,55 @@ private:
     std::set<TimeOfDay> seconds_;
 };
 
-// The new offers' seconds from the mode's times: first the free times themselves, then the next
-// free second after each time in turn.
-std::vector<TimeOfDay> FreeSecondsOf(const Slots& times, std::size_t wanted, TakenSeconds& taken) {
+// The seconds inside the windows that no offer of the account holds, taken one by one.
+class FreeSecondsInWindows {
+public:
+    FreeSecondsInWindows(const std::vector<TimeWindow>& windows, const TakenSeconds& taken) {
+        for (const TimeWindow& window : windows) {
+            for (TimeOfDay second = window.start; second <= window.end; ++second) {
+                if (!taken.taken(second)) {
+                    free_.insert(free_.end(), second);
+                }
+            }
+        }
+    }
+    bool take(TimeOfDay second) { return free_.erase(second) > 0; }
+    // second itself when free, else the next free one inside the windows (round the day).
+    std::optional<TimeOfDay> takeFrom(TimeOfDay second) {
+        auto found = free_.lower_bound(second);
+        if (found == free_.end()) {
+            found = free_.begin();
+        }
+        if (found == free_.end()) {
+            return std::nullopt;
+        }
+        const TimeOfDay chosen = *found;
+        free_.erase(found);
+        return chosen;
+    }
+
+private:
+    std::set<TimeOfDay> free_;
+};
+
+// The new offers' seconds from the mode's times (each inside the windows): first the free times
+// themselves, then the next free second inside the windows after each time in turn. Windows with
+// no free second left give the mode's times themselves, shared: the run's pace spreads the sends,
+// and a time outside the windows is never given.
+std::vector<TimeOfDay> FreeSecondsOf(const Slots& times, std::size_t wanted, FreeSecondsInWindows& free) {
     std::vector<TimeOfDay> chosen;
     for (const std::string& time : times) {
         if (chosen.size() == wanted) {
             return chosen;
         }
         const TimeOfDay second = ParseTimeOfDay(time);
-        if (!taken.taken(second)) {
-            taken.take(second);
+        if (free.take(second)) {
             chosen.push_back(second);
         }
     }
     for (std::size_t i = 0; chosen.size() < wanted && !times.empty(); ++i) {
-        const std::optional<TimeOfDay> second = taken.freeFrom(ParseTimeOfDay(times[i % times.size()]));
-        if (!second) {
-            break; // every second of the day is taken
-        }
-        taken.take(*second);
-        chosen.push_back(*second);
+        const TimeOfDay moment = ParseTimeOfDay(times[i % times.size()]);
+        chosen.push_back(free.takeFrom(moment).value_or(moment));
     }
     return chosen;
 }
@@ -107,13 +136,14 @@ Plan PlanNewOffers(const Account& account, const std::unordered_set<std::string>
         return plan;
     }
     const PlanMode planMode = mode.kind == AppliedPlanMode::Kind::Rules ? PlanMode::Rules : PlanMode::Even;
+    FreeSecondsInWindows free(ReadTimeWindows(windowText), taken);
     for (const auto& [group, offers] : fresh) {
         const std::optional<Slots> times =
             ComputeSlots(planMode, groupSize[group], windowText, rules.minuteRule, rules.secondRule);
         if (!times) {
             continue;
         }
-        Assign(plan, offers, FreeSecondsOf(*times, offers.size(), taken), account.userName);
+        Assign(plan, offers, FreeSecondsOf(*times, offers.size(), free), account.userName);
     }
     return plan;
 }

@@ -59,6 +59,14 @@ std::vector<std::pair<std::string, std::string>> HistoryTable::repostedOffers(st
     return offersWithResult(date, OutcomeWord(RepostOutcome::Reposted));
 }
 
+bool HistoryTable::refreshedOn(std::string_view date) {
+    return !store_
+                .query(
+                    "SELECT 1 AS found FROM tbl_history WHERE HTIME BETWEEN ? AND ? AND HRESULT = ? LIMIT 1",
+                    {DayStart(date), DayEnd(date), OutcomeWord(RepostOutcome::Refreshed)})
+                .empty();
+}
+
 std::vector<std::pair<std::string, std::string>> HistoryTable::offersWithResult(std::string_view date,
                                                                                 std::string_view result) {
     std::vector<std::pair<std::string, std::string>> offers;

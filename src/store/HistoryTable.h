@@ -28,6 +28,8 @@ public:
     std::vector<std::string> skippedByPerson(std::string_view date, std::string_view userName);
     // The offers (GIDs) of userName with any row on date.
     std::vector<std::string> offersWithRows(std::string_view date, std::string_view userName);
+    // Whether an account was refreshed (a daily refresh's entry) on date.
+    bool refreshedOn(std::string_view date);
     // The newest failure on date, if any.
     std::optional<HistoryEntry> lastFailure(std::string_view date);
     // The failures on date at or after since ("%Y-%m-%d %H:%M:%S"), newest first, at most limit.

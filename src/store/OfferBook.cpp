@@ -156,23 +156,46 @@ void OfferBook::clearOffers(const std::string& userName) {
 }
 
 bool OfferBook::replaceOffers(const std::string& userName, std::vector<OfferRecord> offers) {
+    return replaceOffers(userName, std::move(offers), {});
+}
+
+bool OfferBook::replaceOffers(const std::string& userName, std::vector<OfferRecord> offers,
+                              const std::function<Plan(const Account& replaced)>& alongside) {
     std::lock_guard change(changeMutex_);
     if (!findAccount(userName)) {
         return false; // deleted meanwhile: nothing to store for it
     }
     std::vector<std::string> categories;
+    Plan plan;
     store_.transaction([&] {
         OfferTable table(store_);
         table.replaceAccountOffers(userName, offers);
         categories = table.categories(userName);
+        if (alongside) {
+            // Lent to the callback and taken back: a large account is not copied.
+            Account replaced{userName, {}, std::move(offers), categories};
+            plan = alongside(replaced);
+            offers = std::move(replaced.offers);
+            if (!plan.empty()) {
+                table.setPlannedTimes(PlanIndex(plan));
+            }
+        }
     });
     {
         std::lock_guard lock(memoryMutex_);
         const std::size_t position = *positionOf(userName); // only a change deletes, and this is one
         setOffers(position, std::move(offers));
         accounts_[position].categories = std::move(categories);
+        for (const PlannedTime& entry : plan) {
+            if (entry.userName == userName) {
+                forEachOffer(position, entry.gid, [&](OfferRecord& offer) { offer.sendTime = entry.time; });
+            }
+        }
     }
     events_.offersReplaced(userName);
+    if (!plan.empty()) {
+        events_.plannedTimesApplied(plan, false);
+    }
     return true;
 }
 

@@ -73,6 +73,13 @@ public:
     // An offer is stored once per account: offers must not name one identifier twice.
     // False, with nothing changed, when no account of that name is loaded.
     bool replaceOffers(const std::string& userName, std::vector<OfferRecord> offers);
+    // The same, with alongside called inside the transaction that stores the offers, given the
+    // account as it becomes (its offers with the times they keep): what it stores joins that
+    // transaction, and the plan it returns is stored in it too, so the offers are never stored
+    // without it. It must not call the book. Memory then holds the plan's times, and the view
+    // hears of the offers, then of the plan.
+    bool replaceOffers(const std::string& userName, std::vector<OfferRecord> offers,
+                       const std::function<Plan(const Account& replaced)>& alongside);
     // Marks offer gid of userName reposted on day ("%Y-%m-%d"; empty: on the day of the marks,
     // whichever it is). A mark says which day it belongs to: the marks are those of the day of the
     // last look at the date, and a repost of another day (the daily reset has begun the next day

@@ -12,6 +12,9 @@ inline constexpr const char* kDownloadIncompleteMessage =
 // What a download tells when the list ended by itself before the published count: the listed
 // offers are stored, and the seller learns how many the marketplace counts beyond them.
 std::string ShortListingMessage(int published, std::size_t listed);
+// What a download tells when a list page before the last one came short: the marketplace broke
+// the list off there, so the download stores nothing.
+std::string ShortPageMessage(int page, int pages, std::size_t listed);
 // The question before a download that lists no offer takes every offer of the account away.
 std::string EmptyListingQuestion(const std::string& userName, std::size_t storedOffers);
 // What unattended work tells when the list shows no offer and the stored ones stay.

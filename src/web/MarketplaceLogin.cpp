@@ -1,9 +1,7 @@
 #include "web/MarketplaceLogin.h"
 
-#include "web/FetchPage.h"
 #include "web/Gbk.h"
 #include "web/GbkMarkerFinder.h"
-#include "web/HttpSession.h"
 #include "web/MarketplaceEndpoints.h"
 
 namespace vemto {
@@ -16,18 +14,6 @@ const std::string& RejectionTextGbk() {
     return text;
 }
 
-// The first request: the answers' cookies are all that matter, the body is not read.
-bool OpenSignInUrl(const SessionOptions& options, CookieJar& cookies, const std::string& url,
-                   std::stop_token stop) {
-    HttpSession session(options, &cookies);
-    if (!session.ready()) {
-        return false;
-    }
-    session.followRedirects();
-    const HttpAnswer answer = session.get(url, {}, stop);
-    return !answer.failed() && answer.status != 0;
-}
-
 } // namespace
 
 bool IsSignInPage(std::string_view gbkPage) {
@@ -38,15 +24,28 @@ bool IsSignInPage(std::string_view gbkPage) {
 SignInResult MarketplaceLogin(PageFetcher& fetcher, Messenger& messenger, CookieJar& cookies,
                               const std::string& userName, const std::string& password,
                               std::stop_token stop) {
-    const std::string url = SignInUrl(userName, password);
-    if (!OpenSignInUrl(fetcher.options(), cookies, url, stop)) {
+    std::string address = SignInUrl(userName, password);
+    std::string page;
+    std::string told;
+    bool fetched = false;
+    {
+        // The fetcher stays ours until its error text is read; the box is shown without it.
+        const auto hold = fetcher.hold();
+        fetched = fetcher.Fetch(address, page, &cookies, stop);
+        // A marketplace out of reach is waited for without a word; an answer that is a failure
+        // is told.
+        if (!fetched && !stop.stop_requested() && fetcher.LastErrorDetail().empty()) {
+            told = fetcher.LastError();
+        }
+    }
+    address.clear(); // it holds the password
+    if (!fetched) {
+        if (!told.empty()) {
+            messenger.showMessage(told, {}, stop);
+        }
         return SignInResult::NetworkFailure;
     }
-    std::string checkPage;
-    if (!FetchPage(fetcher, messenger, url, checkPage, &cookies, stop)) {
-        return SignInResult::NetworkFailure;
-    }
-    return IsSignInPage(checkPage) ? SignInResult::Rejected : SignInResult::SignedIn;
+    return IsSignInPage(page) ? SignInResult::Rejected : SignInResult::SignedIn;
 }
 
 } // namespace vemto

@@ -110,9 +110,9 @@ DownloadOutcome OfferDownload::download() {
 OfferDownload::ListingEnd OfferDownload::readListing() {
     // Widened: the count may be as large as an int holds.
     const auto pages = static_cast<int>((std::int64_t{published_} + kOfferPageSize - 1) / kOfferPageSize);
+    const auto published = static_cast<std::size_t>(published_);
     bool broken = false;
-    bool shortPageSeen = false;
-    for (int page = 1; page <= pages && running_ < static_cast<std::size_t>(published_); ++page) {
+    for (int page = 1; page <= pages && running_ < published; ++page) {
         const std::size_t before = running_;
         bool fetched = false;
         running_ = FetchOfferListPage(page, fetched);
@@ -120,29 +120,23 @@ OfferDownload::ListingEnd OfferDownload::readListing() {
             return ListingEnd::Broken;
         }
         events_.pageRead(page, running_);
-        const std::size_t listed = running_ - before;
         if (!fetched) {
             broken = true; // the loop goes on: the later pages' failures are shown too
             continue;
         }
-        if (shortPageSeen && listed > 0) {
-            broken = true; // the short page was cut, not the list's end
-        }
-        if (running_ == static_cast<std::size_t>(published_)) {
-            break;
-        }
-        shortPageSeen = shortPageSeen || listed < static_cast<std::size_t>(kOfferPageSize);
-        if (listed == 0) {
-            break; // a page that came whole and listed nothing: the list ended
+        const std::size_t listed = running_ - before;
+        if (running_ < published && listed < static_cast<std::size_t>(kOfferPageSize) && page < pages) {
+            // The count says more pages follow: the marketplace broke the list off here, and
+            // what it did not show is not known to be gone.
+            messenger_.showMessage(ShortPageMessage(page, pages, listed), {}, stop_);
+            return ListingEnd::Broken;
         }
     }
     if (broken) {
         return ListingEnd::Broken;
     }
-    if (running_ == static_cast<std::size_t>(published_)) {
-        return ListingEnd::ReadWhole;
-    }
-    return shortPageSeen ? ListingEnd::EndedShort : ListingEnd::Broken;
+    // Short of the count only when the expected last page came short.
+    return running_ == published ? ListingEnd::ReadWhole : ListingEnd::EndedShort;
 }
 
 std::size_t OfferDownload::FetchOfferListPage(int pageNumber, bool& fetched) {
@@ -177,15 +171,18 @@ DownloadOutcome OfferDownload::complete(ListingEnd end) {
         return stop_.stop_requested() ? DownloadOutcome::Stopped : DownloadOutcome::EmptyDeclined;
     }
     const std::size_t listed = offers_.size();
+    const bool countReached = end == ListingEnd::ReadWhole;
     try {
-        if (!book_.replaceOffers(userName_, std::move(offers_))) {
+        const bool stored = store_ ? store_(std::move(offers_), countReached)
+                                   : book_.replaceOffers(userName_, std::move(offers_));
+        if (!stored) {
             return DownloadOutcome::Stopped; // the account was deleted meanwhile: nothing to store for it
         }
     } catch (const StoreError& error) {
         messenger_.showMessage(DatabaseErrorMessage(error), {}, stop_);
         return DownloadOutcome::StoreFailed;
     }
-    if (end == ListingEnd::EndedShort) {
+    if (!countReached && !store_) {
         messenger_.showMessage(ShortListingMessage(published_, listed), {}, stop_);
     }
     return DownloadOutcome::Completed;

@@ -142,9 +142,9 @@ TEST_F(DayEdgeStoryTest, ARefusedSignInAtNoonRestsTheAccountForTheDay) {
     start();
     liveUntil(LocalTime(2026, 12, 16, 12, 0, 0));
     f.market.expireSessions();
-    // One sign-in (its two requests) is refused; a second would go through.
+    // One sign-in is refused; a second would go through.
     f.market.setFault(
-        R"({"path":"/member/signin.htm","query_contains":"LoginId=seller01","rejection":true,"times":2})");
+        R"({"path":"/member/signin.htm","query_contains":"LoginId=seller01","rejection":true,"times":1})");
     liveUntil(LocalTime(2026, 12, 16, 23, 0, 0));
 
     EXPECT_EQ(taken(), (std::map<std::string, int>{{"1001", 1}, {"2001", 1}})) << "no second sign-in today";

@@ -160,9 +160,9 @@ TEST_F(StartupTest, RunOfANewDayStartsAfterTheMarksOfThePastDayAreCleared) {
 TEST_F(StartupTest, WithoutNetworkTheRunWaitsAndRepostsOnceItIsBack) {
     f.storeUser("seller01", "p&ss#1");
     f.db.addOffer("1001", "不锈钢保温杯  一口价", "杯子", "seller01", "07:00:00");
-    // The marketplace answers nothing useful for three sign-ins of two requests each (then 10 s,
-    // 30 s and 60 s of waiting).
-    f.market.setFault(R"({"path":"/member/signin.htm","status":503,"times":6})");
+    // The marketplace answers nothing useful for three sign-ins (then 10 s, 30 s and 60 s of
+    // waiting).
+    f.market.setFault(R"({"path":"/member/signin.htm","status":503,"times":3})");
     VemtoCore& core = f.makeCore();
     ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
     EXPECT_FALSE(core.startBackgroundWork());

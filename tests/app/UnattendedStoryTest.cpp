@@ -3,6 +3,7 @@
 // every session expired at noon. By the simulator's own record, every planned offer is reposted
 // exactly once a day.
 #include "AppFixture.h"
+#include "app/OfferRefresh.h"
 #include "store/ChatRobotSettings.h"
 #include "store/DailyRefreshSetting.h"
 #include "store/OfferTable.h"
@@ -63,9 +64,9 @@ protected:
 };
 
 TEST_F(UnattendedStoryTest, EveryPlannedOfferIsRepostedExactlyOnceADay) {
-    // Day 1, 08:00: seller02's first sign-in is refused (both of its requests).
+    // Day 1, 08:00: seller02's first sign-in is refused.
     f.market.setFault(
-        R"({"path":"/member/signin.htm","query_contains":"LoginId=seller02","rejection":true,"times":2})");
+        R"({"path":"/member/signin.htm","query_contains":"LoginId=seller02","rejection":true,"times":1})");
     start();
     liveUntil(LocalTime(2026, 12, 16, 11, 0, 0));
     EXPECT_EQ(taken(), (std::map<std::string, int>{{"1001", 1}}));
@@ -170,8 +171,8 @@ protected:
 };
 
 // At 07:30 the refresh downloads every account again: the new offers take free seconds of the
-// even spread, the others keep theirs, the withdrawn one leaves the plan, and the new offer whose
-// time has passed is reposted at once.
+// even spread, the others keep theirs, and the new offer whose time has passed is reposted at
+// once. The withdrawn one (a third of the account) stays until the next day's refresh agrees.
 TEST_F(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDropOut) {
     VemtoCore& core = *f.core;
     ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 7, 0, 0)));
@@ -181,36 +182,48 @@ TEST_F(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDrop
     publishAndWithdraw();
     ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 23, 0, 0)));
 
-    // 1004 takes 07:20 (past at the refresh: reposted at once), 1005 08:40; the old ones stay.
-    EXPECT_EQ(plannedTimes(),
-              (std::map<std::string, std::string>{
-                  {"1001", "06:00:00"}, {"1003", "10:00:00"}, {"1004", "07:20:00"}, {"1005", "08:40:00"}}));
+    // Five offers spread over 06:00-10:00: 1004 takes 07:00 (past at the refresh: reposted at
+    // once), 1005 09:00; the old ones stay.
+    EXPECT_EQ(plannedTimes(), (std::map<std::string, std::string>{{"1001", "06:00:00"},
+                                                                  {"1002", "08:00:00"},
+                                                                  {"1003", "10:00:00"},
+                                                                  {"1004", "07:00:00"},
+                                                                  {"1005", "09:00:00"}}));
     std::map<std::string, int> day2;
     const auto reposts = f.market.reposts();
     for (std::size_t i = day2Start; i < reposts.size(); ++i) {
         ++day2[reposts[i].offerId];
     }
-    EXPECT_EQ(day2, (std::map<std::string, int>{{"1001", 1}, {"1003", 1}, {"1004", 1}, {"1005", 1}}));
+    EXPECT_EQ(day2,
+              (std::map<std::string, int>{{"1001", 1}, {"1002", 1}, {"1003", 1}, {"1004", 1}, {"1005", 1}}));
 
     std::vector<std::string> refreshed;
     std::vector<std::string> newOffers;
+    std::string caughtUpAt;
     for (const HistoryEntry& entry : core.history("2026-12-17")) {
         if (entry.outcome == RepostOutcome::Refreshed) {
             refreshed.push_back(entry.time + " " + entry.userName + " " + entry.detail);
         } else if (entry.gid == "1004" || entry.gid == "1005") {
-            // to the minute: the new run starts its workers a pause apart
-            newOffers.push_back(entry.time.substr(0, 16) + " " + entry.gid + " " +
-                                std::string(OutcomeWord(entry.outcome)) + " " + entry.detail);
+            newOffers.push_back(entry.gid + " " + std::string(OutcomeWord(entry.outcome)) + " " +
+                                entry.detail);
+            if (entry.gid == "1004") {
+                caughtUpAt = entry.time;
+            } else {
+                EXPECT_EQ(entry.time, "2026-12-17 09:00:00");
+            }
         }
     }
     EXPECT_EQ(newOffers,
-              (std::vector<std::string>{"2026-12-17 07:30 1004 reposted " + std::string(kCaughtUpDetail),
-                                        "2026-12-17 08:40 1005 reposted "}));
-    EXPECT_EQ(refreshed, (std::vector<std::string>{"2026-12-17 07:30:00 seller01 新增 2 条，下架 1 条",
+              (std::vector<std::string>{"1004 reposted " + std::string(kCaughtUpDetail), "1005 reposted "}));
+    // Within the refresh's minute: the new run takes the day over from the old one first.
+    EXPECT_TRUE(caughtUpAt >= "2026-12-17 07:30:00" && caughtUpAt <= "2026-12-17 07:31:00") << caughtUpAt;
+    const std::string counts = RefreshCountsText(2, 0, 1);
+    EXPECT_EQ(refreshed, (std::vector<std::string>{"2026-12-17 07:30:00 seller01 " + counts,
                                                    "2026-12-17 07:30:00 seller02 新增 0 条，下架 0 条"}));
     const std::vector<std::string> notices = f.ui.messenger.notices();
-    EXPECT_EQ(std::count(notices.begin(), notices.end(), "每日自动更新商品信息：新增 2 条，下架 1 条"), 1)
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), "每日自动更新商品信息：" + counts), 1)
         << ::testing::PrintToString(notices);
+    EXPECT_EQ(std::count(notices.begin(), notices.end(), HeldWithdrawalMessage("seller01", 1, true)), 1);
     EXPECT_TRUE(f.ui.messenger.messages().empty()) << "nothing waited for a click";
 
     // The group chat heard of the refresh once, and of day 2's end (every message signed).
@@ -220,8 +233,20 @@ TEST_F(DailyRefreshStory, NewOffersArePlannedIntoFreeSecondsAndWithdrawnOnesDrop
             return message.content.find(text) != std::string::npos;
         });
     };
-    EXPECT_EQ(robotSaid("新增 2 条，下架 1 条"), 1) << ::testing::PrintToString(robot);
-    EXPECT_EQ(robotSaid("今日重发完成：已重发 4 / 4，失败 0"), 1) << ::testing::PrintToString(robot);
+    EXPECT_EQ(robotSaid(counts), 1) << ::testing::PrintToString(robot);
+    EXPECT_EQ(robotSaid("今日重发完成：已重发 5 / 5，失败 0"), 1) << ::testing::PrintToString(robot);
+
+    // Day 3's refresh finds 1002 missing again: it goes.
+    ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 18, 7, 31, 0)));
+    refreshed.clear();
+    for (const HistoryEntry& entry : core.history("2026-12-18")) {
+        if (entry.outcome == RepostOutcome::Refreshed) {
+            refreshed.push_back(entry.userName + " " + entry.detail);
+        }
+    }
+    EXPECT_EQ(refreshed,
+              (std::vector<std::string>{"seller01 新增 0 条，下架 1 条", "seller02 新增 0 条，下架 0 条"}));
+    EXPECT_FALSE(plannedTimes().contains("1002"));
 }
 
 // The person stopped the day's run before the refresh: the new offers are planned, and nothing is
@@ -233,7 +258,7 @@ TEST_F(DailyRefreshStory, ARunThePersonStoppedStaysStopped) {
     const std::size_t before = f.market.reposts().size();
     publishAndWithdraw();
     ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 12, 0, 0)));
-    EXPECT_EQ(plannedTimes().at("1004"), "07:20:00") << "planned all the same";
+    EXPECT_EQ(plannedTimes().at("1004"), "07:00:00") << "planned all the same";
     EXPECT_EQ(f.market.reposts().size(), before) << "no run started behind the person's back";
     core.startRun();
     ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 17, 12, 1, 0)));
@@ -274,15 +299,18 @@ TEST(DailyRefreshOutage, ARefreshThatFailsKeepsTheOffersAndIsTriedAgain) {
     f.market.clearFaults();
     ASSERT_TRUE(f.driveTo(LocalTime(2026, 12, 16, 9, 30, 0)));
     // Tried at 09:00:00, 09:00:10, 09:00:40, 09:01:40, 09:03:40, then every 5 minutes: 09:08:40.
-    EXPECT_EQ(refreshedLines(), std::vector<std::string>{"2026-12-16 09:08:40 新增 1 条，下架 2 条"});
+    // Two of three withdrawn at once: kept until a later day's refresh agrees.
+    EXPECT_EQ(refreshedLines(),
+              std::vector<std::string>{"2026-12-16 09:08:40 " + RefreshCountsText(1, 0, 2)});
     std::vector<std::string> gids;
     const Account seller = core.loadedAccount("seller01").value_or(Account{});
     for (const OfferRecord& offer : seller.offers) {
         gids.push_back(offer.gid);
     }
-    EXPECT_EQ(gids, (std::vector<std::string>{"1001", "1004"}));
+    EXPECT_EQ(gids, (std::vector<std::string>{"1001", "1004", "1002", "1003"}));
     const std::vector<std::string> notices = f.ui.messenger.notices();
-    EXPECT_EQ(std::count(notices.begin(), notices.end(), "每日自动更新商品信息：新增 1 条，下架 2 条"), 1);
+    EXPECT_EQ(
+        std::count(notices.begin(), notices.end(), "每日自动更新商品信息：" + RefreshCountsText(1, 0, 2)), 1);
     EXPECT_EQ(std::count(notices.begin(), notices.end(), "用户名密码验证失败"), 1)
         << "the first try's failure is told, its later tries are not";
 }

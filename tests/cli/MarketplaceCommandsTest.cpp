@@ -162,7 +162,7 @@ TEST_F(MarketplaceCommandsTest, FetchStoresTheOffersAndShowsProgress) {
 }
 
 // The marketplace lists seller01's offers otherwise from then on: once twice (it shifted between
-// pages), then not at all.
+// pages), then broken off after its first page of three, then not at all.
 TEST_F(MarketplaceCommandsTest, FetchKeepsTheStoredOffersUnlessTheListIsWholeOrEmptyingIsAllowed) {
     addAndFetch("seller01", "p&ss#1");
     const auto storedCount = [&] {
@@ -176,6 +176,19 @@ TEST_F(MarketplaceCommandsTest, FetchKeepsTheStoredOffersUnlessTheListIsWholeOrE
     shifted.useAsMarketplace();
     test::CliResult result = cli.run({"fetch", "seller01"});
     EXPECT_EQ(result.status, 1);
+    EXPECT_TRUE(result.err.ends_with(std::string(kDownloadIncompleteMessage) + "\n")) << result.err;
+    EXPECT_EQ(storedCount(), 3u);
+
+    test::FakeAccount many{"seller01", "p&ss#1", {}, {}};
+    for (int i = 0; i < 1200; ++i) {
+        many.offers.push_back({std::to_string(3000 + i), "商品", "杯子"});
+    }
+    test::FakeMarketplace brokenOff({many});
+    brokenOff.setFault(R"({"path":"/offer/manage.htm","query_contains":"begin_page=2","list_rows":0})");
+    brokenOff.useAsMarketplace();
+    result = cli.run({"fetch", "seller01"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find(ShortPageMessage(2, 3, 0) + "\n"), std::string::npos) << result.err;
     EXPECT_TRUE(result.err.ends_with(std::string(kDownloadIncompleteMessage) + "\n")) << result.err;
     EXPECT_EQ(storedCount(), 3u);
 

@@ -135,7 +135,7 @@ TEST_F(Secrets, NoPasswordCookieOrSignInAddressInAnythingWritten) {
     ok({"run", "--once"});
     ok({"repost", "101"});
     // A sign-in that fails on the way shows the fetcher's error, never the address.
-    market.setFault(R"({"path":"/member/signin.htm","after":1,"status":500})");
+    market.setFault(R"({"path":"/member/signin.htm","status":500})");
     EXPECT_EQ(vemto.cli({"repost", "102"}).status, 1);
     market.clearFaults();
     ok({"account", "delete", "shop02", "--yes"});

@@ -81,6 +81,32 @@ std::vector<RecordedRepost> FakeMarketplace::reposts() const {
     return reposts;
 }
 
+std::vector<RecordedSignIn> FakeMarketplace::signIns() const {
+    httplib::Client client("127.0.0.1", port_);
+    const httplib::Result result = client.Get("/__sim/sign-ins");
+    if (!result || result->status != 200) {
+        throw std::runtime_error("marketplace simulator: cannot read the sign-ins");
+    }
+    std::vector<RecordedSignIn> signIns;
+    std::size_t start = 0;
+    const std::string& body = result->body;
+    while (start < body.size()) {
+        const std::size_t end = body.find('\n', start);
+        const auto line = nlohmann::json::parse(body.substr(start, end - start));
+        signIns.push_back({line.at("login").get<std::string>(), line.at("accepted").get<bool>()});
+        start = end == std::string::npos ? body.size() : end + 1;
+    }
+    return signIns;
+}
+
+int FakeMarketplace::signInCount(std::string_view login) const {
+    int count = 0;
+    for (const RecordedSignIn& signIn : signIns()) {
+        count += signIn.login == login ? 1 : 0;
+    }
+    return count;
+}
+
 void FakeMarketplace::clearReposts() {
     send("DELETE", "/__sim/reposts");
 }

@@ -39,6 +39,12 @@ struct RecordedRepost {
     std::string account; // login of the request's session, empty without one
 };
 
+// One sign-in request as the simulator recorded it.
+struct RecordedSignIn {
+    std::string login;
+    bool accepted = false;
+};
+
 // The marketplace simulator (tools/fake-marketplace) running as a child process on a free
 // loopback port, with the given accounts; stopped when this object goes. Loopback addresses
 // are kept out of any proxy of the environment.
@@ -72,6 +78,9 @@ public:
     // Every repost request received, in order.
     std::vector<RecordedRepost> reposts() const;
     void clearReposts();
+    // Every sign-in request received, in order, and the number of those for login.
+    std::vector<RecordedSignIn> signIns() const;
+    int signInCount(std::string_view login) const;
     // Switches a fault on: faultJson as tools/fake-marketplace/README.md describes, e.g.
     // R"({"path":"/offer/manage.htm","delay_ms":3000})".
     void setFault(const std::string& faultJson);

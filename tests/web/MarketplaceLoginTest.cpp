@@ -8,7 +8,6 @@
 #include "web/MarketplaceEndpoints.h"
 #include "web/OfferPageParser.h"
 
-#include <atomic>
 #include <gtest/gtest.h>
 
 namespace vemto {
@@ -75,23 +74,20 @@ TEST_F(MarketplaceLoginTest, NoServerIsANetworkFailureWithoutAMessage) {
     EXPECT_TRUE(messenger.messages().empty());
 }
 
-TEST_F(MarketplaceLoginTest, TheFirstAnswerCountsWhateverBecomesOfItsBody) {
-    std::atomic<int> requests = 0;
-    test::RawHttpServer server([&](const std::string&) {
-        if (++requests == 1) { // headers, then the connection breaks off
-            return test::RawReply{"HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n"};
-        }
-        return test::RawReply{test::HttpAnswerBytes(200, "", "welcome\n")};
-    });
-    test::SetEnvironment("VEMTO_MARKETPLACE_HOST", "127.0.0.1:" + std::to_string(server.port()));
-    EXPECT_EQ(signIn("seller01", "p&ss#1"), SignInResult::SignedIn);
-    EXPECT_EQ(requests, 2);
-    EXPECT_TRUE(messenger.messages().empty());
+// Every sign-in request counts with the marketplace, a refused one toward a lock: one sign-in
+// asks once, as the marketplace's own record of sign-ins shows.
+TEST_F(MarketplaceLoginTest, OneSignInIsOneSignInRequest) {
+    ASSERT_EQ(signIn("seller01", "p&ss#1"), SignInResult::SignedIn);
+    CookieJar fresh;
+    ASSERT_EQ(MarketplaceLogin(fetcher, messenger, fresh, "seller01", "wrong"), SignInResult::Rejected);
+    const std::vector<test::RecordedSignIn> signIns = marketplace.signIns();
+    ASSERT_EQ(signIns.size(), 2u);
+    EXPECT_TRUE(signIns[0].accepted);
+    EXPECT_FALSE(signIns[1].accepted);
 }
 
-TEST_F(MarketplaceLoginTest, AFailedCheckRequestIsANetworkFailure) {
-    // The first request goes through; the second, the check, gets a server error.
-    marketplace.setFault(R"({"path":"/member/signin.htm","after":1,"status":500})");
+TEST_F(MarketplaceLoginTest, AnAnswerThatIsAFailureIsANetworkFailureAndTold) {
+    marketplace.setFault(R"({"path":"/member/signin.htm","status":500})");
     EXPECT_EQ(signIn("seller01", "p&ss#1"), SignInResult::NetworkFailure);
     ASSERT_EQ(messenger.texts(), std::vector<std::string>{"服务器内部错误 [Internal Server Error]"});
 }

@@ -9,6 +9,7 @@
 #include "support/TestPlatform.h"
 
 #include <climits>
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -213,7 +214,7 @@ TEST_F(OfferDownloadTest, AFailedDownloadChangesNothingAndTheNextOneWorks) {
          R"({"path":"/member/signin.htm","redirect_loop":true})",
          false,
          DownloadOutcome::SignInFailed,
-         {"用户名密码验证失败"}},
+         {"网络错误－重定向次数过多", "用户名密码验证失败"}},
         {"management page fails",
          "seller01",
          "p&ss#1",
@@ -378,8 +379,18 @@ TEST_F(OfferDownloadTest, OddBytesAndHugePagesReadTheSame) {
     }
 }
 
+// count identifiers from first on.
+std::vector<std::string> Identifiers(int first, int count) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < count; ++i) {
+        ids.push_back(std::to_string(first + i));
+    }
+    return ids;
+}
+
 // What the list shows against the count it states: an offer listed twice has pushed another off
-// its page unread, while a list that ends by itself (a short last page) is what there is.
+// its page unread, and a short page before the last one is the list broken off, while a list that
+// ends by itself on the last page the count calls for is what there is.
 TEST_F(OfferDownloadTest, AListIsStoredWhenItWasReadWholeAndEachOfferOnce) {
     struct Case {
         const char* what;
@@ -414,9 +425,27 @@ TEST_F(OfferDownloadTest, AListIsStoredWhenItWasReadWholeAndEachOfferOnce) {
         {"a count far beyond the list",
          {"11", "12", "13"},
          INT_MAX,
+         DownloadOutcome::Incomplete,
+         old,
+         {ShortPageMessage(1, static_cast<int>((std::int64_t{INT_MAX} + 499) / 500), 3)}},
+        {"a short page before the last",
+         Identifiers(5000, 700),
+         1200,
+         DownloadOutcome::Incomplete,
+         old,
+         {ShortPageMessage(2, 3, 200)}},
+        {"an empty page before the last",
+         Identifiers(5000, 500),
+         1200,
+         DownloadOutcome::Incomplete,
+         old,
+         {ShortPageMessage(2, 3, 0)}},
+        {"the last page short",
+         Identifiers(5000, 1100),
+         1200,
          DownloadOutcome::Completed,
-         {"11", "12", "13"},
-         {ShortListingMessage(INT_MAX, 3)}},
+         Identifiers(5000, 1100),
+         {ShortListingMessage(1200, 1100)}},
     };
     std::vector<FakeAccount> accounts;
     for (std::size_t i = 0; i < cases.size(); ++i) {

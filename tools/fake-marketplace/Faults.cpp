@@ -22,6 +22,7 @@ Fault ParseFault(const std::string& text) {
         fault.rejection = json.value("rejection", false);
         fault.hugeBytes = json.value("huge_bytes", 0L);
         fault.garbage = json.value("garbage", false);
+        fault.listRows = json.value("list_rows", -1);
         if (json.contains("date")) {
             fault.date = json.at("date").get<std::string>();
         }

@@ -24,6 +24,7 @@ struct Fault {
     bool rejection = false;          // answer the page asking for a sign-in
     long hugeBytes = 0;              // pad the page with this many bytes of extra lines
     bool garbage = false;            // invalid GBK bytes around the markup
+    int listRows = -1;               // a list page shows at most this many of its offers (-1: all)
     std::optional<std::string> date; // the answer's Date header instead of now; "" for none
 };
 

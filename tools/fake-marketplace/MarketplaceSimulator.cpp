@@ -134,7 +134,13 @@ MarketplaceSimulator::MarketplaceSimulator(Fixture fixture,
 void MarketplaceSimulator::install(httplib::Server& server) {
     using httplib::Request;
     using httplib::Response;
-    server.set_pre_routing_handler([this](const Request& rq, Response& rs) { return applyFault(rq, rs); });
+    server.set_pre_routing_handler([this](const Request& rq, Response& rs) {
+        const auto handled = applyFault(rq, rs);
+        if (handled == httplib::Server::HandlerResponse::Handled && rq.path == "/member/signin.htm") {
+            recordSignIn(FromGbk(rq.get_param_value("LoginId")), false); // a fault answered it
+        }
+        return handled;
+    });
     // Every answer carries the server's time, as a real web server's does, unless a fault
     // gives another (a server whose clock is wrong) or none.
     server.set_post_routing_handler([](const Request&, Response& rs) {
@@ -151,6 +157,7 @@ void MarketplaceSimulator::install(httplib::Server& server) {
     server.Get("/__sim/hop", [this](const Request& rq, Response& rs) { hop(rq, rs); });
     server.Get("/__sim/reposts", [this](const Request&, Response& rs) { listReposts(rs); });
     server.Delete("/__sim/reposts", [this](const Request&, Response&) { clearReposts(); });
+    server.Get("/__sim/sign-ins", [this](const Request&, Response& rs) { listSignIns(rs); });
     server.Post("/__sim/faults", [this](const Request& rq, Response& rs) { setFault(rq, rs); });
     server.Delete("/__sim/faults", [this](const Request&, Response&) { faults_.clear(); });
     server.Post("/__sim/expire-sessions", [this](const Request&, Response&) { expireSessions(); });
@@ -212,7 +219,11 @@ void MarketplaceSimulator::signIn(const httplib::Request& request, httplib::Resp
     const std::string login = FromGbk(request.get_param_value("LoginId"));
     const std::string password = FromGbk(request.get_param_value("Password"));
     const Account* account = findAccount(login);
-    if (!account || account->password != password) {
+    const bool accepted = account && account->password == password;
+    if (!request.has_param(kPassParameter)) { // the end of a redirect chain was counted at its start
+        recordSignIn(login, accepted);
+    }
+    if (!accepted) {
         sendPage(response, RejectionPage());
         return;
     }
@@ -246,6 +257,7 @@ void MarketplaceSimulator::manage(const httplib::Request& request, httplib::Resp
     list.pageNumber = IntParameter(request, "begin_page", 1);
     list.host = request.get_header_value("Host");
     list.garbage = activeFault && activeFault->garbage;
+    list.rowLimit = activeFault ? activeFault->listRows : -1;
     sendPage(response, ListPage(now, list));
 }
 
@@ -290,6 +302,27 @@ void MarketplaceSimulator::recordRepost(const std::string& offerId, const std::s
     if (log_.is_open()) {
         log_ << text << '\n' << std::flush;
     }
+}
+
+void MarketplaceSimulator::recordSignIn(const std::string& login, bool accepted) {
+    nlohmann::ordered_json line;
+    line["time_ms"] = NowMs();
+    line["login"] = login; // never the password
+    line["accepted"] = accepted;
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    std::lock_guard lock(mutex_);
+    signIns_.push_back(text);
+}
+
+void MarketplaceSimulator::listSignIns(httplib::Response& response) {
+    std::string body;
+    {
+        std::lock_guard lock(mutex_);
+        for (const std::string& line : signIns_) {
+            body += line + '\n';
+        }
+    }
+    response.set_content(body, "application/x-ndjson");
 }
 
 void MarketplaceSimulator::listReposts(httplib::Response& response) {

@@ -33,6 +33,9 @@ private:
     void repost(const httplib::Request& request, httplib::Response& response);
     void hop(const httplib::Request& request, httplib::Response& response);
     void listReposts(httplib::Response& response);
+    // Every sign-in request so far: its login and whether it was let in.
+    void recordSignIn(const std::string& login, bool accepted);
+    void listSignIns(httplib::Response& response);
     void clearReposts();
     // Every session signed in so far ends: their requests are answered as without one.
     void expireSessions();
@@ -55,6 +58,7 @@ private:
     std::mutex mutex_; // guards the members below and the accounts' offers and counts
     std::map<std::string, std::string> sessions_; // session token -> login
     std::vector<std::string> reposts_;            // one JSON line each
+    std::vector<std::string> signIns_;            // one JSON line each
     std::ofstream log_;
 };
 

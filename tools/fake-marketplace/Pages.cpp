@@ -81,7 +81,10 @@ std::string CountPage(const Account& account) {
 std::string ListPage(const Account& account, const ListPageRequest& request) {
     const std::size_t size = static_cast<std::size_t>(std::max(request.pageSize, 1));
     const std::size_t first = static_cast<std::size_t>(std::max(request.pageNumber - 1, 0)) * size;
-    const std::size_t last = std::min(account.offers.size(), first + size);
+    std::size_t last = std::min(account.offers.size(), first + size);
+    if (request.rowLimit >= 0) {
+        last = std::min(last, first + static_cast<std::size_t>(request.rowLimit));
+    }
 
     std::string page = ToGbk("<html>\n<head>\n  <meta http-equiv=\"Content-Type\" content=\"text/html; "
                              "charset=gbk\">\n  <title>管理供应信息 - 有效信息</title>\n</head>\n<body>\n"

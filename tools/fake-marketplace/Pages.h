@@ -22,6 +22,7 @@ struct ListPageRequest {
     // Invalid GBK bytes between the rows, and marker bytes straddling two characters inside
     // them, none of which may change what a scraper reads.
     bool garbage = false;
+    int rowLimit = -1; // at most this many of the page's offers are shown; -1 for all
 };
 // One page of the valid-offer list.
 std::string ListPage(const Account& account, const ListPageRequest& request);
