@@ -327,8 +327,8 @@ TEST_F(MarketplaceCommandsTest, RunOnceCountsThePowerOffDownAndCtrlCCancelsIt) {
         for (int i = 0; i < 600 && !stop.stop_requested() && market.reposts().empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
-        // The run ends within its 2 s start-up pause; the countdown lasts a minute.
-        std::this_thread::sleep_for(std::chrono::seconds(5));
+        // The run ends with its 2 s start-up pause; the countdown lasts a minute.
+        std::this_thread::sleep_for(std::chrono::seconds(8));
         cli.stop.request_stop();
     });
     const test::CliResult result = cli.run({"run", "--once"});

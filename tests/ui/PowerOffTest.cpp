@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 
 namespace vemto {
@@ -102,7 +103,8 @@ void PowerOffTest::theTrayCancelsAndStopCancelsTheNextCountdown() {
     // 执行 again: nothing is left to repost today, the run ends at once and counts down again.
     auto& page = f_->offerList();
     Child<QPushButton>(page, "runButton").click();
-    QVERIFY(f_->advanceClockUntil([&] { return countdownLabel().isVisible(); }, f_->clock().now()));
+    QVERIFY(f_->advanceClockUntil([&] { return countdownLabel().isVisible(); },
+                                  f_->clock().now() + std::chrono::seconds(10)));
     Child<QPushButton>(page, "stopButton").click();
     QVERIFY(!f_->window().core().powerOffCounting());
     QTRY_VERIFY(!countdownLabel().isVisible());

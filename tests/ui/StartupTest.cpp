@@ -399,7 +399,9 @@ void StartupTest::theCatchUpPaceIsStoredAsTypedOrRefusedWithItsRange() {
     auto& pace = Child<QSpinBox>(f.settingsPage(), "catchUpPaceSpin");
     const auto type = [&](const QString& typed) {
         pace.selectAll();
-        QTest::keyClicks(&pace, typed);
+        for (const QChar c : typed) { // full-width digits too, which keyClicks does not type
+            QTest::sendKeyEvent(QTest::Click, &pace, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
         QTest::keyClick(&pace, Qt::Key_Return);
     };
     const auto storedPace = [&] {

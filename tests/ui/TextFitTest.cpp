@@ -76,14 +76,18 @@ private Q_SLOTS:
 
 void TextFitTest::everyTextOfEveryPageFits() {
     WindowFixture f(kMarketplace);
-    f.db().addOffer("1001", "不锈钢保温杯", "杯子", "seller01", "09:00:00");
+    // A title as long as sellers write them, and a repost that fails: the longest lines at the
+    // bottom, the notice of the failure and the day's status naming it.
+    f.db().addOffer("1001", "不锈钢保温杯双层真空500ml大容量带滤网商务礼品定制印字男女学生水杯", "杯子",
+                    "seller01", "10:00:05");
+    f.db().addOffer("1002", "紫砂茶壶", "茶壶", "seller01", "12:00:00");
     f.storeAccount("seller01", "pass01");
+    f.marketplace().setFault(R"({"path":"/offer/deal_my_offer.htm","status":500})");
     QVERIFY(f.startWindow());
-    QVERIFY(f.stopStartupRun());
-    // The longest lines at the bottom: a notice of a failure, and the day's status with it.
-    f.window().uiPort().notify("「不锈钢保温杯 双层 500ml 带滤网 商务礼品定制」（seller01）重发失败："
-                               "平台返回错误（HTTP 500），已重试6次，23:20 再试");
-    QTest::qWait(50);
+    const auto& notice = Child<QLabel>(f.window(), "networkStatusLabel");
+    QVERIFY(f.advanceClockUntil([&] { return notice.text().contains(QStringLiteral("已重试6次")); },
+                                LocalTime(2024, 3, 15, 10, 1, 0)));
+    QTRY_VERIFY(Child<QLabel>(f.window(), "dayStatusLabel").text().contains(QStringLiteral("最近失败")));
     QStringList cut;
     for (int page = 0; page < f.tabSheet().count(); ++page) {
         f.tabSheet().setCurrentIndex(page);
