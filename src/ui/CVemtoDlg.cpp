@@ -34,7 +34,7 @@ constexpr int kStatusRefreshTicks = 30;
 } // namespace
 
 QString ExitQuestion() {
-    return QStringLiteral("退出后，今天还没发的计划信息不会再重发，直到再次打开 Vemto。是否要退出 Vemto？");
+    return QStringLiteral("退出后，今天还没发的计划信息不会再重发，直到再次打开 Vemto。\n是否要退出 Vemto？");
 }
 
 QString MainWindowCaption() {

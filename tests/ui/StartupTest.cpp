@@ -353,7 +353,7 @@ void StartupTest::optionsSurviveAnExitAndAStart() {
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.front().front().toInt(), 0);
     QCOMPARE(ShownTexts().last(),
-             QStringLiteral("退出后，今天还没发的计划信息不会再重发，直到再次打开 Vemto。"
+             QStringLiteral("退出后，今天还没发的计划信息不会再重发，直到再次打开 Vemto。\n"
                             "是否要退出 Vemto？"));
     QCOMPARE(MessageBoxService::shown().last().caption, QStringLiteral("退出确认"));
     QVERIFY(std::filesystem::exists(f.autorun().entryFile()));
