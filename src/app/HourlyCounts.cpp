@@ -30,10 +30,13 @@ void Add(std::array<int, 24>& counts, int hour) {
 } // namespace
 
 HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
-                         std::optional<std::span<const Account>> accounts) {
+                         std::optional<std::span<const Account>> accounts, bool marksOfToday) {
     HourlyCounts counts;
     // Offers, not attempts: each offer once, at its first repost, else at its last failure.
     std::map<OfferKeys::value_type, int> repostedAt, failedAt, plannedAt;
+    // Today an offer counts as reposted only with the day's mark, as the day's status counts it:
+    // a send after midnight for the day before is in today's history but no repost of today.
+    OfferKeys markedToday;
     for (const HistoryEntry& entry : history) {
         if (entry.outcome == RepostOutcome::Refreshed) {
             continue; // a download, not an offer's attempt
@@ -54,13 +57,17 @@ HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
             for (const OfferRecord& offer : account.offers) {
                 if (!account.isDeleted() && !offer.sendTime.empty()) {
                     plannedAt.try_emplace({account.userName, offer.gid}, HourOf(offer.sendTime));
+                    if (offer.reposted && marksOfToday) {
+                        markedToday.insert({account.userName, offer.gid});
+                    }
                 }
             }
         }
     }
     for (const auto& [key, hour] : plannedAt) {
         Add(counts.planned, hour);
-        if (const auto reposted = repostedAt.find(key); reposted != repostedAt.end()) {
+        const auto reposted = repostedAt.find(key);
+        if (reposted != repostedAt.end() && (!accounts || markedToday.contains(key))) {
             Add(counts.reposted, reposted->second);
         } else if (const auto failed = failedAt.find(key); failed != failedAt.end()) {
             Add(counts.failed, failed->second);

@@ -644,8 +644,8 @@ DayRecord VemtoCore::dayRecord(const std::string& date) {
         record.accounts = SummarizeHistory(record.attempts);
         return record;
     }
-    record.hours =
-        CountByHour(record.attempts, book_ ? book_->read().accounts() : std::span<const Account>());
+    record.hours = CountByHour(record.attempts, book_ ? book_->read().accounts() : std::span<const Account>(),
+                               marksAreOfToday());
     record.accounts = dayStatus().accounts;
     return record;
 }
