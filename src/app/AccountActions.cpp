@@ -1,6 +1,7 @@
 #include "app/AccountActions.h"
 
 #include "app/VemtoCore.h"
+#include "model/AccountName.h"
 #include "store/UserTable.h"
 
 #include <algorithm>
@@ -47,18 +48,11 @@ std::optional<std::string> FieldProblem(const std::string& userName, const std::
 
 constexpr const char* kRejectedMessage = "用户名密码验证错误，请确认用户名和密码";
 
-// A user name copied with a space around it is the same account.
-std::string TrimmedName(const std::string& userName) {
-    const std::size_t first = userName.find_first_not_of(" \t");
-    return first == std::string::npos ? std::string()
-                                      : userName.substr(first, userName.find_last_not_of(" \t") - first + 1);
-}
-
 } // namespace
 
 bool AddAccount(const AccountParts& parts, const std::string& typedName, const std::string& password,
                 std::stop_token stop) {
-    const std::string userName = TrimmedName(typedName);
+    const std::string userName = TrimmedAccountName(typedName);
     UiPort& ui = parts.ui;
     auto refuse = [&](const std::string& message) {
         ui.showMessage(message, {}, stop);
@@ -70,12 +64,15 @@ bool AddAccount(const AccountParts& parts, const std::string& typedName, const s
     if (!parts.store) {
         return refuse(DatabaseMissingMessage());
     }
-    // One account, one worker: the same name twice would repost every offer twice.
+    // One account, one worker: the same seller twice would repost every offer twice. The
+    // marketplace takes "Alice" for "alice", so they are compared as it does.
     try {
-        const std::vector<std::string> stored = UserTable(*parts.store).names();
-        if (std::find(stored.begin(), stored.end(), userName) != stored.end() ||
-            parts.book->findAccount(userName)) {
-            return refuse(kDuplicateAccountMessage);
+        std::vector<std::string> known = UserTable(*parts.store).names();
+        for (std::string& loaded : parts.book->accountNames()) {
+            known.push_back(std::move(loaded));
+        }
+        if (const std::optional<std::string> same = SameAccountAmong(known, userName)) {
+            return refuse(DuplicateAccountMessage(*same, userName));
         }
     } catch (const StoreError& error) {
         return refuse(error.what());
@@ -130,6 +127,22 @@ bool ChangePassword(const AccountParts& parts, const std::string& userName, cons
                                                             : PasswordChangedMessage(userName),
                    {}, stop);
     return true;
+}
+
+std::string DuplicateAccountMessage(const std::string& stored, const std::string& userName) {
+    if (stored == userName) {
+        return kDuplicateAccountMessage;
+    }
+    return "已有用户 " + stored + "，" + userName + " 与它只差字母大小写，是同一个账号，不能重复添加";
+}
+
+std::string SameAccountsStoredMessage(const std::vector<std::pair<std::string, std::string>>& pairs) {
+    std::string names;
+    for (const auto& [first, second] : pairs) {
+        names += (names.empty() ? "" : "、") + first + " 与 " + second;
+    }
+    return "数据库中有只差字母大小写的用户：" + names +
+           "。它们是同一个账号，每条信息会被重发两次，请在设置管理中删除其中一个";
 }
 
 std::string PasswordChangedMessage(const std::string& userName) {

@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <stop_token>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace vemto {
 
@@ -16,6 +18,10 @@ namespace vemto {
 inline constexpr std::size_t kAccountFieldLimit = 64;
 // The refusal of a user name that is stored already.
 inline constexpr const char* kDuplicateAccountMessage = "该用户已经添加，不能重复添加";
+// The refusal of userName, the same account as stored (maybe in another letter case).
+std::string DuplicateAccountMessage(const std::string& stored, const std::string& userName);
+// What the start-up tells of stored accounts that are one seller (see AccountNameKey).
+std::string SameAccountsStoredMessage(const std::vector<std::pair<std::string, std::string>>& pairs);
 
 // What the account actions work on; store and book are null when the database could not be
 // opened.
@@ -27,10 +33,11 @@ struct AccountParts {
     LocalStore* store;
 };
 
-// "确定" of the add-account dialog: trims spaces around the user name, checks the two fields, signs the
-// account in, stores it (password protected) and appends it to the accounts. Every refusal is shown through
-// the ui; a sign-in that could not reach the marketplace stores the account and says so. True when the
-// account was added. A stop request ends the sign-in and releases a waiting box.
+// "确定" of the add-account dialog: trims spaces around the user name, checks the two fields, refuses
+// the name of an account there is already (in any letter case), signs the account in, stores it (password
+// protected) and appends it to the accounts. Every refusal is shown through the ui; a sign-in that could not
+// reach the marketplace stores the account and says so. True when the account was added. A stop request ends
+// the sign-in and releases a waiting box.
 bool AddAccount(const AccountParts& parts, const std::string& userName, const std::string& password,
                 std::stop_token stop = {});
 

@@ -2,6 +2,7 @@
 
 #include "model/NoticeSummary.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace vemto {
@@ -14,24 +15,35 @@ std::int64_t MillisecondsSinceEpoch(TimePoint t) {
 
 } // namespace
 
-std::optional<std::string> SendToChatRobots(const ChatRobots& robots, const std::string& text,
-                                            const SessionOptions& options, TimePoint now,
-                                            std::stop_token stop) {
+RobotSendReport SendToChatRobots(const ChatRobots& robots, const std::string& text,
+                                 const SessionOptions& options, TimePoint now, std::stop_token stop) {
     const std::string json = RobotTextMessage(text);
+    RobotSendReport report;
+    const auto post = [&](const char* robot, const std::string& url) {
+        const RobotPostResult result = PostRobotMessage(url, json, options, stop);
+        report.push_back({robot, result.sent ? std::nullopt : std::optional(result.failure)});
+    };
     if (!robots.dingTalkWebhook.empty()) {
-        const auto url =
-            DingTalkPostUrl(robots.dingTalkWebhook, robots.dingTalkSecret, MillisecondsSinceEpoch(now));
-        if (const RobotPostResult result = PostRobotMessage(url, json, options, stop); !result.sent) {
-            return "钉钉群机器人：" + result.failure;
-        }
+        post("钉钉群机器人",
+             DingTalkPostUrl(robots.dingTalkWebhook, robots.dingTalkSecret, MillisecondsSinceEpoch(now)));
     }
     if (!robots.weComWebhook.empty()) {
-        if (const RobotPostResult result = PostRobotMessage(robots.weComWebhook, json, options, stop);
-            !result.sent) {
-            return "企业微信群机器人：" + result.failure;
-        }
+        post("企业微信群机器人", robots.weComWebhook);
     }
-    return std::nullopt;
+    return report;
+}
+
+bool EveryRobotTookIt(const RobotSendReport& report) {
+    return std::ranges::all_of(report, [](const RobotSendOutcome& outcome) { return !outcome.failure; });
+}
+
+std::string RobotSendReportText(const RobotSendReport& report) {
+    std::string text;
+    for (const RobotSendOutcome& outcome : report) {
+        text += (text.empty() ? "" : "\n") + outcome.robot +
+                (outcome.failure ? "：没有发出，" + *outcome.failure : std::string("：已发送"));
+    }
+    return text;
 }
 
 ChatRobotNotices::ChatRobotNotices(Clock& clock, SessionOptions options, Pauses pauses)
@@ -64,7 +76,7 @@ bool ChatRobotNotices::inUse() {
     return robots_.any();
 }
 
-std::optional<std::string> ChatRobotNotices::sendNow(const std::string& text, std::stop_token stop) {
+RobotSendReport ChatRobotNotices::sendNow(const std::string& text, std::stop_token stop) {
     ChatRobots robots;
     {
         std::lock_guard lock(mutex_);

@@ -11,17 +11,28 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace vemto {
 
 // What "发送测试消息" and "vemto-cli notify-test" send.
 inline constexpr const char* kRobotTestMessage = "Vemto 测试消息：群机器人已设置好，重发的通知会发到这个群。";
 
-// Sends text to every robot set, now and on the caller's thread; the first failure (naming the
-// robot), or nothing when every robot took it.
-std::optional<std::string> SendToChatRobots(const ChatRobots& robots, const std::string& text,
-                                            const SessionOptions& options, TimePoint now,
-                                            std::stop_token stop = {});
+// How one robot took a message.
+struct RobotSendOutcome {
+    std::string robot;                  // "钉钉群机器人" or "企业微信群机器人"
+    std::optional<std::string> failure; // why it was not sent; nothing when it was
+    bool operator==(const RobotSendOutcome&) const = default;
+};
+using RobotSendReport = std::vector<RobotSendOutcome>;
+
+// Sends text to every robot set, now and on the caller's thread: each is tried, whatever became
+// of the one before, and has its outcome in the report (in the order DingTalk, WeCom).
+RobotSendReport SendToChatRobots(const ChatRobots& robots, const std::string& text,
+                                 const SessionOptions& options, TimePoint now, std::stop_token stop = {});
+bool EveryRobotTookIt(const RobotSendReport& report);
+// One line per robot: "钉钉群机器人：已发送" or "企业微信群机器人：没有发出，" and why.
+std::string RobotSendReportText(const RobotSendReport& report);
 
 // Passes the notices of background work on to the seller's group-chat robots, from a thread of
 // its own, so a notice never waits for the network: at most one message a minute (what comes
@@ -47,7 +58,7 @@ public:
     // Queues a notice; returns at once.
     void notify(const std::string& text);
     // Sends text to every robot set now, on the caller's thread (see SendToChatRobots).
-    std::optional<std::string> sendNow(const std::string& text, std::stop_token stop = {});
+    RobotSendReport sendNow(const std::string& text, std::stop_token stop = {});
 
 private:
     // What one robot still has to send: the notices kept since its last message.

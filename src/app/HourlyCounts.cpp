@@ -1,5 +1,6 @@
 #include "app/HourlyCounts.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -29,10 +30,13 @@ void Add(std::array<int, 24>& counts, int hour) {
 } // namespace
 
 HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
-                         std::optional<std::span<const Account>> accounts) {
+                         std::optional<std::span<const Account>> accounts, bool marksOfToday) {
     HourlyCounts counts;
     // Offers, not attempts: each offer once, at its first repost, else at its last failure.
     std::map<OfferKeys::value_type, int> repostedAt, failedAt, plannedAt;
+    // Today an offer counts as reposted only with the day's mark, as the day's status counts it:
+    // a send after midnight for the day before is in today's history but no repost of today.
+    OfferKeys markedToday;
     for (const HistoryEntry& entry : history) {
         if (entry.outcome == RepostOutcome::Refreshed) {
             continue; // a download, not an offer's attempt
@@ -53,13 +57,17 @@ HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
             for (const OfferRecord& offer : account.offers) {
                 if (!account.isDeleted() && !offer.sendTime.empty()) {
                     plannedAt.try_emplace({account.userName, offer.gid}, HourOf(offer.sendTime));
+                    if (offer.reposted && marksOfToday) {
+                        markedToday.insert({account.userName, offer.gid});
+                    }
                 }
             }
         }
     }
     for (const auto& [key, hour] : plannedAt) {
         Add(counts.planned, hour);
-        if (const auto reposted = repostedAt.find(key); reposted != repostedAt.end()) {
+        const auto reposted = repostedAt.find(key);
+        if (reposted != repostedAt.end() && (!accounts || markedToday.contains(key))) {
             Add(counts.reposted, reposted->second);
         } else if (const auto failed = failedAt.find(key); failed != failedAt.end()) {
             Add(counts.failed, failed->second);
@@ -68,39 +76,71 @@ HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
     return counts;
 }
 
+namespace {
+
+// What became of an offer by the end of its day, the best of its attempts.
+enum class OfferEnd { Waiting, Failed, SkippedToday, MarkedByMarketplace, Reposted };
+
+OfferEnd EndOf(const HistoryEntry& entry) {
+    switch (entry.outcome) {
+    case RepostOutcome::Reposted:
+        return OfferEnd::Reposted;
+    case RepostOutcome::Failed:
+        return OfferEnd::Failed;
+    case RepostOutcome::Skipped:
+        if (entry.detail == kSkippedTodayDetail) {
+            return OfferEnd::SkippedToday; // not sent that day: the person chose so
+        }
+        // Reposted that day by Vemto already (here or by another program), or marked by the
+        // marketplace itself.
+        return entry.detail.empty() ? OfferEnd::MarkedByMarketplace : OfferEnd::Reposted;
+    case RepostOutcome::Refreshed:
+        break;
+    }
+    return OfferEnd::Waiting;
+}
+
+} // namespace
+
 std::vector<AccountDayStatus> SummarizeHistory(const std::vector<HistoryEntry>& history) {
-    struct Offers {
-        std::set<std::string> named, reposted, failed;
-    };
     std::vector<std::string> order;
-    std::map<std::string, Offers> byUser;
+    std::map<std::string, std::map<std::string, OfferEnd>> byUser; // user -> GID -> end
     for (const HistoryEntry& entry : history) {
         if (entry.outcome == RepostOutcome::Refreshed) {
             continue; // a download, not an offer's attempt
         }
-        auto [it, added] = byUser.try_emplace(entry.userName);
+        auto [user, added] = byUser.try_emplace(entry.userName);
         if (added) {
             order.push_back(entry.userName);
         }
-        it->second.named.insert(entry.gid);
-        if (entry.outcome == RepostOutcome::Failed) {
-            it->second.failed.insert(entry.gid);
-        } else {
-            // A skipped offer was reposted earlier that day.
-            it->second.reposted.insert(entry.gid);
-        }
+        OfferEnd& end = user->second.try_emplace(entry.gid, OfferEnd::Waiting).first->second;
+        end = std::max(end, EndOf(entry));
     }
     std::vector<AccountDayStatus> summary;
     for (const std::string& user : order) {
-        const Offers& offers = byUser.at(user);
         AccountDayStatus status;
         status.userName = user;
-        status.planned = offers.named.size();
-        status.reposted = offers.reposted.size();
-        for (const std::string& gid : offers.failed) {
-            status.failed += offers.reposted.contains(gid) ? 0 : 1;
+        for (const auto& [gid, end] : byUser.at(user)) {
+            ++status.planned;
+            switch (end) {
+            case OfferEnd::Reposted:
+                ++status.reposted;
+                break;
+            case OfferEnd::MarkedByMarketplace:
+                ++status.markedByMarketplace;
+                break;
+            case OfferEnd::SkippedToday:
+                ++status.skippedToday;
+                break;
+            case OfferEnd::Failed:
+                ++status.failed;
+                ++status.waiting; // as today's counts have them: failed offers wait for a later try
+                break;
+            case OfferEnd::Waiting:
+                ++status.waiting;
+                break;
+            }
         }
-        status.waiting = status.planned - status.reposted;
         summary.push_back(std::move(status));
     }
     return summary;

@@ -21,15 +21,18 @@ struct HourlyCounts {
 };
 
 // The offers of a day's history by the hour of their repost or failure. When accounts is given
-// (today), the offers planned now count, as the day's status counts them; otherwise (an earlier
-// day, whose plan may have changed since) the offers the history names, by the hour they were
-// planned for.
+// (today), the offers planned now count, as the day's status counts them: reposted only with the
+// day's mark (none without marksOfToday); otherwise (an earlier day, whose plan may have changed
+// since) the offers the history names, by the hour they were planned for.
 HourlyCounts CountByHour(const std::vector<HistoryEntry>& history,
-                         std::optional<std::span<const Account>> accounts = std::nullopt);
+                         std::optional<std::span<const Account>> accounts = std::nullopt,
+                         bool marksOfToday = true);
 
-// Where each account stood at the end of a day, as its history tells: the offers it names
-// (planned), those reposted, those that failed and were not reposted after, and those neither
-// (waiting). Accounts in the order they first appear.
+// Where each account stood at the end of a day, as its history tells, in the counts of a day's
+// status: the offers it names (planned), those reposted (by Vemto, also when a later attempt was
+// skipped as reposted already), those the marketplace had marked, those skipped that day
+// ("今天跳过"), and the rest waiting, the failed ones among them. Accounts in the order they first
+// appear.
 std::vector<AccountDayStatus> SummarizeHistory(const std::vector<HistoryEntry>& history);
 
 // A day as the run history page shows it.

@@ -1,5 +1,6 @@
 #include "app/VemtoCore.h"
 
+#include "model/AccountName.h"
 #include "model/Settings.h"
 #include "run/ClockCorrection.h"
 #include "run/PlannedSecond.h"
@@ -33,7 +34,8 @@ VemtoCore::VemtoCore(UiPort& ui, Platform platform, Files files)
     : ui_(ui), noticeRelay_(ui), notices_(noticeRelay_),
       runEvents_(
           ui, [this] { sendDayEndSummary(); }, [this] { noteRunBegan(); }),
-      platform_(platform), files_(std::move(files)), vault_(files_.keyFile), marketplace_(ui),
+      platform_(platform), powerOff_(platform_.clock, platform_.power, notices_, ui),
+      files_(std::move(files)), vault_(files_.keyFile), marketplace_(ui),
       serverTimeSource_([this](std::stop_token stop) {
           return ServerTimeFromHttpDate(FetchServerDate(marketplace_.sessionOptions(), stop));
       }) {
@@ -111,7 +113,7 @@ bool VemtoCore::openStore() {
     book_ = std::make_unique<OfferBook>(*store_, ui_);
     history_ = std::make_unique<HistoryWriter>(*store_, notices_);
     run_ = std::make_unique<RepostRun>(RunServices{*book_, *store_, marketplace_, platform_.clock, runEvents_,
-                                                   notices_, platform_.power, *history_});
+                                                   notices_, powerOff_, *history_});
     offerRefresh_ = std::make_unique<OfferRefresh>(OfferRefresh::Services{
         marketplace_, *book_, *store_, notices_, *history_, platform_.clock, run_->signInRests()});
     try {
@@ -125,7 +127,9 @@ bool VemtoCore::openStore() {
 void VemtoCore::loadAccounts(std::stop_token stop) {
     // No account is signed in here: each run's worker signs its account in, waiting for the
     // network as long as it takes, and tells of a refusal without deleting anything.
-    for (const StoredUser& user : UserTable(*store_).all(vault_)) {
+    const std::vector<StoredUser> users = UserTable(*store_).all(vault_);
+    tellSameAccounts(users);
+    for (const StoredUser& user : users) {
         if (stop.stop_requested()) {
             return; // the program is ending: a hundred accounts need not be read first
         }
@@ -136,6 +140,17 @@ void VemtoCore::loadAccounts(std::stop_token stop) {
         }
         // A store error here must not hold the start-up (and so the day's run) up on a box.
         book_->load(user.userName, *user.password, notices_);
+    }
+}
+
+void VemtoCore::tellSameAccounts(const std::vector<StoredUser>& users) {
+    std::vector<std::string> names;
+    for (const StoredUser& user : users) {
+        names.push_back(user.userName);
+    }
+    // Both stay: which one to keep is the person's choice, and nothing is deleted unasked.
+    if (const auto pairs = SameAccountPairs(names); !pairs.empty()) {
+        notices_.notify(SameAccountsStoredMessage(pairs));
     }
 }
 
@@ -383,6 +398,16 @@ void VemtoCore::stopRun() {
     if (run_) {
         run_->StopRun();
     }
+    powerOff_.cancel();
+}
+
+void VemtoCore::waitForPowerOff(std::stop_token stop) {
+    // StopRun returns once the end of a run under way has been dealt with, its power-off request
+    // among it: the countdown has begun by then, or there is none.
+    if (run_) {
+        run_->StopRun();
+    }
+    powerOff_.waitForEnd(std::move(stop));
 }
 
 bool VemtoCore::isRunning() const {
@@ -445,6 +470,7 @@ void VemtoCore::stopBackgroundWork() {
     if (run_) {
         run_->StopRun();
     }
+    powerOff_.cancel(); // the program ends: nothing powers the computer off behind its back
     if (watcher_) {
         watcher_->stop(); // first: it starts the day's runs
     }
@@ -573,6 +599,10 @@ std::string VemtoCore::today() const {
     return FormatLocalTimestamp(platform_.clock.now()).substr(0, 10);
 }
 
+std::string VemtoCore::timeOfDay() const {
+    return FormatLocalTimestamp(platform_.clock.now()).substr(11);
+}
+
 DayStatus VemtoCore::dayStatus() {
     const std::string now = FormatLocalTimestamp(platform_.clock.now());
     const std::string date = now.substr(0, 10);
@@ -614,6 +644,7 @@ std::optional<std::string> VemtoCore::runBeganAt() const {
 }
 
 void VemtoCore::noteRunBegan() {
+    powerOff_.cancel(); // the new run has work to do
     std::lock_guard lock(runBeganMutex_);
     runBeganAt_ = FormatLocalTimestamp(platform_.clock.now());
 }
@@ -627,8 +658,8 @@ DayRecord VemtoCore::dayRecord(const std::string& date) {
         record.accounts = SummarizeHistory(record.attempts);
         return record;
     }
-    record.hours =
-        CountByHour(record.attempts, book_ ? book_->read().accounts() : std::span<const Account>());
+    record.hours = CountByHour(record.attempts, book_ ? book_->read().accounts() : std::span<const Account>(),
+                               marksAreOfToday());
     record.accounts = dayStatus().accounts;
     return record;
 }
@@ -809,7 +840,7 @@ bool VemtoCore::saveChatRobots(const ChatRobots& robots) {
     return true;
 }
 
-std::optional<std::string> VemtoCore::sendRobotTestMessage(std::stop_token stop) {
+RobotSendReport VemtoCore::sendRobotTestMessage(std::stop_token stop) {
     return SendToChatRobots(chatRobots(), kRobotTestMessage, marketplace_.sessionOptions(),
                             platform_.clock.now(), std::move(stop));
 }

@@ -10,6 +10,7 @@
 #include "app/NoticeRelay.h"
 #include "app/OfferRefresh.h"
 #include "app/Platform.h"
+#include "app/PowerOffCountdown.h"
 #include "app/UiPort.h"
 #include "model/OfferFilter.h"
 #include "run/CatchUpForecast.h"
@@ -24,6 +25,7 @@
 #include "store/OfferBook.h"
 #include "store/PasswordVault.h"
 #include "store/SystemOptions.h"
+#include "store/UserTable.h"
 #include "system/DatabaseLock.h"
 #include "web/MarketplaceClient.h"
 
@@ -124,6 +126,19 @@ public:
     // The options as loaded at start-up (they change only at the next start).
     const SystemOptions& options() const { return options_; }
     bool powersOffAfterRun() const { return run_ && run_->shutdownAfterRun(); }
+
+    // --- The power-off after a run (see PowerOffCountdown)
+
+    // 取消 of the countdown; false when none was going.
+    bool cancelPowerOff() { return powerOff_.cancel(); }
+    bool powerOffCounting() const { return powerOff_.counting(); }
+    // The person clicked or typed in the window: a run that ends within ten minutes leaves the
+    // computer on.
+    void notePresence() { powerOff_.notePresence(); }
+    // Once a run has ended ("vemto-cli run --once"): stops what is left of the runs, so the power-off
+    // that the end asked for has begun its countdown, and waits for the countdown's end; a stop
+    // request on stop cancels it.
+    void waitForPowerOff(std::stop_token stop);
     SessionOptions sessionOptions() const { return marketplace_.sessionOptions(); }
     void setSessionOptions(const SessionOptions& options) { marketplace_.setSessionOptions(options); }
 
@@ -157,6 +172,8 @@ public:
 
     // The local date of the clock's now, "%Y-%m-%d".
     std::string today() const;
+    // The local time of day of the clock's now, "HH:MM:SS".
+    std::string timeOfDay() const;
     // Where every loaded account stands today: planned, reposted, failed, waiting, what comes next.
     DayStatus dayStatus();
     // The repost attempts of a local date, oldest first; of one account when userName is set.
@@ -243,7 +260,7 @@ public:
     bool saveCatchUpSetting(const CatchUpSetting& setting);
     // A pace for this program alone, in place of the stored one ("vemto-cli run --catch-up-pace").
     void useCatchUpPace(int seconds);
-    // "停止".
+    // "停止": also cancels the power-off's countdown.
     void stopRun();
     bool isRunning() const;
     // Workers (and starters) of the runs that count toward the end of the run.
@@ -265,9 +282,9 @@ public:
     // Stores the robots (a running program sends to them from now on); false when that failed
     // (the message has been shown).
     bool saveChatRobots(const ChatRobots& robots);
-    // Sends a test message to every stored robot now; the first failure, or nothing when each
-    // took it. Throws StoreError.
-    std::optional<std::string> sendRobotTestMessage(std::stop_token stop = {});
+    // Sends a test message to every stored robot now, each one whatever became of the other.
+    // Throws StoreError.
+    RobotSendReport sendRobotTestMessage(std::stop_token stop = {});
 
     // Reposts the selection now, top to bottom, on a background thread; events hear of each row
     // reposted, the UiPort of the end (immediateRepostFinished). False when none was started: one
@@ -285,6 +302,8 @@ private:
     // Remembers mode for the accounts of plan: a refresh plans their new offers the same way.
     void rememberPlanMode(const Plan& plan, const AppliedPlanMode& mode);
     void loadAccounts(std::stop_token stop);
+    // Stored accounts that are one seller in two letter cases are told (a notice).
+    void tellSameAccounts(const std::vector<StoredUser>& users);
     void loadOptions(std::stop_token stop);
     void loadCatchUpRules();
     // The pace of the runs that begin from now on.
@@ -317,6 +336,7 @@ private:
     NoticeMessenger notices_; // what background work says, without waiting for a click
     DayEndRelay runEvents_;   // the front end, and the day's summary for the robots
     Platform platform_;
+    PowerOffCountdown powerOff_; // what the runs ask to power off with
     Files files_;
     PasswordVault vault_;
     MarketplaceClient marketplace_;

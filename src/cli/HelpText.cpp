@@ -115,7 +115,8 @@ const std::vector<CommandEntry>& Commands() {
          "    refresh time within 10 minutes); a window that is open saves its own choice of the\n"
          "    first three as it closes.\n"},
         {"notify-test", "notify-test",
-         "    Sends a test message to every group-chat robot set with `options`. Uses the network.\n"},
+         "    Sends a test message to every group-chat robot set with `options`, each one tried\n"
+         "    whatever became of the other, and tells each one's outcome. Uses the network.\n"},
         {"run", "run [--once] [--catch-up-pace SECONDS] [--on-failure PROGRAM [ARG...] --]",
          "    Runs unattended as the window does: the daily reset, the start-up run, a new run\n"
          "    every day at 23:59:59 and, when on, the daily refresh (see options --refresh), until\n"
@@ -127,6 +128,9 @@ const std::vector<CommandEntry>& Commands() {
          "      TIME  reposted GID USER SECONDS_LATE | repost-failed GID USER\n"
          "      TIME  run-started | run-ended | daily-reset | waiting-for-network USER\n"
          "      TIME  notice TEXT   (what goes wrong in the background, never waiting)\n"
+         "      TIME  power-off-in SECONDS | power-off | power-off-cancelled\n"
+         "    With the power-off option on, a run that ends counts a minute down before the\n"
+         "    computer is powered off; SIGINT or SIGTERM meanwhile cancels it.\n"
          "    Offers whose time has passed are caught up at the stored pace (see options\n"
          "    --catch-up-pace), or at --catch-up-pace SECONDS for this program alone.\n"
          "    --once ends after the first run. --on-failure runs PROGRAM with its ARGs (no shell)\n"

@@ -190,12 +190,10 @@ int NotifyTestCommand(CliContext& context, const std::vector<std::string>& args)
             "No group-chat robot is set: vemto-cli options --dingtalk set (or --wecom set).");
         return kExitFailed;
     }
-    if (const auto failure = core->sendRobotTestMessage(context.stop())) {
-        context.console().message(*failure);
-        return kExitFailed;
-    }
-    context.console().message("测试消息已发送");
-    return kExitDone;
+    // Every robot is tried and told, one line each.
+    const RobotSendReport report = core->sendRobotTestMessage(context.stop());
+    context.console().message(RobotSendReportText(report));
+    return EveryRobotTookIt(report) ? kExitDone : kExitFailed;
 }
 
 } // namespace vemto

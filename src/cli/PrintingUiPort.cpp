@@ -4,6 +4,7 @@
 #include "system/LocalCalendar.h"
 
 #include <cstdio>
+#include <string>
 
 namespace vemto {
 
@@ -111,6 +112,16 @@ void PrintingUiPort::networkWaitChanged(const std::string& userName, bool waitin
     if (waiting) {
         event("waiting-for-network\t" + OutputField(userName));
     }
+}
+
+void PrintingUiPort::powerOffCountdown(int secondsLeft) {
+    if (secondsLeft % 10 == 0 || secondsLeft <= 5) {
+        event("power-off-in\t" + std::to_string(secondsLeft));
+    }
+}
+
+void PrintingUiPort::powerOffCountdownEnded(bool poweringOff) {
+    event(poweringOff ? "power-off" : "power-off-cancelled");
 }
 
 } // namespace vemto

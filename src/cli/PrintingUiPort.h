@@ -25,6 +25,8 @@ namespace vemto {
 //   2024-06-10 08:00:00<TAB>run-started / run-ended
 //   2024-06-10 08:00:00<TAB>waiting-for-network<TAB>USER
 //   2024-06-10 08:00:00<TAB>notice<TAB>TEXT   (what background work reports without asking)
+//   2024-06-10 20:00:00<TAB>power-off-in<TAB>SECONDS   (60, every ten seconds, then each of the last five)
+//   2024-06-10 20:01:00<TAB>power-off / power-off-cancelled
 // No password, cookie or sign-in address ever reaches it.
 class PrintingUiPort : public UiPort {
 public:
@@ -46,6 +48,8 @@ public:
     void offerRepostedNow(int row, const std::string& gid) override;
     void networkWaitChanged(const std::string& userName, bool waiting) override;
     void repostRecorded(const HistoryEntry& entry) override;
+    void powerOffCountdown(int secondsLeft) override;
+    void powerOffCountdownEnded(bool poweringOff) override;
 
     // The program that is told of every failed repost of a run (none: nullptr). A refused
     // sign-in fails every waiting offer of its account; the program hears of it once a day.

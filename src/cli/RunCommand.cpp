@@ -86,6 +86,8 @@ int RunCommand(CliContext& context, const std::vector<std::string>& arguments) {
             core.shutDown(core.options());
             return stoppedStatus;
         }
+        // The power-off the run's end asked for counts down first; Ctrl+C cancels it.
+        core.waitForPowerOff(context.stop());
     } else {
         std::mutex mutex;
         std::condition_variable_any stopped;

@@ -1,5 +1,7 @@
 #include "schedule/NormalizeRuleText.h"
 
+#include "model/TypedDigits.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -97,8 +99,10 @@ std::string CoveredMinutes(std::string_view working) {
 
 } // namespace
 
-std::optional<std::string> NormalizeRuleText(std::string_view typed, RuleKind kind,
+std::optional<std::string> NormalizeRuleText(std::string_view typedText, RuleKind kind,
                                              std::string& workingText) {
+    // A Chinese input method types full-width digits and spaces: they are digits and spaces.
+    const std::string typed = WithAsciiDigits(typedText);
     if (!OnlyDigitsAndSpaces(typed)) {
         return std::string(kRuleCharacterMessage);
     }

@@ -15,9 +15,9 @@ inline constexpr std::string_view kSecondRangeMessage = "输入的秒钟不正�
 // A two-digit minute that a one-digit one already stands for (5 stands for 05, 15 ... 55).
 std::string CoveredMinutesMessage(std::string_view coveredMinutes);
 
-// Turns a typed rule into its stored form in workingText: values separated by spaces, repeats of
-// the same written form dropped, sorted, each written "%d "; an empty entry is the value 0.
-// Returns the failure message instead:
+// Turns a typed rule (full-width digits and spaces as ASCII ones) into its stored form in workingText: values
+// separated by spaces, repeats of the same written form dropped, sorted, each written "%d "; an empty entry
+// is the value 0. Returns the failure message instead:
 //  - a character other than a digit or a space: workingText keeps its value;
 //  - a value of 60 or more: workingText holds the typed text with runs of spaces made one,
 //    trimmed, and one space appended;

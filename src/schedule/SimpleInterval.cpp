@@ -1,5 +1,6 @@
 #include "schedule/SimpleInterval.h"
 
+#include "model/TypedDigits.h"
 #include "schedule/TimeOfDay.h"
 
 #include <string>
@@ -11,36 +12,20 @@ namespace {
 
 constexpr std::size_t kTimeTextLength = 8;
 
-// The ASCII digit of a full-width digit "０".."９" (EF BC 90..99) at text[at], or 0.
-char FullWidthDigit(std::string_view text, std::size_t at) {
-    if (at + 2 < text.size() && static_cast<unsigned char>(text[at]) == 0xEF &&
-        static_cast<unsigned char>(text[at + 1]) == 0xBC) {
-        const auto last = static_cast<unsigned char>(text[at + 2]);
-        if (last >= 0x90 && last <= 0x99) {
-            return static_cast<char>('0' + (last - 0x90));
-        }
-    }
-    return 0;
-}
-
 // ASCII and full-width digits as ASCII ones; nothing when anything else is there but spaces
-// (ASCII or the ideographic space E3 80 80) around them.
+// (ASCII or ideographic) around them.
 std::optional<std::string> AsciiDigits(std::string_view typed) {
     std::string digits;
     bool spaceAfterDigits = false;
-    for (std::size_t at = 0; at < typed.size();) {
-        const bool ideographicSpace = typed.substr(at, 3) == "\xE3\x80\x80";
-        if (typed[at] == ' ' || typed[at] == '\t' || ideographicSpace) {
+    for (const char c : WithAsciiDigits(typed)) {
+        if (c == ' ' || c == '\t') {
             spaceAfterDigits = !digits.empty();
-            at += ideographicSpace ? 3 : 1;
             continue;
         }
-        char digit = typed[at] >= '0' && typed[at] <= '9' ? typed[at] : FullWidthDigit(typed, at);
-        if (digit == 0 || spaceAfterDigits) {
+        if (c < '0' || c > '9' || spaceAfterDigits) {
             return std::nullopt;
         }
-        digits += digit;
-        at += typed[at] == digit ? 1 : 3;
+        digits += c;
     }
     return digits;
 }

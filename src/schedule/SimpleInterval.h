@@ -12,7 +12,7 @@ namespace vemto {
 
 // The longest interval the simple setting takes: a day.
 inline constexpr int kLongestIntervalSeconds = 86400;
-inline constexpr std::string_view kIntervalMessage = "请输入间隔秒数（正整数）";
+inline constexpr std::string_view kIntervalMessage = "间隔秒数应为 1–86400 之间的整数（86400 秒为一天）";
 
 // The interval typed in the simple setting: digits alone (full-width digits too, as a Chinese
 // input method types them), spaces around them ignored, 1 to a day. Nothing for anything else.

@@ -6,12 +6,22 @@
 #include "ui/MessageBoxService.h"
 #include "ui/QtUiPort.h"
 #include "ui_CDlgGetInfo.h"
+#include "web/MarketplaceEndpoints.h"
 
 #include <QSignalBlocker>
 #include <algorithm>
 #include <utility>
 
 namespace vemto {
+
+namespace {
+
+// The list pages of published offers, kOfferPageSize a page.
+qlonglong PageCount(int published) {
+    return (qlonglong{published} + kOfferPageSize - 1) / kOfferPageSize;
+}
+
+} // namespace
 
 namespace {
 
@@ -170,6 +180,7 @@ bool CDlgGetInfo::startAccountDownload(const QString& userName) {
     ui_->progressBar->setRange(0, 1);
     ui_->progressBar->setValue(0);
     downloading_ = userName;
+    published_ = 0;
     showProgress(QStringLiteral("正在登录…"));
     updateButtons();
     return true;
@@ -206,6 +217,10 @@ void CDlgGetInfo::showProgress(const QString& text) {
 void CDlgGetInfo::onProgressRange(int published) {
     ui_->progressBar->setRange(0, std::max(published, 1));
     ui_->progressBar->setValue(0);
+    // Signed in and counted: the sign-in is over, the first page is on its way.
+    published_ = published;
+    showProgress(
+        QStringLiteral("已登录，共 %1 条 · 正在读取第 1 / %2 页").arg(published).arg(PageCount(published)));
 }
 
 void CDlgGetInfo::onProgressStep() {
@@ -213,7 +228,11 @@ void CDlgGetInfo::onProgressStep() {
 }
 
 void CDlgGetInfo::onPageRead(int page, qulonglong offersRead) {
-    showProgress(QStringLiteral("第 %1 页 · 已读取 %2 条").arg(page).arg(offersRead));
+    showProgress(QStringLiteral("第 %1 / %2 页 · 已读取 %3 / %4 条")
+                     .arg(page)
+                     .arg(PageCount(published_))
+                     .arg(offersRead)
+                     .arg(published_));
 }
 
 void CDlgGetInfo::cancelFetch() {

@@ -64,6 +64,7 @@ private:
     std::unique_ptr<Ui::CDlgGetInfo> ui_;
     std::optional<QString> downloading_; // the account being downloaded
     std::set<std::string> gidsBefore_;   // its offers when the download began: what is new, what went
+    int published_ = 0;                  // the published count of the account being downloaded
     DownloadSeries series_;
     bool runLocked_ = false;
 };

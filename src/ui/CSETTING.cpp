@@ -5,6 +5,7 @@
 #include "model/ChatRobots.h"
 #include "store/StoreError.h"
 #include "ui/MessageBoxService.h"
+#include "ui/NumberSpinBox.h"
 #include "ui/QtUiPort.h"
 #include "ui_CSETTING.h"
 
@@ -28,7 +29,14 @@ CSETTING::CSETTING(PageContext context, QWidget* parent)
     connect(ui_->refreshCheck, &QCheckBox::toggled, this, &CSETTING::saveDailyRefresh);
     connect(ui_->refreshTimeEdit, &QTimeEdit::timeChanged, this, &CSETTING::saveDailyRefresh);
     ui_->catchUpPaceSpin->setRange(0, CatchUpSetting::kLongestPaceSeconds);
+    // Stored once the typing ends, never a part of the number typed on the way (7 of 70).
+    ui_->catchUpPaceSpin->setKeyboardTracking(false);
     connect(ui_->catchUpPaceSpin, &QSpinBox::valueChanged, this, &CSETTING::saveCatchUpPace);
+    connect(ui_->catchUpPaceSpin, &NumberSpinBox::outOfRangeTyped, this, [this](qlonglong typed) {
+        MessageBoxService::showMessage(window(), QStringLiteral("补发间隔应为 0–%1 秒，输入的 %2 没有保存")
+                                                     .arg(CatchUpSetting::kLongestPaceSeconds)
+                                                     .arg(typed));
+    });
     QtUiPort& port = context_.port;
     connect(&port, &QtUiPort::accountLoadedInView, this, &CSETTING::listAccount, Qt::QueuedConnection);
     connect(&port, &QtUiPort::accountAddedInView, this, &CSETTING::listAccount);
@@ -156,18 +164,18 @@ void CSETTING::sendTestMessage() {
     VemtoCore& core = context_.core;
     testMessage_.start(
         this,
-        [&core](std::stop_token stop) -> std::optional<std::string> {
+        [&core](std::stop_token stop) -> QString {
             try {
-                return core.sendRobotTestMessage(stop);
+                const RobotSendReport report = core.sendRobotTestMessage(stop);
+                const QString lines = QString::fromStdString(RobotSendReportText(report));
+                return EveryRobotTookIt(report) ? lines + QStringLiteral("\n请到群里查看测试消息") : lines;
             } catch (const StoreError& error) {
-                return std::string(error.what());
+                return QString::fromStdString(error.what());
             }
         },
-        [this](std::optional<std::string> failure) {
+        [this](const QString& outcome) {
             ui_->testRobotsButton->setEnabled(true);
-            MessageBoxService::showMessage(window(), failure
-                                                         ? QString::fromStdString(*failure)
-                                                         : QStringLiteral("测试消息已发送，请到群里查看"));
+            MessageBoxService::showMessage(window(), outcome);
         });
 }
 
@@ -212,12 +220,12 @@ void CSETTING::deleteUser() {
 }
 
 void CSETTING::confirmPowerOff(bool turnedOn) {
-    if (turnedOn &&
-        !MessageBoxService::askOkCancel(
-            window(),
-            QStringLiteral(
-                "打开后，每天所有计划信息处理完就会关闭这台电脑（下次启动程序起生效）。\n确定要打开吗？"),
-            QStringLiteral("确认"), QMessageBox::Warning)) {
+    if (turnedOn && !MessageBoxService::askOkCancel(
+                        window(),
+                        QStringLiteral("打开后，每天所有计划信息处理完，倒数 60 "
+                                       "秒后关闭这台电脑，倒数时可以取消（下次启动程序起生效）。\n"
+                                       "确定要打开吗？"),
+                        QStringLiteral("确认"), QMessageBox::Warning)) {
         ui_->shutdownCheck->setChecked(false);
     }
 }

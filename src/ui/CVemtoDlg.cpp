@@ -17,6 +17,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QSystemTrayIcon>
 #include <QTimer>
 
@@ -32,6 +33,10 @@ constexpr int kStatusRefreshTicks = 30;
 
 } // namespace
 
+QString ExitQuestion() {
+    return QStringLiteral("退出后，今天还没发的计划信息不会再重发，直到再次打开 Vemto。\n是否要退出 Vemto？");
+}
+
 QString MainWindowCaption() {
     return QStringLiteral("Vemto维莫排名助手 V5.1.1，网址：") + QString::fromStdString(SupportSiteAddress());
 }
@@ -46,7 +51,19 @@ CVemtoDlg::CVemtoDlg(Platform platform, VemtoCore::Files files, QWidget* parent)
                    Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
     setWindowTitle(MainWindowCaption());
     setWindowIcon(ApplicationIcon());
+    // The lines at the bottom keep their room whether or not they show, since the window's size is
+    // fixed: a notice never squeezes a page, and a long line wraps instead of being cut.
+    for (QLabel* line : {ui_->networkStatusLabel, ui_->dayStatusLabel}) {
+        line->setWordWrap(true);
+        line->setMinimumHeight(2 * line->fontMetrics().lineSpacing());
+        QSizePolicy policy = line->sizePolicy();
+        policy.setRetainSizeWhenHidden(true);
+        line->setSizePolicy(policy);
+    }
     ui_->networkStatusLabel->hide();
+    ui_->powerOffLabel->hide();
+    ui_->cancelPowerOffButton->hide();
+    connect(ui_->cancelPowerOffButton, &QPushButton::clicked, this, &CVemtoDlg::cancelPowerOff);
     addPages();
     statusTimer_ = new QTimer(this);
     statusTimer_->setInterval(1000);
@@ -57,9 +74,11 @@ CVemtoDlg::CVemtoDlg(Platform platform, VemtoCore::Files files, QWidget* parent)
     connectPort();
     resize(sizeHint().expandedTo(QSize(800, 540)));
     setFixedSize(size());
+    qApp->installEventFilter(this);
 }
 
 CVemtoDlg::~CVemtoDlg() {
+    qApp->removeEventFilter(this);
     port_.releaseWaitingThreads();
     loader_.stop();
 }
@@ -92,7 +111,8 @@ void CVemtoDlg::connectTray() {
     connect(tray_, &TrayIcon::aboutRequested, this, &CVemtoDlg::openAboutBox);
     connect(tray_, &TrayIcon::runRequested, timeSetting_, &CDlgTimeSetting::startRun);
     connect(tray_, &TrayIcon::stopRequested, timeSetting_, &CDlgTimeSetting::stopRun);
-    // Queued: the window comes back from the tray first, then asks "是否要退出 Vemto？".
+    connect(tray_, &TrayIcon::cancelPowerOffRequested, this, &CVemtoDlg::cancelPowerOff);
+    // Queued: the window comes back from the tray first, then asks whether to exit.
     connect(tray_, &TrayIcon::quitRequested, this, &QWidget::close, Qt::QueuedConnection);
 }
 
@@ -106,6 +126,10 @@ void CVemtoDlg::connectPort() {
     connect(&port_, &QtUiPort::historyChangedInView, this, &CVemtoDlg::onHistoryChanged,
             Qt::QueuedConnection);
     connect(&port_, &QtUiPort::runFinishedInView, this, &CVemtoDlg::onRunFinished, Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::powerOffCountdownInView, this, &CVemtoDlg::showPowerOffCountdown,
+            Qt::QueuedConnection);
+    connect(&port_, &QtUiPort::powerOffCountdownEndedInView, this, &CVemtoDlg::endPowerOffCountdown,
+            Qt::QueuedConnection);
     // What changes the day's figures besides the attempts themselves.
     const auto statusChanged = [this] {
         statusChanged_ = true;
@@ -226,6 +250,14 @@ void CVemtoDlg::refreshDayStatus() {
     tray_->setToolTip(TrayToolTip(*dayStatus_, runLocked_));
 }
 
+bool CVemtoDlg::nextRepostPassed() const {
+    if (!dayStatus_ || !dayStatus_->total.next) {
+        return false;
+    }
+    // HH:MM:SS texts sort as the times do.
+    return core_.timeOfDay() > dayStatus_->total.next->time;
+}
+
 void CVemtoDlg::onHistoryChanged() {
     port_.takeHistoryChange();
     statusChanged_ = true;
@@ -236,7 +268,7 @@ void CVemtoDlg::onStatusTick() {
     if (ended_) {
         return;
     }
-    if (statusChanged_ || ++ticksSinceStatus_ >= kStatusRefreshTicks) {
+    if (statusChanged_ || ++ticksSinceStatus_ >= kStatusRefreshTicks || nextRepostPassed()) {
         refreshDayStatus();
     }
     if (historyChanged_ && ui_->tabSheet->currentIndex() == kRunHistoryPage && runHistory_->showsToday()) {
@@ -251,6 +283,39 @@ void CVemtoDlg::onRunFinished() {
     if (dayStatus_) {
         tray_->showInformation(RunEndSummary(*dayStatus_));
     }
+}
+
+void CVemtoDlg::showPowerOffCountdown(int secondsLeft) {
+    if (ended_) {
+        return;
+    }
+    const QString text = QStringLiteral("%1 秒后关机").arg(secondsLeft);
+    ui_->powerOffLabel->setText(text);
+    ui_->powerOffLabel->show();
+    ui_->cancelPowerOffButton->show();
+    if (secondsLeft == PowerOffCountdown::kSeconds) {
+        tray_->showInformation(text);
+    }
+    tray_->setPowerOffPending(true);
+}
+
+void CVemtoDlg::endPowerOffCountdown() {
+    ui_->powerOffLabel->hide();
+    ui_->cancelPowerOffButton->hide();
+    tray_->setPowerOffPending(false);
+}
+
+void CVemtoDlg::cancelPowerOff() {
+    core_.cancelPowerOff();
+    endPowerOffCountdown(); // at once: the countdown's own word of its end follows
+}
+
+bool CVemtoDlg::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseButtonPress || type == QEvent::KeyPress) {
+        core_.notePresence();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void CVemtoDlg::openAboutBox() {
@@ -305,8 +370,7 @@ void CVemtoDlg::closeEvent(QCloseEvent* event) {
         event->accept();
         return;
     }
-    if (!MessageBoxService::askOkCancel(this, QStringLiteral("是否要退出 Vemto？"),
-                                        QStringLiteral("退出确认"))) {
+    if (!MessageBoxService::askOkCancel(this, ExitQuestion(), QStringLiteral("退出确认"))) {
         event->ignore();
         return;
     }

@@ -59,6 +59,9 @@ Q_SIGNALS:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Every click and key of the person, anywhere in the program's windows: a run that ends
+    // soon after leaves the computer on.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void changeEvent(QEvent* event) override;
 
 private:
@@ -80,11 +83,17 @@ private:
     void showNotice(const QString& text);
     void onHistoryChanged();
     void onRunFinished();
+    // The power-off after the run counts down: "N 秒后关机" with 取消, in the window and the tray.
+    void showPowerOffCountdown(int secondsLeft);
+    void endPowerOffCountdown();
+    void cancelPowerOff();
     // Reads where the day stands and shows it in the status line and the tray's tooltip.
     void refreshDayStatus();
     // Once a second: the status line when something changed (or a while has passed), the run
     // history page when it shows today, and notices kept back from the tray.
     void onStatusTick();
+    // The next repost the line names is due: the line moves on to the one after.
+    bool nextRepostPassed() const;
     void showNetworkWait(const QString& userName, bool waiting);
     void openAboutBox();
     void openAddUserDialog();
@@ -112,6 +121,8 @@ private:
     bool ended_ = false;
 };
 
+// The question before the window closes: it says that reposts stop, and ends in "？".
+QString ExitQuestion();
 // The window's caption: "Vemto维莫排名助手 V5.1.1，网址：" and the support site.
 QString MainWindowCaption();
 

@@ -72,6 +72,10 @@ std::vector<std::vector<std::string>> Rows(const QAbstractItemModel& model, cons
 
 } // namespace
 
+QString ExportedMessage(int rows, const QString& path) {
+    return QStringLiteral("已导出 %1 行，保存在：\n%2").arg(rows).arg(QDir::toNativeSeparators(path));
+}
+
 void SetSaveFileChooser(SaveFileChooser chooser) {
     Chooser() = std::move(chooser);
 }
@@ -88,8 +92,10 @@ bool ExportModelAsCsv(QWidget* parent, const QAbstractItemModel& model, const st
     if (!written) {
         MessageBoxService::showMessage(parent, QStringLiteral("无法写入文件：") + path, {},
                                        QMessageBox::Warning);
+        return false;
     }
-    return written;
+    MessageBoxService::showMessage(parent, ExportedMessage(model.rowCount(), path));
+    return true;
 }
 
 } // namespace vemto

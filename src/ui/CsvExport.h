@@ -13,10 +13,13 @@ namespace vemto {
 inline constexpr int kCsvRole = Qt::UserRole + 1;
 
 // Asks where to save (a save dialog) and writes the model's rows in columns, each under its
-// header, as CSV that spreadsheets open with Chinese text intact. A file that cannot be written
-// is told in a box. False when nothing was written.
+// header, as CSV that spreadsheets open with Chinese text intact. A box then tells where the file
+// went (ExportedMessage), or that it could not be written. False when nothing was written.
 bool ExportModelAsCsv(QWidget* parent, const QAbstractItemModel& model, const std::vector<int>& columns,
                       const QString& suggestedName);
+
+// "已导出 N 行，保存在：" and the file, as the system writes paths.
+QString ExportedMessage(int rows, const QString& path);
 
 // Test hook: answers the save dialog instead of a person (an empty path is Cancel).
 using SaveFileChooser = std::function<QString(QWidget* parent, const QString& suggestedName)>;

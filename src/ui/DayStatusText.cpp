@@ -3,6 +3,7 @@
 #include "model/AttemptText.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace vemto {
 
@@ -27,15 +28,24 @@ QString RepostedText(const DayStatus& status) {
     return QStringLiteral("今日已重发 %1 / %2").arg(status.total.reposted).arg(status.total.planned);
 }
 
-QString NextText(const DayStatus& status) {
-    if (status.total.next) {
-        return QStringLiteral("下次：%1 %2")
-            .arg(Text(status.total.next->time), Text(status.total.next->title));
+// What is still to go today: the next repost while a run goes (a stopped run sends nothing, so
+// it names no time), the offers not tried yet, and the failed ones waiting for a later try.
+QStringList WaitingParts(const DayStatus& status, bool running) {
+    QStringList parts;
+    const std::size_t untried = status.total.waiting - std::min(status.total.failed, status.total.waiting);
+    if (running && status.total.next) {
+        parts.append(
+            QStringLiteral("下次：%1 %2").arg(Text(status.total.next->time), Text(status.total.next->title)));
+    } else if (untried > 0) {
+        parts.append(QStringLiteral("待重发 %1 条").arg(untried));
     }
-    if (status.total.waiting > 0) {
-        return QStringLiteral("等待重试 %1 条").arg(status.total.waiting);
+    if (status.total.failed > 0) {
+        parts.append(QStringLiteral("等待重试 %1 条").arg(status.total.failed));
     }
-    return QStringLiteral("今日没有待重发的信息");
+    if (parts.isEmpty()) {
+        parts.append(QStringLiteral("今日没有待重发的信息"));
+    }
+    return parts;
 }
 
 QString LastFailureText(const DayStatus& status) {
@@ -54,7 +64,7 @@ QStringList Parts(const DayStatus& status, bool running) {
     if (status.total.skippedToday > 0) {
         parts.append(QStringLiteral("今天跳过 %1").arg(status.total.skippedToday));
     }
-    parts.append(NextText(status));
+    parts.append(WaitingParts(status, running));
     if (status.lastFailure) {
         parts.append(LastFailureText(status));
     }

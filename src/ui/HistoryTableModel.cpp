@@ -18,9 +18,8 @@ QVariant CsvData(const HistoryEntry& entry, int column) {
         return QString::fromStdString(entry.time);
     case HistoryTableModel::SecondsLate:
         return QString::number(entry.secondsLate);
-    case HistoryTableModel::Detail:
-        return QString::fromStdString(entry.detail);
-    default:
+    default: // 说明 as the page shows it, in Chinese: the codes are the command line's
+
         return {};
     }
 }

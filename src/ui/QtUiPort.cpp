@@ -216,4 +216,12 @@ void QtUiPort::runFinished() {
     Q_EMIT runFinishedInView();
 }
 
+void QtUiPort::powerOffCountdown(int secondsLeft) {
+    Q_EMIT powerOffCountdownInView(secondsLeft);
+}
+
+void QtUiPort::powerOffCountdownEnded(bool poweringOff) {
+    Q_EMIT powerOffCountdownEndedInView(poweringOff);
+}
+
 } // namespace vemto

@@ -48,6 +48,8 @@ public:
     void plannedTimesApplied(const Plan& plan, bool relistEveryOffer) override;
     void repostRecorded(const HistoryEntry& entry) override;
     void runFinished() override;
+    void powerOffCountdown(int secondsLeft) override;
+    void powerOffCountdownEnded(bool poweringOff) override;
 
     // Whether attempts were recorded since the last call; historyChangedInView comes again only
     // after this call, so a thousand attempts a second cost the window one signal.
@@ -84,6 +86,8 @@ Q_SIGNALS:
     void noticeInView(const QString& text);
     void historyChangedInView();
     void runFinishedInView();
+    void powerOffCountdownInView(int secondsLeft);
+    void powerOffCountdownEndedInView(bool poweringOff);
     // Emitted on the window's thread, where plans are applied.
     void plannedTimesAppliedInView(const vemto::Plan& plan, bool relistEveryOffer);
     // The pages' own events (above), emitted on the window's thread as they are told.

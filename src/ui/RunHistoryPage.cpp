@@ -23,10 +23,11 @@ namespace vemto {
 
 namespace {
 
-const QStringList kSummaryTitles = {QStringLiteral("用户名"),   QStringLiteral("已定制"),
-                                    QStringLiteral("已重发"),   QStringLiteral("失败"),
-                                    QStringLiteral("等待"),     QStringLiteral("平台已重发"),
-                                    QStringLiteral("下次时间"), QStringLiteral("下次信息")};
+// 已重发 + 等待 + 平台已重发 + 今天跳过 = 已定制; 失败 are among 等待.
+const QStringList kSummaryTitles = {
+    QStringLiteral("用户名"),   QStringLiteral("已定制"),   QStringLiteral("已重发"),
+    QStringLiteral("失败"),     QStringLiteral("等待"),     QStringLiteral("平台已重发"),
+    QStringLiteral("今天跳过"), QStringLiteral("下次时间"), QStringLiteral("下次信息")};
 
 QDate ParseDate(const std::string& text) {
     return QDate::fromString(QString::fromStdString(text), Qt::ISODate);
@@ -62,7 +63,7 @@ RunHistoryPage::RunHistoryPage(PageContext context, QWidget* parent) : QWidget(p
     const std::pair<int, int> widths[] = {
         {HistoryTableModel::Time, 64},    {HistoryTableModel::User, 96},
         {HistoryTableModel::OfferId, 84}, {HistoryTableModel::PlannedTime, 64},
-        {HistoryTableModel::Result, 48},  {HistoryTableModel::SecondsLate, 60},
+        {HistoryTableModel::Result, 48},  {HistoryTableModel::SecondsLate, 90}, // "14小时44分"
         {HistoryTableModel::Detail, 130}};
     for (const auto& [column, width] : widths) {
         table_->setColumnWidth(column, width);
@@ -169,6 +170,7 @@ void RunHistoryPage::showSummary(const std::vector<AccountDayStatus>& accounts) 
                                    QString::number(account.failed),
                                    QString::number(account.waiting),
                                    QString::number(account.markedByMarketplace),
+                                   QString::number(account.skippedToday),
                                    account.next ? QString::fromStdString(account.next->time) : QString(),
                                    account.next ? QString::fromStdString(account.next->title) : QString()};
         for (int column = 0; column < cells.size(); ++column) {

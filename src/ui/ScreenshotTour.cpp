@@ -170,8 +170,8 @@ int ScreenshotTour::run() {
 
     // The exit question as the window asks it: Qt's own buttons read 确定 and 取消.
     MessageBoxService::setDefaultAnswer(std::nullopt);
-    QMessageBox* question = MessageBoxService::open(&window, QStringLiteral("是否要退出 Vemto？"),
-                                                    QStringLiteral("退出确认"), true, [](bool) {});
+    QMessageBox* question =
+        MessageBoxService::open(&window, ExitQuestion(), QStringLiteral("退出确认"), true, [](bool) {});
     MessageBoxService::setDefaultAnswer(MessageBoxService::Answer::Ok);
     if (question != nullptr) {
         Settle();

@@ -37,6 +37,10 @@ QMenu* TrayIcon::makeMenu(QWidget& window) {
     stopAction_->setObjectName(QStringLiteral("stopAction"));
     stopAction_->setEnabled(false);
     connect(stopAction_, &QAction::triggered, this, &TrayIcon::stopRequested);
+    cancelPowerOffAction_ = menu->addAction(QStringLiteral("取消关机"));
+    cancelPowerOffAction_->setObjectName(QStringLiteral("cancelPowerOffAction"));
+    cancelPowerOffAction_->setVisible(false);
+    connect(cancelPowerOffAction_, &QAction::triggered, this, &TrayIcon::cancelPowerOffRequested);
     // The desktop may have no window menu to extend: the About box is offered here instead.
     QAction* about = menu->addAction(QStringLiteral("关于 Vemto(&A)..."));
     about->setObjectName(QStringLiteral("aboutAction"));
@@ -53,6 +57,10 @@ QMenu* TrayIcon::makeMenu(QWidget& window) {
 void TrayIcon::setRunLocked(bool locked) {
     runAction_->setEnabled(!locked);
     stopAction_->setEnabled(locked);
+}
+
+void TrayIcon::setPowerOffPending(bool pending) {
+    cancelPowerOffAction_->setVisible(pending);
 }
 
 void TrayIcon::onActivated(QSystemTrayIcon::ActivationReason reason) {

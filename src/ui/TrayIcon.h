@@ -12,7 +12,7 @@ class QWidget;
 namespace vemto {
 
 // The program's icon in the system tray: its tooltip, its menu ("显示程序", "执行", "停止",
-// "关于 Vemto", "退出") and the
+// "取消关机" while the power-off counts down, "关于 Vemto", "退出") and the
 // messages of background work, at most one a minute (the rest summed up in the next).
 class TrayIcon : public QObject {
     Q_OBJECT
@@ -31,6 +31,8 @@ public:
     void showInformation(const QString& text);
     // "执行" while no run goes, "停止" while one does.
     void setRunLocked(bool locked);
+    // "取消关机" is offered while pending.
+    void setPowerOffPending(bool pending);
 
 Q_SIGNALS:
     // A click on the icon, or its menu closed (whatever was chosen): the window comes back.
@@ -38,6 +40,7 @@ Q_SIGNALS:
     void aboutRequested();
     void runRequested();
     void stopRequested();
+    void cancelPowerOffRequested();
     void quitRequested();
 
 private:
@@ -48,6 +51,7 @@ private:
     QSystemTrayIcon* icon_;
     QAction* runAction_ = nullptr;
     QAction* stopAction_ = nullptr;
+    QAction* cancelPowerOffAction_ = nullptr;
     NoticeThrottle notices_;
 };
 

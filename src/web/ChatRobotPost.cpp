@@ -3,7 +3,6 @@
 #include "model/RepostUrl.h"
 #include "web/HttpSession.h"
 #include "web/NetworkErrorText.h"
-#include "web/StatusTable.h"
 
 #include <cstdio>
 #include <sodium.h>
@@ -65,6 +64,26 @@ long ErrorCode(std::string_view answer) {
     return code;
 }
 
+// Why a robot's server refused a message, in the seller's words: the codes a robot answers with.
+std::string RobotStatusText(long status) {
+    const std::string code = "（HTTP 状态 " + std::to_string(status) + "）";
+    switch (status) {
+    case 401:
+    case 403:
+        return "没有权限：机器人地址或加签密钥不对" + code;
+    case 404:
+        return "找不到这个机器人：Webhook 地址不对，或机器人已被删除" + code;
+    case 429:
+        return "发送太频繁，请稍后再试" + code;
+    default:
+        break;
+    }
+    if (status >= 500) {
+        return "群机器人的服务器出错，请稍后再试" + code;
+    }
+    return "群机器人的服务器拒收了消息" + code;
+}
+
 } // namespace
 
 std::string DingTalkSignature(std::string_view secret, std::int64_t timestampMs) {
@@ -113,7 +132,7 @@ RobotPostResult PostRobotMessage(const std::string& url, const std::string& json
         return {false, NetworkErrorText(answer.result)};
     }
     if (answer.status < 200 || answer.status > 299) {
-        return {false, StatusErrorText(answer.status)};
+        return {false, RobotStatusText(answer.status)};
     }
     const long code = ErrorCode(answerText);
     if (code != 0) {

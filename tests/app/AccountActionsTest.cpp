@@ -40,12 +40,15 @@ TEST_P(RefusedAccount, IsNeitherStoredNorAdded) {
 
 INSTANTIATE_TEST_SUITE_P(
     Add, RefusedAccount,
-    testing::Values(RefusedCase{"BothEmpty", "", "", "用户名不允许为空"},
-                    RefusedCase{"PasswordEmpty", "seller02", "", "密码不允许为空"},
-                    RefusedCase{"NameTooLong", std::string(65, 'a'), "pw", "用户名和密码最多64个字符"},
-                    RefusedCase{"WrongPassword", "seller02", "wrong",
-                                "用户名密码验证错误，请确认用户名和密码"},
-                    RefusedCase{"AlreadyStored", "seller01", "p&ss#1", kDuplicateAccountMessage}),
+    testing::Values(
+        RefusedCase{"BothEmpty", "", "", "用户名不允许为空"},
+        RefusedCase{"PasswordEmpty", "seller02", "", "密码不允许为空"},
+        RefusedCase{"NameTooLong", std::string(65, 'a'), "pw", "用户名和密码最多64个字符"},
+        RefusedCase{"WrongPassword", "seller02", "wrong", "用户名密码验证错误，请确认用户名和密码"},
+        RefusedCase{"AlreadyStored", "seller01", "p&ss#1", kDuplicateAccountMessage},
+        // The marketplace takes any letter case for its member names: one seller.
+        RefusedCase{"SameInAnotherCase", " SELLER01 ", "p&ss#1",
+                    "已有用户 seller01，SELLER01 与它只差字母大小写，是同一个账号，不能重复添加"}),
     [](const auto& info) { return info.param.name; });
 
 TEST_F(AccountActionsTest, AddsAnAccountTheMarketplaceAccepts) {

@@ -38,7 +38,7 @@ void AppFixture::storeUser(const std::string& name, const std::string& password)
 
 int AppFixture::clockUsers() const {
     return core->liveRunParticipants() + (core->watcherRunning() ? 1 : 0) +
-           (core->dailyRefreshRunning() ? 1 : 0);
+           (core->dailyRefreshRunning() ? 1 : 0) + (core->powerOffCounting() ? 1 : 0);
 }
 
 bool AppFixture::driveUntil(const std::function<bool()>& done) {

@@ -45,8 +45,8 @@ public:
     std::unique_ptr<VemtoCore> core;
 
 private:
-    // The threads of the core that use the clock: the run's participants, the watcher and the
-    // daily refresh.
+    // The threads of the core that use the clock: the run's participants, the watcher, the
+    // daily refresh and the power-off's countdown.
     int clockUsers() const;
 };
 

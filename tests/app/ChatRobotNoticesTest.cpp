@@ -68,13 +68,47 @@ TEST_F(ChatRobotNoticesTest, AFailedSendIsTriedAgainForThatRobotAlone) {
                                        }));
 }
 
-TEST_F(ChatRobotNoticesTest, TheTestMessageIsSentAtOnceAndSaysWhatFailed) {
-    EXPECT_EQ(notices.sendNow("测试消息"), std::nullopt);
+TEST_F(ChatRobotNoticesTest, TheTestMessageTriesEveryRobotAndTellsEachInChinese) {
+    const RobotSendReport sent = notices.sendNow("测试消息");
+    EXPECT_EQ(sent, (RobotSendReport{{"钉钉群机器人", std::nullopt}, {"企业微信群机器人", std::nullopt}}));
+    EXPECT_TRUE(EveryRobotTookIt(sent));
+    EXPECT_EQ(RobotSendReportText(sent), "钉钉群机器人：已发送\n企业微信群机器人：已发送");
     EXPECT_EQ(market.robotMessages().size(), 2u);
-    notices.setRobots({market.url("/robot/send?access_token=dt"), "SECwrong", {}});
-    const auto failure = notices.sendNow("测试消息");
-    ASSERT_TRUE(failure);
-    EXPECT_NE(failure->find("钉钉群机器人"), std::string::npos) << *failure;
+
+    // DingTalk refuses (a wrong secret), WeCom's address leads nowhere (HTTP 404), then a server
+    // error: the failure of one never keeps the other from being tried, and each says why.
+    struct Case {
+        std::string weComPath;
+        std::string weComFault;
+        std::string weComFailure;
+    };
+    const Case cases[] = {
+        {"/cgi-bin/webhook/nowhere?key=wc", "",
+         "找不到这个机器人：Webhook 地址不对，或机器人已被删除（HTTP 状态 404）"},
+        {"/cgi-bin/webhook/send?key=wc", R"({"path":"/cgi-bin/webhook/send","status":403,"times":1})",
+         "没有权限：机器人地址或加签密钥不对（HTTP 状态 403）"},
+        {"/cgi-bin/webhook/send?key=wc", R"({"path":"/cgi-bin/webhook/send","status":502,"times":1})",
+         "群机器人的服务器出错，请稍后再试（HTTP 状态 502）"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.weComFailure);
+        if (!c.weComFault.empty()) {
+            market.setFault(c.weComFault);
+        }
+        notices.setRobots({market.url("/robot/send?access_token=dt"), "SECwrong", market.url(c.weComPath)});
+        const RobotSendReport report = notices.sendNow("测试消息");
+        ASSERT_EQ(report.size(), 2u);
+        EXPECT_EQ(report[0].robot, "钉钉群机器人");
+        ASSERT_TRUE(report[0].failure);
+        EXPECT_EQ(*report[0].failure, "群机器人拒收了消息（errcode 310000）");
+        EXPECT_EQ(report[1], (RobotSendOutcome{"企业微信群机器人", c.weComFailure}));
+        EXPECT_FALSE(EveryRobotTookIt(report));
+        EXPECT_EQ(RobotSendReportText(report),
+                  "钉钉群机器人：没有发出，群机器人拒收了消息（errcode 310000）\n"
+                  "企业微信群机器人：没有发出，" +
+                      c.weComFailure);
+    }
+    EXPECT_EQ(market.robotMessages().size(), 2u);
 }
 
 TEST(ChatRobotNoticesOfARun, AFailureAndTheDaysSummaryReachTheGroup) {

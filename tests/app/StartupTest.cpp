@@ -78,6 +78,21 @@ TEST_F(StartupTest, LostPasswordKeyKeepsTheAccountStoredAndSaysWhich) {
     EXPECT_EQ(storedUsers(), (std::vector<std::string>{"seller01"}));
 }
 
+TEST_F(StartupTest, StoredAccountsThatAreOneSellerAreToldAndBothKept) {
+    f.storeUser("alice", "pw1");
+    f.storeUser("seller01", "p&ss#1");
+    f.storeUser("Alice", "pw2");
+    f.storeUser("SELLER01", "p&ss#1");
+    VemtoCore& core = f.makeCore();
+    ASSERT_EQ(core.loadAtStartup(), Outcome::Ready);
+    EXPECT_EQ(
+        f.ui.messenger.notices(),
+        std::vector<std::string>{"数据库中有只差字母大小写的用户：alice 与 Alice、seller01 与 SELLER01。"
+                                 "它们是同一个账号，每条信息会被重发两次，请在设置管理中删除其中一个"});
+    EXPECT_EQ(core.accountCount(), 4u);
+    EXPECT_EQ(storedUsers().size(), 4u);
+}
+
 TEST_F(StartupTest, TwoTimeWindowRowsAreReportedAndTheLastIsUsed) {
     f.db.store().execute("INSERT INTO tbl_config (timespan) VALUES ('08:00:00---09:00:00|')");
     f.db.store().execute("INSERT INTO tbl_config (timespan) VALUES ('10:00:00---11:00:00|')");

@@ -72,6 +72,14 @@ INSTANTIATE_TEST_SUITE_P(Accounts, AccountAdd,
                                          AddCase{"EmptyName", "", "p&ss#1\n", 1, "用户名不允许为空\n"}),
                          [](const auto& info) { return info.param.name; });
 
+TEST_F(MarketplaceCommandsTest, TheSameSellerInOtherCapitalsIsRefused) {
+    ASSERT_EQ(cli.run({"account", "add", "seller01"}, "p&ss#1\n").status, 0);
+    const test::CliResult result = cli.run({"account", "add", "Seller01"}, "p&ss#1\n");
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "已有用户 seller01，Seller01 与它只差字母大小写，是同一个账号，不能重复添加\n");
+    EXPECT_EQ(accountNames(), std::vector<std::string>{"seller01"});
+}
+
 TEST_F(MarketplaceCommandsTest, APasswordTypedAtATerminalIsPromptedForAndStoredProtected) {
     cli.inIsTerminal = true;
     const test::CliResult result = cli.run({"account", "add", "seller01"}, "p&ss#1\n");
@@ -321,6 +329,29 @@ INSTANTIATE_TEST_SUITE_P(Runs, RunStop,
                                          RunStopCase{"ServiceWhileWaiting", false, false, 0},
                                          RunStopCase{"OnceWhileWaiting", true, false, 130}),
                          [](const auto& info) { return info.param.name; });
+
+// With power-off on, the end of "run --once" counts a minute down before the power-off, printed,
+// and Ctrl+C meanwhile cancels it: the program ends as a completed run, the computer stays on.
+TEST_F(MarketplaceCommandsTest, RunOnceCountsThePowerOffDownAndCtrlCCancelsIt) {
+    addAndFetch("seller01", "p&ss#1");
+    ASSERT_EQ(cli.run({"interval", "00:00:00", "1", "1001"}).status, 0); // caught up at once
+    ASSERT_EQ(cli.run({"options", "--power-off", "on"}).status, 0);
+    std::jthread stopper([&](std::stop_token stop) {
+        for (int i = 0; i < 600 && !stop.stop_requested() && market.reposts().empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        // The run ends with its 2 s start-up pause; the countdown lasts a minute.
+        std::this_thread::sleep_for(std::chrono::seconds(8));
+        cli.stop.request_stop();
+    });
+    const test::CliResult result = cli.run({"run", "--once"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\tpower-off-in\t60\n"), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find(std::string("\tnotice\t") + kPowerOffCountdownNotice), std::string::npos);
+    EXPECT_NE(result.out.find("\tpower-off-cancelled\n"), std::string::npos) << result.out;
+    EXPECT_EQ(cli.power.requests, 0);
+    EXPECT_EQ(market.reposts().size(), 1u);
+}
 
 // The failure program hears of the failed offer in its environment; it hangs, and the run goes
 // on with the next offer regardless.

@@ -247,9 +247,17 @@ TEST(OptionsCommand, GroupChatRobotsAreReadFromStandardInputAndNeverPrintedWhole
 
     const test::CliResult sent = cli.run({"notify-test"});
     EXPECT_EQ(sent.status, 0) << sent.err;
+    EXPECT_EQ(sent.err, "钉钉群机器人：已发送\n企业微信群机器人：已发送\n");
     EXPECT_EQ(market.robotMessages(),
               (std::vector<test::RobotMessage>{{"dingtalk", "dt-token-5f1e", kRobotTestMessage},
                                                {"wecom", "wc-key-9a", kRobotTestMessage}}));
+    // One robot failing: the other is tried all the same, each told, and the command fails.
+    market.setFault(R"({"path":"/robot/send","status":404,"times":1})");
+    const test::CliResult halfSent = cli.run({"notify-test"});
+    EXPECT_EQ(halfSent.status, 1);
+    EXPECT_EQ(halfSent.err, "钉钉群机器人：没有发出，找不到这个机器人：Webhook 地址不对，或机器人已被删除"
+                            "（HTTP 状态 404）\n企业微信群机器人：已发送\n");
+    EXPECT_EQ(market.robotMessages().size(), 3u);
 
     EXPECT_EQ(cli.run({"options", "--dingtalk", "off"}).status, 0);
     const std::vector<std::string> lines = cli.run({"options"}).lines();

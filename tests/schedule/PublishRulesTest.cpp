@@ -53,7 +53,10 @@ TEST(NormalizeRuleText, StoredFormsAndRefusals) {
         {S, "1a", kBefore, kRuleCharacterMessage},
         {M, "1,2", kBefore, kRuleCharacterMessage},
         {M, "1\t2", kBefore, kRuleCharacterMessage},
-        {S, "１", kBefore, kRuleCharacterMessage},
+        {S, "１", "1 "}, // full-width digits and spaces as a Chinese input method types them
+        {M, "１０　４０", "10 40 "},
+        {M, "６０", "60 ", kMinuteRangeMessage},
+        {S, "１ａ", kBefore, kRuleCharacterMessage},
     };
     for (const auto& c : cases) {
         std::string working = kBefore;

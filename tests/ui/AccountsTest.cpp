@@ -101,6 +101,10 @@ void AccountsTest::addingRefusesWithAMessage_data() {
     QTest::newRow("long password") << QStringLiteral("zeta") << kLongPassword + u'密' << tooLong;
     QTest::newRow("refused") << QStringLiteral("zeta") << QStringLiteral("wrong")
                              << QStringLiteral("用户名密码验证错误，请确认用户名和密码");
+    QTest::newRow("same seller in capitals")
+        << QStringLiteral(" Seller01 ") << QStringLiteral("pass01")
+        << QStringLiteral("已有用户 seller01，Seller01 与它只差字母大小写，"
+                          "是同一个账号，不能重复添加");
 }
 
 void AccountsTest::addingRefusesWithAMessage() {
@@ -333,8 +337,17 @@ void AccountsTest::groupChatRobotsAreSavedMaskedAndTested() {
     ClearShownBoxes();
     Button(settings, "testRobotsButton")->click();
     QTRY_COMPARE(ShownTexts().size(), 1);
-    QCOMPARE(ShownTexts().front(), QStringLiteral("测试消息已发送，请到群里查看"));
+    QCOMPARE(ShownTexts().front(),
+             QStringLiteral("钉钉群机器人：已发送\n企业微信群机器人：已发送\n请到群里查看测试消息"));
     QCOMPARE(f.marketplace().robotMessages().size(), std::size_t{2});
+    // A robot that fails keeps neither the other from being tried nor its own reason from being told.
+    f.marketplace().setFault(R"({"path":"/robot/send","status":403,"times":1})");
+    ClearShownBoxes();
+    Button(settings, "testRobotsButton")->click();
+    QTRY_COMPARE(ShownTexts().size(), 1);
+    QCOMPARE(ShownTexts().front(), QStringLiteral("钉钉群机器人：没有发出，没有权限：机器人地址或加签密钥不对"
+                                                  "（HTTP 状态 403）\n企业微信群机器人：已发送"));
+    QCOMPARE(f.marketplace().robotMessages().size(), std::size_t{3});
     // Stored, the boxes empty again and their hints masked: the key never shows.
     QCOMPARE(dingTalk.text(), QString());
     QVERIFY(dingTalk.placeholderText().startsWith(QStringLiteral("已设置：")));

@@ -281,7 +281,8 @@ void FetchTest::cancelStopsASlowDownloadAndKeepsTheStoredOffers() {
     ListSeller02OnTwoPagesTheSecondSlow(f_->marketplace());
     UserCombo(page).setCurrentIndex(UserCombo(page).findText(QStringLiteral("seller02")));
     Button(page, "fetchButton")->click();
-    QTRY_COMPARE_WITH_TIMEOUT(DownloadStatus(page), QStringLiteral("第 1 页 · 已读取 500 条"), 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(DownloadStatus(page), QStringLiteral("第 1 / 2 页 · 已读取 500 / 501 条"),
+                              10000);
     QVERIFY(!Idle(page));
 
     Button(page, "cancelButton")->click();
@@ -333,7 +334,7 @@ void FetchTest::cancelInTheSeriesKeepsTheAccountBeingReadAndThoseDone() {
     ChooseAllAccounts(page);
     Button(page, "fetchButton")->click();
     QTRY_COMPARE_WITH_TIMEOUT(DownloadStatus(page),
-                              QStringLiteral("seller02（2/2）· 第 1 页 · 已读取 500 条"), 10000);
+                              QStringLiteral("seller02（2/2）· 第 1 / 2 页 · 已读取 500 / 501 条"), 10000);
 
     Button(page, "cancelButton")->click();
     QTRY_VERIFY_WITH_TIMEOUT(Idle(page), 10000);

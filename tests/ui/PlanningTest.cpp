@@ -344,11 +344,11 @@ void PlanningTest::simpleIntervalAcrossMidnight() {
     // What is not a positive whole number keeps the dialog open, says what it takes and plans
     // nothing.
     startEdit.setTime(QTime(23, 59, 0));
-    for (const char* typed : {"", "abc", "-5", "0", "1.5", "60秒"}) {
+    for (const char* typed : {"", "abc", "-5", "0", "1.5", "60秒", "86401", "100000"}) {
         ClearShownBoxes();
         intervalEdit.setText(QString::fromUtf8(typed));
         Direct<QPushButton>(*dialog, "okButton")->click();
-        QCOMPARE(ShownTexts(), List({"请输入间隔秒数（正整数）"}));
+        QCOMPARE(ShownTexts(), List({"间隔秒数应为 1–86400 之间的整数（86400 秒为一天）"}));
         QVERIFY(dialog->isVisible());
         QCOMPARE(storedTimes(), List({"-", "07:00:00", "-", "-"}));
     }

@@ -1,6 +1,7 @@
 // What the window shows of the day: the status line, the tray's tooltip, the page "运行记录" with
 // its chart, summary and attempts, and the CSV exports; tray notices kept to one a minute.
 #include "WindowFixture.h"
+#include "store/HistoryTable.h"
 #include "support/TestFiles.h"
 #include "ui/CDlgTimeSetting.h"
 #include "ui/CTabSheet.h"
@@ -11,9 +12,12 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
 #include <QHeaderView>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QSystemTrayIcon>
 #include <QTableView>
 #include <QTableWidget>
@@ -36,6 +40,7 @@ class RunHistoryTest : public test::WindowTestCase {
 private Q_SLOTS:
     void theDayShowsInTheStatusLineAndOnItsPage();
     void aDoneDayCountsOffersAndSaysWhenTheNextBegins();
+    void aPastDayAddsUpWithItsSkippedOffersApart();
     void trayNoticesComeAtMostOnceAMinuteSummedUp();
     void theDefaultWindowShowsTwelveAttempts();
 };
@@ -65,7 +70,7 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
     QVERIFY(!Child<QAction>(trayMenu, "runAction").isEnabled());
     QVERIFY(Child<QAction>(trayMenu, "stopAction").isEnabled());
     QVERIFY(Child<QAction>(trayMenu, "quitAction").isEnabled());
-    QVERIFY2(line.contains(QStringLiteral("下次：12:00:00 竹筷")), qPrintable(line));
+    QVERIFY2(line.contains(QStringLiteral("下次：12:00:00 竹筷  |  等待重试 1 条")), qPrintable(line));
     QVERIFY2(line.contains(QStringLiteral("最近失败：11:00:05 「玻璃杯, 特价」 平台返回错误（HTTP 500）")),
              qPrintable(line));
     QVERIFY(
@@ -93,14 +98,29 @@ void RunHistoryTest::theDayShowsInTheStatusLineAndOnItsPage() {
     TempDir dir;
     const QString file = QString::fromStdString((dir / "history.csv").string());
     SetSaveFileChooser([&](QWidget*, const QString&) { return file; });
+    ClearShownBoxes();
     QVERIFY(page.exportCsv());
     QCOMPARE(ReadBytes(file.toStdString()),
              std::string("\xEF\xBB\xBF时间,用户名,信息ID,标题,定制时间,结果,延迟(秒),说明\r\n"
-                         "2024-03-15 11:00:05,seller01,1003,\"玻璃杯, 特价\",11:00:00,失败,5,HTTP 500\r\n"));
+                         "2024-03-15 11:00:05,seller01,1003,\"玻璃杯, 特价\",11:00:00,失败,5,"
+                         "平台返回错误（HTTP 500）\r\n"));
+    QCOMPARE(ShownTexts(),
+             QStringList{QStringLiteral("已导出 1 行，保存在：\n") + QDir::toNativeSeparators(file)});
+    ClearShownBoxes();
     QVERIFY(f.offerList().exportCsv());
     QVERIFY(ReadBytes(file.toStdString())
                 .starts_with("\xEF\xBB\xBF序号,信息ID,产品名,计划发布时间,发布状态,产品种类,用户\r\n"));
+    QCOMPARE(ShownTexts(),
+             QStringList{QStringLiteral("已导出 4 行，保存在：\n") + QDir::toNativeSeparators(file)});
     SetSaveFileChooser({});
+
+    // Stopped, nothing goes at a time: no "下次", the offers not tried apart from the later tries.
+    Child<QPushButton>(f.offerList(), "stopButton").click();
+    QTRY_VERIFY2(statusLine.text().startsWith(QStringLiteral("已停止")), qPrintable(statusLine.text()));
+    QVERIFY2(statusLine.text().contains(
+                 QStringLiteral("今日已重发 2 / 4  |  待重发 1 条  |  等待重试 1 条  |  最近失败")),
+             qPrintable(statusLine.text()));
+    QVERIFY(!statusLine.text().contains(QStringLiteral("下次")));
 }
 
 // One set of counts in the status line, the tray and the page: offers planned and reposted by
@@ -141,6 +161,40 @@ void RunHistoryTest::aDoneDayCountsOffersAndSaysWhenTheNextBegins() {
     const HourlyCounts& hours = Child<HistoryChart>(page, "historyChart").counts();
     QCOMPARE(std::accumulate(hours.reposted.begin(), hours.reposted.end(), 0), 1);
     QCOMPARE(std::accumulate(hours.planned.begin(), hours.planned.end(), 0), 2);
+}
+
+// An earlier day as its history tells it: 已重发 + 等待 + 平台已重发 + 今天跳过 = 已定制, each offer
+// once, whatever its attempts.
+void RunHistoryTest::aPastDayAddsUpWithItsSkippedOffersApart() {
+    WindowFixture f(kMarketplace);
+    HistoryTable history(f.db().store());
+    const auto attempt = [&](const char* time, const char* gid, RepostOutcome outcome, const char* detail) {
+        history.add(HistoryEntry{std::string("2024-03-14 ") + time, "seller01", gid, "", "08:00:00", outcome,
+                                 0, detail});
+    };
+    attempt("08:00:00", "2001", RepostOutcome::Reposted, "");
+    attempt("08:00:06", "2002", RepostOutcome::Failed, "HTTP 500");
+    attempt("08:05:06", "2002", RepostOutcome::Reposted, "later try 1");
+    attempt("08:00:06", "2003", RepostOutcome::Failed, "HTTP 500");
+    attempt("08:05:06", "2003", RepostOutcome::Failed, "HTTP 500");
+    attempt("09:00:00", "2004", RepostOutcome::Skipped, kSkippedTodayDetail);
+    attempt("09:00:00", "2005", RepostOutcome::Skipped, ""); // the marketplace's own mark
+    attempt("09:00:00", "2006", RepostOutcome::Skipped, kElsewhereDetail);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    f.tabSheet().showPage(3);
+    auto& page = Child<RunHistoryPage>(f.window(), "runHistoryPage");
+    Child<QDateEdit>(page, "historyDate").setDate(QDate(2024, 3, 14));
+    const auto& summary = Child<QTableWidget>(page, "accountSummary");
+    QTRY_COMPARE(summary.rowCount(), 1);
+    QStringList titles;
+    QStringList cells;
+    for (int column = 1; column <= 6; ++column) {
+        titles += summary.horizontalHeaderItem(column)->text();
+        cells += summary.item(0, column)->text();
+    }
+    QCOMPARE(titles, List({"已定制", "已重发", "失败", "等待", "平台已重发", "今天跳过"}));
+    QCOMPARE(cells, List({"6", "3", "1", "1", "1", "1"}));
 }
 
 void RunHistoryTest::trayNoticesComeAtMostOnceAMinuteSummedUp() {

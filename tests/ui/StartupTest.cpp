@@ -1,5 +1,6 @@
 // The window's start-up, exit, options, tray and About box, driven offscreen.
 #include "WindowFixture.h"
+#include "store/CatchUpSetting.h"
 #include "store/DailyRefreshSetting.h"
 #include "store/SystemOptions.h"
 #include "support/TestPlatform.h"
@@ -22,6 +23,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSystemTrayIcon>
 #include <QTest>
 #include <QTime>
@@ -68,6 +70,7 @@ private Q_SLOTS:
     void optionsAreLoadedFromTheStore();
     void optionsSurviveAnExitAndAStart();
     void theDailyRefreshIsShownAndStoredAtOnce();
+    void theCatchUpPaceIsStoredAsTypedOrRefusedWithItsRange();
     void exitAsksAndCancelKeepsEverything();
     void sessionEndSavesWithoutAsking();
     void sessionEndWaitsForTheCodeOfAnOpenBox();
@@ -349,7 +352,9 @@ void StartupTest::optionsSurviveAnExitAndAStart() {
     QVERIFY(f.window().close());
     QCOMPARE(ended.size(), 1);
     QCOMPARE(ended.front().front().toInt(), 0);
-    QCOMPARE(ShownTexts().last(), QStringLiteral("是否要退出 Vemto？"));
+    QCOMPARE(ShownTexts().last(),
+             QStringLiteral("退出后，今天还没发的计划信息不会再重发，直到再次打开 Vemto。\n"
+                            "是否要退出 Vemto？"));
     QCOMPARE(MessageBoxService::shown().last().caption, QStringLiteral("退出确认"));
     QVERIFY(std::filesystem::exists(f.autorun().entryFile()));
     QCOMPARE(LoadSystemOptions(f.db().store()).shutdown, 1);
@@ -385,6 +390,40 @@ void StartupTest::theDailyRefreshIsShownAndStoredAtOnce() {
     refresh.setChecked(true);
     QCOMPARE(LoadDailyRefreshSetting(f.db().store()), (DailyRefreshSetting{true, 8 * 60 + 15}));
     QVERIFY(f.window().core().dailyRefreshRunning());
+}
+
+void StartupTest::theCatchUpPaceIsStoredAsTypedOrRefusedWithItsRange() {
+    WindowFixture f(kMarketplace);
+    f.storeAccount("seller01", "pass01");
+    QVERIFY(f.startWindow());
+    auto& pace = Child<QSpinBox>(f.settingsPage(), "catchUpPaceSpin");
+    const auto type = [&](const QString& typed) {
+        pace.selectAll();
+        for (const QChar c : typed) { // full-width digits too, which keyClicks does not type
+            QTest::sendKeyEvent(QTest::Click, &pace, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+        QTest::keyClick(&pace, Qt::Key_Return);
+    };
+    const auto storedPace = [&] {
+        return LoadCatchUpSetting(f.db().store()).paceSeconds;
+    };
+
+    // Out of range: said with the range, nothing stored, not even the 70 typed on the way to 700.
+    ClearShownBoxes();
+    type(QStringLiteral("700"));
+    QTRY_COMPARE(ShownTexts(), QStringList{QStringLiteral("补发间隔应为 0–600 秒，输入的 700 没有保存")});
+    QCOMPARE(pace.value(), CatchUpSetting::kDefaultPaceSeconds);
+    QCOMPARE(storedPace(), CatchUpSetting::kDefaultPaceSeconds);
+
+    // Full-width digits, as a Chinese input method types them, are digits.
+    ClearShownBoxes();
+    type(QStringLiteral("１２"));
+    QCOMPARE(pace.value(), 12);
+    QCOMPARE(storedPace(), 12);
+    type(QStringLiteral("600"));
+    QCOMPARE(storedPace(), 600);
+    QTest::qWait(20);
+    QVERIFY(ShownTexts().isEmpty());
 }
 
 void StartupTest::exitAsksAndCancelKeepsEverything() {
