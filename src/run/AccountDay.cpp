@@ -146,6 +146,7 @@ FailureFollowUp AccountDay::failed(std::size_t offer, TimePoint sentAt, TimePoin
         if (again <= rules_.dayEnd) {
             ++o.triesUsed;
             enqueue(offer, again, false);
+            retrying_.push_back(offer);
             dropStale();
             return {FailureFollowUp::Kind::LaterTry, again};
         }
@@ -176,7 +177,20 @@ void AccountDay::probed(TimePoint at, bool answered) {
 }
 
 void AccountDay::marketplaceAnswered(TimePoint at) {
+    const TimePoint answeredBefore = lastAnswer_;
     lastAnswer_ = at;
+    if (waiting_.empty()) {
+        return; // no outage: every later try keeps its time
+    }
+    // The first answer after an outage: what failed since the last answer before it goes now, at
+    // the pace, the offers with later tries still ahead of them too.
+    for (const std::size_t offer : retrying_) {
+        Offer& o = offers_[offer];
+        if (o.state == State::Queued && !o.late && o.triesUsed > 0 && o.failedSince > answeredBefore) {
+            waiting_.push_back(offer);
+        }
+    }
+    retrying_.clear();
     for (const std::size_t offer : waiting_) {
         Offer& o = offers_[offer];
         o.state = State::Queued;
@@ -185,6 +199,7 @@ void AccountDay::marketplaceAnswered(TimePoint at) {
     }
     waiting_.clear();
     nextProbe_ = TimePoint::max();
+    dropStale();
 }
 
 DayLeftOver AccountDay::takeLeftOver() {

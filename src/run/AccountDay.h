@@ -83,7 +83,8 @@ struct DayLeftOver {
 // - an on-time offer keeps its second; a late send goes only where the next on-time one still
 //   keeps its second after it, so both share the account's sends and neither starves;
 // - a failed offer is tried again at its own later-try times; only when the marketplace gave no
-//   answer at all since it failed does it wait for the first answer (probed at probePause).
+//   answer at all since it failed (an outage) does it wait for the first answer (probed at
+//   probePause), and with it every offer that failed during the outage goes at the pace.
 class AccountDay {
 public:
     explicit AccountDay(DayRules rules);
@@ -149,7 +150,8 @@ private:
     std::vector<Offer> offers_;
     Queue onTime_;
     Queue late_;
-    std::vector<std::size_t> waiting_; // failed while the marketplace gave no answer
+    std::vector<std::size_t> waiting_;  // failed while the marketplace gave no answer: an outage
+    std::vector<std::size_t> retrying_; // given a later try since the last outage ended
     std::uint64_t nextOrder_ = 0;
     bool sent_ = false;
     TimePoint lastSendEnded_{};

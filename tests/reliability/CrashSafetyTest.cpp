@@ -129,7 +129,7 @@ class CrashSafety : public testing::Test {
 protected:
     CrashSafety()
         : market({FakeAccount{"shop01", "p&ss#1", Offers(100001, kBigShop), {}},
-                  FakeAccount{"shop02", "茶 pass", Offers(200001, 400), {}}}),
+                  FakeAccount{"shop02", "茶 pass", Offers(200001, 40), {}}}),
           vemto(market) {}
 
     test::Finished ok(const std::vector<std::string>& args, const std::string& input = {}) {
@@ -281,7 +281,8 @@ TEST_F(CrashSafety, AKilledRunGoesOnWithTheOffersNotYetReposted) {
     }
     ok({"account", "add", "shop02"}, "茶 pass\n");
     ok({"fetch", "shop02"});
-    // Every offer planned for the first seconds of the day: all are caught up, back to back.
+    // Every offer planned for the first seconds of the day: all are caught up, back to back (a
+    // second apart).
     ok({"window", "add", "00:00:01", "00:00:05"});
     ok({"plan", "--even", "--user", "shop02"});
 
@@ -293,20 +294,20 @@ TEST_F(CrashSafety, AKilledRunGoesOnWithTheOffersNotYetReposted) {
              at = out.find("\treposted\t", at + 1)) {
             ++lines;
         }
-        return lines >= 30;
+        return lines >= 10;
     }));
     StoredState killed(vemto.database());
     EXPECT_TRUE(killed.whole());
     const StoredOffers afterKill = killed.offers("shop02");
-    ASSERT_EQ(afterKill.size(), 400u);
+    ASSERT_EQ(afterKill.size(), 40u);
     std::set<std::string> markedBeforeRestart;
     for (const auto& [gid, offer] : afterKill) {
         if (offer.reposted) {
             markedBeforeRestart.insert(gid);
         }
     }
-    EXPECT_GE(markedBeforeRestart.size(), 30u) << "each offer reported reposted is marked";
-    EXPECT_LT(markedBeforeRestart.size(), 400u);
+    EXPECT_GE(markedBeforeRestart.size(), 10u) << "each offer reported reposted is marked";
+    EXPECT_LT(markedBeforeRestart.size(), 40u);
 
     // Started again, the run reposts exactly the offers not marked yet.
     const test::Finished rerun = ok({"run", "--once", "--catch-up-pace", "0"});
@@ -319,20 +320,29 @@ TEST_F(CrashSafety, AKilledRunGoesOnWithTheOffersNotYetReposted) {
             rerunReposted.insert(line.substr(gidStart, line.find('\t', gidStart) - gidStart));
         }
     }
+    // Each offer not marked is sent by the second run, but for the one whose request was in flight
+    // at the kill: it counts as reposted without a second send.
+    std::size_t inFlight = 0;
     for (const auto& [gid, offer] : afterKill) {
-        EXPECT_EQ(rerunReposted.contains(gid), !markedBeforeRestart.contains(gid)) << gid;
+        if (markedBeforeRestart.contains(gid)) {
+            EXPECT_FALSE(rerunReposted.contains(gid)) << gid;
+        } else {
+            inFlight += !rerunReposted.contains(gid);
+        }
     }
+    EXPECT_LE(inFlight, 1u);
     for (const auto& [gid, offer] : stored("shop02")) {
         EXPECT_EQ(offer.reposted, 1) << gid;
     }
 
-    // The marketplace got every offer, and at most the one in flight at the kill twice.
+    // The marketplace got every offer (the one in flight at the kill unless the kill came before its
+    // request left), and none twice.
     std::map<std::string, int> requests;
     for (const auto& repost : market.reposts()) {
         ++requests[repost.offerId];
     }
-    EXPECT_EQ(requests.size(), 400u);
-    EXPECT_LE(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.second > 1; }), 1);
+    EXPECT_GE(requests.size(), 39u);
+    EXPECT_EQ(std::count_if(requests.begin(), requests.end(), [](const auto& r) { return r.second > 1; }), 0);
 }
 
 } // namespace

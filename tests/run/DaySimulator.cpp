@@ -745,7 +745,12 @@ void AccountDayRun::check(std::vector<std::string>& broken) {
                 continue;
             }
             ++failures;
-            if (failures <= pauses_.laterTries.size()) {
+            // After an outage what failed goes when the marketplace answers again.
+            const bool outageBetween =
+                std::any_of(script_.outages.begin(), script_.outages.end(), [&](const Window& w) {
+                    return AtSecond(w.from) <= list[i + 1]->start && AtSecond(w.to) >= list[i]->start - 1h;
+                });
+            if (failures <= pauses_.laterTries.size() && !outageBetween) {
                 const TimePoint due = list[i]->end + pauses_.laterTries[failures - 1];
                 if (due <= dayEnd && list[i + 1]->start < due - 1ms) {
                     fault("tried again before its later-try time " + Stamp(due), gid, list[i + 1]->start);

@@ -19,8 +19,9 @@ TEST(DatabaseFile, CreatesEveryTableAndOpens) {
     for (const auto row : tables) {
         names.push_back(row.text("name"));
     }
-    EXPECT_EQ(names, (std::vector<std::string>{"tbl_advset", "tbl_config", "tbl_goods", "tbl_history",
-                                               "tbl_ltime", "tbl_setting", "tbl_sysconfig", "tbl_user"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{"tbl_advset", "tbl_config", "tbl_goods", "tbl_history", "tbl_ltime",
+                                        "tbl_sending", "tbl_setting", "tbl_sysconfig", "tbl_user"}));
 }
 
 // A new database refreshes its offers daily at 07:30; one of an earlier version (no setting) does not.
