@@ -12,7 +12,7 @@ SignInResult MarketplaceLink::signIn(std::stop_token stop) {
     return services_.marketplace.signIn(userName_, password_, stop, services_.messenger);
 }
 
-RepostReply MarketplaceLink::repost(const OfferRecord& offer, std::stop_token stop) {
+RepostReply MarketplaceLink::repost(const OfferRecord& offer, SendReason /*reason*/, std::stop_token stop) {
     return OfferRepost(services_, pauses_).send(userName_, offer.repostUrl(), stop);
 }
 

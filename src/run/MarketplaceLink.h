@@ -15,7 +15,7 @@ public:
                     std::string password);
 
     SignInResult signIn(std::stop_token stop) override;
-    RepostReply repost(const OfferRecord& offer, std::stop_token stop) override;
+    RepostReply repost(const OfferRecord& offer, SendReason reason, std::stop_token stop) override;
     bool answers(std::stop_token stop) override;
 
 private:

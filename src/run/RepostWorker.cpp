@@ -64,6 +64,7 @@ DayRules RepostWorker::dayRules() const {
 }
 
 bool RepostWorker::work() {
+    settleInterrupted();
     if (run_.signInRests.resting(account_.userName, account_.password, run_.day)) {
         recordRefusedSignIn(); // told then; offers planned since get their row now
         return true;
@@ -155,31 +156,38 @@ void RepostWorker::addRow(OfferRecord row) {
     }
 }
 
-void RepostWorker::beginDay() {
-    // The person's "今天跳过" was recorded when it was chosen; a send whose outcome was never
-    // stored (the program ended during it) counts as reposted, recorded once now.
-    std::vector<std::string> skipped;
-    std::vector<std::string> interrupted;
+void RepostWorker::settleInterrupted() {
+    // A send whose outcome was never stored (the program ended during it) counts as reposted,
+    // recorded once now, before anything else: even a day the account cannot sign in any more.
     try {
-        skipped = HistoryTable(services_.store).skippedByPerson(run_.day, account_.userName);
-        interrupted = RepostJournal(services_.store).unsettled(account_.userName, run_.day);
+        interrupted_ = RepostJournal(services_.store).unsettled(account_.userName, run_.day);
     } catch (const StoreError&) {
-        // Unreadable now: the marks and the journal's next reading decide.
+        return; // unreadable now: the next start reads it
     }
-    for (const std::string& gid : skipped) {
+    for (const std::string& gid : interrupted_) {
+        OfferRecord row = services_.book.offer(account_.userName, gid).value_or(OfferRecord{});
+        row.gid = gid;
+        if (!settle(historyEntry(row, RepostOutcome::Reposted, kInterruptedDetail))) {
+            unsettled_.reset(); // left in the journal: the next start tries again
+        }
+    }
+}
+
+void RepostWorker::beginDay() {
+    // The person's "今天跳过" was recorded when it was chosen; an interrupted send is not sent again
+    // (even when its record could not be stored yet).
+    std::vector<std::string> settled = interrupted_;
+    try {
+        for (std::string& gid : HistoryTable(services_.store).skippedByPerson(run_.day, account_.userName)) {
+            settled.push_back(std::move(gid));
+        }
+    } catch (const StoreError&) {
+        // Unreadable now: the marks decide.
+    }
+    for (const std::string& gid : settled) {
         if (const auto found = numbers_.find(gid); found != numbers_.end()) {
             day_->settle(found->second);
         }
-    }
-    for (const std::string& gid : interrupted) {
-        const auto found = numbers_.find(gid);
-        if (found == numbers_.end()) {
-            continue;
-        }
-        OfferRecord& row = rows_[found->second];
-        day_->settle(found->second);
-        row.reposted = true;
-        settle(historyEntry(row, RepostOutcome::Reposted, kInterruptedDetail));
     }
 }
 
@@ -260,7 +268,7 @@ RepostWorker::Step RepostWorker::send(const DayAction& action) {
         return waitForStore(storeError_) ? Step::Next : Step::Stopped;
     }
     const TimePoint sentAt = services_.clock.now();
-    const RepostReply reply = link_.repost(row, run_.stop);
+    const RepostReply reply = link_.repost(row, action.reason, run_.stop);
     if (stopped() && reply.result != RepostResult::RepostSent) {
         if (reply.failure != kStoppedDetail) {
             settle(historyEntry(row, RepostOutcome::Failed, reply.failure)); // its requests went out

@@ -43,9 +43,12 @@ TEST(DaySimulationTest, EverySeededDayKeepsTheRules) {
 }
 
 // Days that once broke a rule, replayed as they were drawn: 84 gave a refused account's offers
-// planned after the refusal no row; 180 drew kills past the day's end.
+// planned after the refusal no row; 180 drew kills past the day's end; 557, 798 and 816 left a
+// send killed before its record without one when the account could not sign in again; 820 and
+// 1201 recorded as not sent an offer tried in an earlier start; 1100 had a later try drawn forward
+// by the first answer after a morning without any.
 TEST(DaySimulationTest, DaysThatOnceBrokeARule) {
-    for (const std::uint64_t seed : {84u, 180u}) {
+    for (const std::uint64_t seed : {84u, 180u, 557u, 798u, 816u, 820u, 1100u, 1201u}) {
         ExpectKept(SimulateDay(seed));
     }
 }

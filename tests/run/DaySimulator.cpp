@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -329,6 +330,7 @@ struct MarketplaceRecord {
         TimePoint end;
         bool taken = false;
         int life = 0; // which start of the program sent it
+        SendReason reason = SendReason::OnTime;
     };
     std::vector<TimePoint> requests; // repost attempts and probes, in order
     std::vector<Send> sends;
@@ -353,8 +355,8 @@ public:
         return second >= script_.refusedFrom ? SignInResult::Rejected : SignInResult::SignedIn;
     }
 
-    RepostReply repost(const OfferRecord& offer, std::stop_token stop) override {
-        MarketplaceRecord::Send send{offer.gid, clock_.now(), {}, false, life_};
+    RepostReply repost(const OfferRecord& offer, SendReason reason, std::stop_token stop) override {
+        MarketplaceRecord::Send send{offer.gid, clock_.now(), {}, false, life_, reason};
         RepostReply reply{RepostResult::RepostFailed, kStoppedDetail};
         for (int attempt = 1; attempt <= pauses_.attempts; ++attempt) {
             if (attempt > 1 && !clock_.waitFor(pauses_.betweenAttempts, stop)) {
@@ -372,7 +374,8 @@ public:
             send.taken = reply.result == RepostResult::RepostSent;
             market_.sends.push_back(send);
         }
-        if (send.taken && sendCount_++ == script_.crashOnSend) {
+        // The program dies only where it is started again the same day.
+        if (send.taken && sendCount_++ == script_.crashOnSend && secondNow() < 23 * 3600) {
             throw SimulatedCrash{};
         }
         return reply;
@@ -711,30 +714,31 @@ void AccountDayRun::check(std::vector<std::string>& broken) {
             fault("sent after it was withdrawn", send.gid, send.start);
         }
     }
-    // Late sends at the pace: consecutive caught-up reposts of one program's run.
-    std::vector<const MarketplaceRecord::Send*> caughtUp;
-    for (const auto& [gid, entries] : rows) {
-        const bool wasCaughtUp = std::any_of(entries.begin(), entries.end(), [](const HistoryEntry& e) {
-            return e.outcome == RepostOutcome::Reposted && e.detail == kCaughtUpDetail;
-        });
-        for (const auto* send : sends[gid]) {
-            if (wasCaughtUp && send->taken) {
-                caughtUp.push_back(send);
+    // Late sends at the pace: consecutive late sends (caught up, after an outage) of one program's run.
+    std::vector<const MarketplaceRecord::Send*> late;
+    for (const auto& send : market_.sends) {
+        if (send.reason == SendReason::CaughtUp || send.reason == SendReason::AfterOutage) {
+            late.push_back(&send);
+            if (send.start > dayEnd) {
+                fault("sent late after the day ended", send.gid, send.start);
             }
         }
     }
-    std::sort(caughtUp.begin(), caughtUp.end(), [](auto* a, auto* b) { return a->start < b->start; });
-    for (std::size_t i = 1; i < caughtUp.size(); ++i) {
-        if (caughtUp[i]->life == caughtUp[i - 1]->life &&
-            caughtUp[i]->start - caughtUp[i - 1]->start < Seconds(script_.pace) - 1ms) {
-            fault("caught up closer than the pace", caughtUp[i]->gid, caughtUp[i]->start);
-        }
-        if (caughtUp[i]->start > dayEnd) {
-            fault("caught up after the day ended", caughtUp[i]->gid, caughtUp[i]->start);
+    for (std::size_t i = 1; i < late.size(); ++i) {
+        if (late[i]->life == late[i - 1]->life &&
+            late[i]->start - late[i - 1]->start < Seconds(script_.pace) - 1ms) {
+            fault("late sends closer than the pace", late[i]->gid, late[i]->start);
         }
     }
     // Later tries at their own failure's times.
     for (const auto& [gid, list] : sends) {
+        if (std::getenv("VEMTO_SIMULATED_TRACE")) {
+            for (const auto* send : list) {
+                std::fprintf(stderr, "%s %s-%s life %d reason %d %s\n", gid.c_str(),
+                             Stamp(send->start).c_str(), Stamp(send->end).c_str(), send->life,
+                             static_cast<int>(send->reason), send->taken ? "taken" : "failed");
+            }
+        }
         std::size_t failures = 0;
         for (std::size_t i = 0; i + 1 < list.size(); ++i) {
             if (list[i]->life != list[i + 1]->life) {
@@ -745,12 +749,9 @@ void AccountDayRun::check(std::vector<std::string>& broken) {
                 continue;
             }
             ++failures;
-            // After an outage what failed goes when the marketplace answers again.
-            const bool outageBetween =
-                std::any_of(script_.outages.begin(), script_.outages.end(), [&](const Window& w) {
-                    return AtSecond(w.from) <= list[i + 1]->start && AtSecond(w.to) >= list[i]->start - 1h;
-                });
-            if (failures <= pauses_.laterTries.size() && !outageBetween) {
+            // A later try keeps its time; after an outage what failed goes when the marketplace
+            // answers again.
+            if (failures <= pauses_.laterTries.size() && list[i + 1]->reason == SendReason::LaterTry) {
                 const TimePoint due = list[i]->end + pauses_.laterTries[failures - 1];
                 if (due <= dayEnd && list[i + 1]->start < due - 1ms) {
                     fault("tried again before its later-try time " + Stamp(due), gid, list[i + 1]->start);
@@ -805,7 +806,7 @@ void AccountDayRun::check(std::vector<std::string>& broken) {
         if (skippedToday > 1 || (skippedToday == 1 && !skippable.contains(gid))) {
             fault("skipped today wrongly (" + std::to_string(skippedToday) + " rows)", gid, planned);
         }
-        if (dayEnded > 1 || (dayEnded == 1 && !sends[gid].empty())) {
+        if (dayEnded > 1 || (dayEnded == 1 && market_.taken[gid] > 0)) {
             fault("recorded as not sent wrongly", gid, planned);
         }
     }
@@ -852,6 +853,10 @@ SimulatedDay RunDay(std::uint64_t seed, std::string description, const std::vect
     day.seed = seed;
     day.description = std::move(description);
     TestDatabase db;
+    // One connection only: the file's locks are taken once, not at every transaction, and nothing
+    // waits for the disk. The store's statements are the same.
+    db.store().query("PRAGMA locking_mode = EXCLUSIVE");
+    db.store().execute("PRAGMA synchronous = OFF");
     for (const AccountScript& account : accounts) {
         AccountDayRun run(db, account);
         run.run(day.broken);

@@ -186,7 +186,7 @@ TEST_F(RepostRunTest, ASendWhoseOutcomeWasNeverStoredIsNotSentAgain) {
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
     EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1002@09:00:00"}));
-    EXPECT_EQ(f.history().front(), "08:00:02 seller01 1001 保温杯1001 07:00:00 reposted 3602 interrupted");
+    EXPECT_EQ(f.history().front(), "08:00:00 seller01 1001 保温杯1001 07:00:00 reposted 3600 interrupted");
     EXPECT_EQ(f.storedMark("1001"), 1);
     EXPECT_TRUE(RepostJournal(f.db.store()).unsettled("seller01", "2026-12-16").empty());
 }
