@@ -1,20 +1,30 @@
 #include "app/CsvWriter.h"
 
+#include <algorithm>
+
 namespace vemto {
 
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(text);
+void AppendCsvField(std::string& out, std::string_view text) {
+    // A loop of its own: find_first_of looks for each of the characters in turn.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
+        out += text;
+        return;
     }
-    std::string quoted = "\"";
+    out += '"';
     for (const char c : text) {
-        quoted += c;
+        out += c;
         if (c == '"') {
-            quoted += '"';
+            out += '"';
         }
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
+}
+
+std::string CsvField(std::string_view text) {
+    std::string field;
+    AppendCsvField(field, text);
+    return field;
 }
 
 CsvWriter::CsvWriter(std::ostream& out) : out_(out) {

@@ -12,6 +12,8 @@ namespace vemto {
 // One field of a CSV row: quoted when it holds a comma, a quote or a line break, with its
 // quotes doubled.
 std::string CsvField(std::string_view text);
+// The same field appended to out.
+void AppendCsvField(std::string& out, std::string_view text);
 
 // Writes CSV as spreadsheets read Chinese text correctly: UTF-8 with a byte-order mark first,
 // fields separated by commas, rows ending in CR LF.

@@ -646,6 +646,52 @@ void VemtoCore::forEachFoundOffer(const OfferFilter& filter, const std::function
     }
 }
 
+void VemtoCore::forEachFoundOfferText(const OfferFilter& filter,
+                                      const std::function<void(const OfferText&)>& each) {
+    if (store_) {
+        OfferTable(*store_).forEachFoundText(filter, each);
+    }
+}
+
+std::size_t VemtoCore::foundOfferCount(const OfferFilter& filter) {
+    return store_ ? OfferTable(*store_).foundCount(filter) : 0;
+}
+
+void VemtoCore::forEachFoundOfferRow(const OfferFilter& filter,
+                                     const std::function<void(const OfferRow&)>& each) {
+    if (store_) {
+        OfferTable(*store_).forEachFoundRow(filter, each);
+    }
+}
+
+void VemtoCore::forEachFoundOfferAmong(const OfferFilter& filter, std::span<const StoredTime> rows,
+                                       const std::function<void(const OfferText&)>& each) {
+    if (store_) {
+        OfferTable(*store_).forEachFoundAmong(filter, rows, each);
+    }
+}
+
+bool VemtoCore::planRows(const ScheduleRequest& request, Plan& scope, std::span<const StoredTime> rows) {
+    if (!book_ || request.plansEveryAccount() ||
+        !PlaceInOrder(scope, request.mode, request.windowText, request.rules)) {
+        return false;
+    }
+    book_->applyPlanToRows(scope, rows);
+    rememberPlanMode(scope, AppliedPlanMode::of(request.mode, request.byCategory));
+    return true;
+}
+
+bool VemtoCore::planIntervalOfRows(Plan& scope, std::span<const StoredTime> rows, std::string_view pickerText,
+                                   int intervalSeconds) {
+    if (scope.empty() || !book_) {
+        return false;
+    }
+    PlaceAtInterval(scope, pickerText, intervalSeconds);
+    book_->applyPlanToRows(scope, rows);
+    rememberPlanMode(scope, AppliedPlanMode::interval(intervalSeconds));
+    return true;
+}
+
 Plan VemtoCore::plan(const ScheduleRequest& request, const std::vector<OfferRef>& scope) {
     if (!book_) {
         return {};
@@ -672,8 +718,12 @@ Plan VemtoCore::planInterval(const std::vector<OfferRef>& scope, std::string_vie
 
 void VemtoCore::rememberPlanMode(const Plan& plan, const AppliedPlanMode& mode) {
     std::set<std::string> accounts;
+    const std::string* last = nullptr; // a plan lists an account's offers together
     for (const PlannedTime& planned : plan) {
-        accounts.insert(planned.userName);
+        if (!last || *last != planned.userName) {
+            last = &planned.userName;
+            accounts.insert(planned.userName);
+        }
     }
     try {
         SaveAccountPlanMode(*store_, accounts, AppliedPlanModeText(mode));

@@ -35,6 +35,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -188,6 +189,15 @@ public:
     // and without loading them (the store stays locked meanwhile): the command line's lists.
     // Throws StoreError.
     void forEachFoundOffer(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each);
+    // The same offers as their texts (OfferTable::forEachFoundText): lists that are only printed.
+    void forEachFoundOfferText(const OfferFilter& filter, const std::function<void(const OfferText&)>& each);
+    // How many stored offers pass filter (0 without a store).
+    std::size_t foundOfferCount(const OfferFilter& filter);
+    // The same offers as their stored rows: the scope of planRows.
+    void forEachFoundOfferRow(const OfferFilter& filter, const std::function<void(const OfferRow&)>& each);
+    // The offers that pass filter among rows (as forEachFoundOfferRow gave them), as their texts.
+    void forEachFoundOfferAmong(const OfferFilter& filter, std::span<const StoredTime> rows,
+                                const std::function<void(const OfferText&)>& each);
 
     // --- Scheduling
 
@@ -213,6 +223,14 @@ public:
     // "简单设置选中信息": scope (the selected rows, from the top) gets times from pickerText on,
     // intervalSeconds apart; applied and told as plan() does.
     Plan planInterval(const std::vector<OfferRef>& scope, std::string_view pickerText, int intervalSeconds);
+    // plan() and planInterval() for a scope read from the store with its rows
+    // (forEachFoundOfferRow): scope is a plan without times, which it gets (PlaceInOrder), and
+    // rows[k] holds scope[k]'s offer. Only the rows whose time changes are written, by row. False,
+    // with nothing changed, when nothing was planned; a request that plans every account is not
+    // planned here (plan() plans it).
+    bool planRows(const ScheduleRequest& request, Plan& scope, std::span<const StoredTime> rows);
+    bool planIntervalOfRows(Plan& scope, std::span<const StoredTime> rows, std::string_view pickerText,
+                            int intervalSeconds);
 
     // --- Runs
 

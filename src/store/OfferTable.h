@@ -3,15 +3,47 @@
 #include "model/OfferFilter.h"
 #include "model/OfferRecord.h"
 #include "model/PlannedTime.h"
+#include "model/ShortText.h"
 #include "store/LocalStore.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace vemto {
+
+// A stored offer's row and the planned time it held when read: where a plan of listed offers writes.
+struct StoredTime {
+    std::int64_t rowid = 0;
+    ShortText plannedTime; // a longer text keeps its first bytes, which no time of a plan equals
+    // Whether the row holds time already, so that writing it would change nothing.
+    bool holds(std::string_view time) const {
+        return !time.empty() && time.size() < ShortText::kCapacity && plannedTime == time;
+    }
+};
+
+// A stored offer as a plan of listed offers reads it; its texts are valid during the call that
+// hands it over.
+struct OfferRow {
+    std::int64_t rowid = 0;
+    std::string_view gid;
+    std::string_view userName;
+    std::string_view plannedTime; // empty for none
+};
+
+// A stored offer as its texts, for printing: valid during the call that hands it over.
+struct OfferText {
+    std::string_view gid;
+    std::string_view title;
+    std::string_view plannedTime; // empty for none
+    bool reposted = false;
+    std::string_view category;
+    std::string_view userName;
+};
 
 // The stored offers (tbl_goods): every statement on them. An offer is found by its identifier
 // and the user name of its account; identifiers are bound as their text, which the column's
@@ -34,6 +66,10 @@ public:
     // half what a seek per offer does); any other offer by offer.
     void setPlannedTimes(const PlanIndex& planned);
     static constexpr std::size_t kPlanScannedFrom = 20000;
+    // Stores plan[k]'s time in rows[k] (read for this plan, so plan[k] is that row's offer), in
+    // one transaction with one statement, writing only the rows whose time changes. Throws
+    // StoreError when the two differ in length, with nothing written.
+    void setPlannedTimesOfRows(const Plan& plan, std::span<const StoredTime> rows);
     // Returns the number of rows marked: 0 when the account has no such offer.
     int markReposted(std::string_view gid, std::string_view userName);
     // Whether the account's offer gid is marked reposted (any of its rows).
@@ -53,6 +89,16 @@ public:
     // a "%" or "_" in them is no wildcard; ASCII letters match in either case (OfferMatch reads a
     // filter the same way in memory).
     void forEachFound(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each);
+    // How many offers pass filter.
+    std::size_t foundCount(const OfferFilter& filter);
+    // The same offers as their texts, with no record made: the lists that are only printed.
+    void forEachFoundText(const OfferFilter& filter, const std::function<void(const OfferText&)>& each);
+    // The same offers as their rows: the scope of a plan, which it writes by row.
+    void forEachFoundRow(const OfferFilter& filter, const std::function<void(const OfferRow&)>& each);
+    // The offers that pass filter and whose rows are among rows (rowids ascending, as
+    // forEachFoundRow gives them), in the order they were stored.
+    void forEachFoundAmong(const OfferFilter& filter, std::span<const StoredTime> rows,
+                           const std::function<void(const OfferText&)>& each);
 
 private:
     void setPlannedTimesByScan(const PlanIndex& planned);
