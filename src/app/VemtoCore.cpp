@@ -555,6 +555,18 @@ std::vector<OfferRecord> VemtoCore::everyOffer() const {
     return book_ ? book_->everyOffer() : std::vector<OfferRecord>{};
 }
 
+void VemtoCore::forEachLoadedOffer(const std::function<void(const OfferRecord&)>& each) const {
+    if (!book_) {
+        return;
+    }
+    const OfferBook::Reading reading = book_->read();
+    for (const Account& account : reading.accounts()) {
+        for (const OfferRecord& offer : account.offers) {
+            each(offer);
+        }
+    }
+}
+
 std::string VemtoCore::today() const {
     return FormatLocalTimestamp(platform_.clock.now()).substr(0, 10);
 }

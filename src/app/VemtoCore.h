@@ -147,6 +147,9 @@ public:
     std::optional<Account> loadedAccount(const std::string& userName) const;
     // Every offer of every account held in memory, in account order.
     std::vector<OfferRecord> everyOffer() const;
+    // The same offers one by one, in the same order, while memory is held: no copy of them. each
+    // must not call the book.
+    void forEachLoadedOffer(const std::function<void(const OfferRecord&)>& each) const;
 
     // --- The day's record (each throws StoreError)
 

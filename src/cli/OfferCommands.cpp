@@ -160,9 +160,7 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
             return kExitFailed;
         }
         ResultTable table(context.console(), false, kOfferColumns);
-        for (const OfferRecord& offer : core->everyOffer()) {
-            AddOfferRow(table, offer);
-        }
+        core->forEachLoadedOffer([&](const OfferRecord& offer) { AddOfferRow(table, offer); });
         return kExitDone;
     }
     if (!core->planRows(request, scope.offers, scope.rows)) {

@@ -583,7 +583,8 @@ protected:
                  "SELECT IFNULL(GSENDTIME, '-') AS v FROM tbl_goods WHERE UNAME = 'alice' ORDER BY rowid")) {
             stored += row.text("v") + " ";
         }
-        for (const OfferRecord& offer : book.account("alice").value().offers) {
+        const Account alice = book.account("alice").value();
+        for (const OfferRecord& offer : alice.offers) {
             stored += offer.sendTime.empty() ? "- " : offer.sendTime.str() + " ";
         }
         return stored;
