@@ -1,6 +1,7 @@
 #include "app/CsvWriter.h"
 
 #include <algorithm>
+#include <fstream>
 
 namespace vemto {
 
@@ -27,21 +28,48 @@ std::string CsvField(std::string_view text) {
     return field;
 }
 
+namespace {
+constexpr std::size_t kFlushSize = 64 * 1024;
+} // namespace
+
 CsvWriter::CsvWriter(std::ostream& out) : out_(out) {
-    out_ << "\xEF\xBB\xBF";
+    pending_.reserve(2 * kFlushSize);
+    pending_ = "\xEF\xBB\xBF";
+}
+
+CsvWriter::~CsvWriter() {
+    flush();
+}
+
+void CsvWriter::row(std::initializer_list<std::string_view> fields) {
+    addRow(fields);
 }
 
 void CsvWriter::row(const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) {
-            out_ << ',';
-        }
-        out_ << CsvField(fields[i]);
-    }
-    out_ << "\r\n";
+    addRow(fields);
 }
 
-bool WriteCsvFile(const std::filesystem::path& file, const std::vector<std::vector<std::string>>& rows) {
+template <typename Fields> void CsvWriter::addRow(const Fields& fields) {
+    bool first = true;
+    for (const std::string_view text : fields) {
+        if (!first) {
+            pending_ += ',';
+        }
+        AppendCsvField(pending_, text);
+        first = false;
+    }
+    pending_ += "\r\n";
+    if (pending_.size() >= kFlushSize) {
+        flush();
+    }
+}
+
+void CsvWriter::flush() {
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
+}
+
+bool WriteCsvFile(const std::filesystem::path& file, const std::function<void(CsvWriter&)>& writeRows) {
     std::filesystem::path temporary = file;
     temporary += ".part";
     {
@@ -49,9 +77,9 @@ bool WriteCsvFile(const std::filesystem::path& file, const std::vector<std::vect
         if (!out) {
             return false;
         }
-        CsvWriter csv(out);
-        for (const auto& fields : rows) {
-            csv.row(fields);
+        {
+            CsvWriter csv(out);
+            writeRows(csv);
         }
         out.flush();
         if (!out) {

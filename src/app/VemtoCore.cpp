@@ -669,21 +669,19 @@ std::size_t VemtoCore::foundOfferCount(const OfferFilter& filter) {
     return store_ ? OfferTable(*store_).foundCount(filter) : 0;
 }
 
-void VemtoCore::forEachFoundOfferRow(const OfferFilter& filter,
-                                     const std::function<void(const OfferRow&)>& each) {
-    if (store_) {
-        OfferTable(*store_).forEachFoundRow(filter, each);
-    }
+std::int64_t VemtoCore::forEachFoundOfferRow(const OfferFilter& filter,
+                                             const std::function<void(const OfferRow&)>& each) {
+    return store_ ? OfferTable(*store_).forEachFoundRow(filter, each) : 0;
 }
 
-void VemtoCore::forEachFoundOfferAmong(const OfferFilter& filter, std::span<const StoredTime> rows,
+void VemtoCore::forEachFoundOfferAmong(const OfferFilter& filter, const Plan& plan, const StoredRows& rows,
                                        const std::function<void(const OfferText&)>& each) {
     if (store_) {
-        OfferTable(*store_).forEachFoundAmong(filter, rows, each);
+        OfferTable(*store_).forEachFoundAmong(filter, plan, rows, each);
     }
 }
 
-bool VemtoCore::planRows(const ScheduleRequest& request, Plan& scope, std::span<const StoredTime> rows) {
+bool VemtoCore::planRows(const ScheduleRequest& request, Plan& scope, const StoredRows& rows) {
     if (!book_ || request.plansEveryAccount() ||
         !PlaceInOrder(scope, request.mode, request.windowText, request.rules)) {
         return false;
@@ -693,7 +691,7 @@ bool VemtoCore::planRows(const ScheduleRequest& request, Plan& scope, std::span<
     return true;
 }
 
-bool VemtoCore::planIntervalOfRows(Plan& scope, std::span<const StoredTime> rows, std::string_view pickerText,
+bool VemtoCore::planIntervalOfRows(Plan& scope, const StoredRows& rows, std::string_view pickerText,
                                    int intervalSeconds) {
     if (scope.empty() || !book_) {
         return false;

@@ -196,10 +196,13 @@ public:
     void forEachFoundOfferText(const OfferFilter& filter, const std::function<void(const OfferText&)>& each);
     // How many stored offers pass filter (0 without a store).
     std::size_t foundOfferCount(const OfferFilter& filter);
-    // The same offers as their stored rows: the scope of planRows.
-    void forEachFoundOfferRow(const OfferFilter& filter, const std::function<void(const OfferRow&)>& each);
-    // The offers that pass filter among rows (as forEachFoundOfferRow gave them), as their texts.
-    void forEachFoundOfferAmong(const OfferFilter& filter, std::span<const StoredTime> rows,
+    // The same offers as their stored rows: the scope of planRows. Returns the store's version
+    // (StoredRows::version).
+    std::int64_t forEachFoundOfferRow(const OfferFilter& filter,
+                                      const std::function<void(const OfferRow&)>& each);
+    // The offers that pass filter and that plan placed (planRows with rows), as their texts
+    // (OfferTable::forEachFoundAmong).
+    void forEachFoundOfferAmong(const OfferFilter& filter, const Plan& plan, const StoredRows& rows,
                                 const std::function<void(const OfferText&)>& each);
 
     // --- Scheduling
@@ -231,8 +234,8 @@ public:
     // rows[k] holds scope[k]'s offer. Only the rows whose time changes are written, by row. False,
     // with nothing changed, when nothing was planned; a request that plans every account is not
     // planned here (plan() plans it).
-    bool planRows(const ScheduleRequest& request, Plan& scope, std::span<const StoredTime> rows);
-    bool planIntervalOfRows(Plan& scope, std::span<const StoredTime> rows, std::string_view pickerText,
+    bool planRows(const ScheduleRequest& request, Plan& scope, const StoredRows& rows);
+    bool planIntervalOfRows(Plan& scope, const StoredRows& rows, std::string_view pickerText,
                             int intervalSeconds);
 
     // --- Runs

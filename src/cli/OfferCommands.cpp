@@ -38,12 +38,12 @@ std::optional<std::vector<std::size_t>> SelectListedOffers(CliContext& context, 
 // them twice over), and the row that holds each offer with its time as stored, where the plan writes.
 struct ListedOffers {
     Plan offers;
-    std::vector<StoredTime> rows;
+    StoredRows rows;
 
     // Keeps the offers of rows (ascending) alone.
     void keep(const std::vector<std::size_t>& selected) {
         offers = KeepRows(std::move(offers), selected);
-        rows = KeepRows(std::move(rows), selected);
+        rows.rows = KeepRows(std::move(rows.rows), selected);
     }
 };
 
@@ -51,20 +51,21 @@ ListedOffers ListOffers(VemtoCore& core, const OfferFilter& filter) {
     ListedOffers list;
     const std::size_t count = core.foundOfferCount(filter); // no room wasted or moved as they grow
     list.offers.reserve(count);
-    list.rows.reserve(count);
-    core.forEachFoundOfferRow(filter, [&](const OfferRow& offer) {
+    list.rows.rows.reserve(count);
+    list.rows.version = core.forEachFoundOfferRow(filter, [&](const OfferRow& offer) {
         list.offers.push_back({std::string(offer.gid), std::string(offer.userName), {}});
-        list.rows.push_back({offer.rowid, offer.plannedTime});
+        list.rows.rows.push_back({offer.rowid, offer.plannedTime});
     });
     return list;
 }
 
-// The listed offers that the plan placed (every one of rows), as the store holds them now, read
+// The listed offers that the plan placed (every one of them), as the store holds them now, read
 // again row by row rather than kept from before the plan.
 void PrintPlannedOffers(Console& console, VemtoCore& core, const OfferFilter& filter,
-                        const std::vector<StoredTime>& rows) {
+                        const ListedOffers& planned) {
     ResultTable table(console, false, kOfferColumns);
-    core.forEachFoundOfferAmong(filter, rows, [&](const OfferText& offer) { AddOfferRow(table, offer); });
+    core.forEachFoundOfferAmong(filter, planned.offers, planned.rows,
+                                [&](const OfferText& offer) { AddOfferRow(table, offer); });
 }
 
 // The interval box takes digits only, as a whole number of seconds.
@@ -167,8 +168,7 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
         context.console().message(kNothingPlanned);
         return kExitFailed;
     }
-    scope.offers = {};
-    PrintPlannedOffers(context.console(), *core, filter, scope.rows);
+    PrintPlannedOffers(context.console(), *core, filter, scope);
     return kExitDone;
 }
 
@@ -193,8 +193,7 @@ int IntervalCommand(CliContext& context, const std::vector<std::string>& args) {
     }
     listed.keep(*rows);
     if (core->planIntervalOfRows(listed.offers, listed.rows, start, seconds)) {
-        listed.offers = {};
-        PrintPlannedOffers(context.console(), *core, filter, listed.rows);
+        PrintPlannedOffers(context.console(), *core, filter, listed);
     }
     return kExitDone;
 }

@@ -237,12 +237,12 @@ void OfferBook::applyPlan(const Plan& plan, bool everyAccount) {
     applyPlanInMemory(plan, everyAccount);
 }
 
-void OfferBook::applyPlanToRows(const Plan& plan, std::span<const StoredTime> rows) {
+void OfferBook::applyPlanToRows(const Plan& plan, const StoredRows& stored) {
     if (plan.empty()) {
         return;
     }
     std::lock_guard change(changeMutex_);
-    OfferTable(store_).setPlannedTimesOfRows(plan, rows);
+    OfferTable(store_).setPlannedTimesOfRows(plan, stored);
     applyPlanInMemory(plan, false);
 }
 

@@ -76,9 +76,10 @@ public:
     // Gives the offers of plan their times (every offer of the plan's account with the plan's
     // identifier); everyAccount tells the view that the plan covers every account's categories.
     void applyPlan(const Plan& plan, bool everyAccount);
-    // applyPlan for a plan of the listed offers whose stored rows are rows (plan[k] is the offer
-    // of rows[k], read for this plan): only the rows whose time changes are written.
-    void applyPlanToRows(const Plan& plan, std::span<const StoredTime> rows);
+    // applyPlan for a plan of the listed offers whose stored rows are stored (plan[k] is the offer
+    // of stored.rows[k], read for this plan): only the rows whose time changes are written
+    // (OfferTable::setPlannedTimesOfRows).
+    void applyPlanToRows(const Plan& plan, const StoredRows& stored);
     // Remembers now as the last look at the date. When the look before was on another date,
     // earlier or later (a clock that was ahead once must not keep today's marks), a new day has
     // begun since: clears every reposted mark and returns true. The daily reset's own look, the

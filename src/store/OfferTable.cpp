@@ -115,7 +115,12 @@ void OfferTable::setPlannedTimesByScan(const PlanIndex& planned) {
     });
 }
 
-void OfferTable::setPlannedTimesOfRows(const Plan& plan, std::span<const StoredTime> rows) {
+std::int64_t OfferTable::dataVersion() {
+    return store_.query("PRAGMA data_version")[0].integer("data_version");
+}
+
+void OfferTable::setPlannedTimesOfRows(const Plan& plan, const StoredRows& stored) {
+    const std::span<const StoredTime> rows = stored.rows;
     if (rows.size() != plan.size()) {
         throw StoreError("a plan and its rows differ in length");
     }
@@ -123,12 +128,16 @@ void OfferTable::setPlannedTimesOfRows(const Plan& plan, std::span<const StoredT
     for (std::size_t k = 0; k < plan.size(); ++k) {
         changes += rows[k].holds(plan[k].time) ? 0 : 1;
     }
-    if (changes == 0) {
-        return;
-    }
     // The changed rows in rowid order: each page of the table is visited once.
     std::size_t k = 0;
     store_.transaction([&] {
+        if (dataVersion() != stored.version) { // the rows may hold other offers and times by now
+            setPlannedTimes(PlanIndex(plan));
+            return;
+        }
+        if (changes == 0) {
+            return;
+        }
         store_.executeEach("UPDATE tbl_goods SET GSENDTIME = ? WHERE rowid = ?", changes,
                            [&](std::size_t, RowParameters& parameters) {
                                while (rows[k].holds(plan[k].time)) {
@@ -254,8 +263,9 @@ void OfferTable::forEachFoundText(const OfferFilter& filter,
                       });
 }
 
-void OfferTable::forEachFoundRow(const OfferFilter& filter,
-                                 const std::function<void(const OfferRow&)>& each) {
+std::int64_t OfferTable::forEachFoundRow(const OfferFilter& filter,
+                                         const std::function<void(const OfferRow&)>& each) {
+    const std::int64_t version = dataVersion(); // before: a change meanwhile makes it older
     SqlParams params;
     const std::string where = FoundWhere(filter, params);
     OfferRow offer;
@@ -267,23 +277,34 @@ void OfferTable::forEachFoundRow(const OfferFilter& filter,
                           offer.plannedTime = row.text(3);
                           each(offer);
                       });
+    return version;
 }
 
-void OfferTable::forEachFoundAmong(const OfferFilter& filter, std::span<const StoredTime> rows,
+void OfferTable::forEachFoundAmong(const OfferFilter& filter, const Plan& plan, const StoredRows& stored,
                                    const std::function<void(const OfferText&)>& each) {
+    std::optional<PlanIndex> planned;
+    if (dataVersion() != stored.version) { // the rows may hold other offers by now
+        planned.emplace(plan);
+    }
     SqlParams params;
     const std::string where = FoundWhere(filter, params);
     OfferText offer;
-    auto next = rows.begin();
+    auto next = stored.rows.begin();
     store_.forEachRow("SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME, rowid FROM tbl_goods" + where +
                           " ORDER BY rowid",
                       params, [&](const RowCells& row) {
-                          const std::int64_t rowid = row.integer(UserColumn + 1);
-                          while (next != rows.end() && next->rowid < rowid) {
-                              ++next;
-                          }
-                          if (next == rows.end() || next->rowid != rowid) {
-                              return;
+                          if (planned) {
+                              if (!planned->find(row.text(UserColumn), row.text(GidColumn))) {
+                                  return;
+                              }
+                          } else {
+                              const std::int64_t rowid = row.integer(UserColumn + 1);
+                              while (next != stored.rows.end() && next->rowid < rowid) {
+                                  ++next;
+                              }
+                              if (next == stored.rows.end() || next->rowid != rowid) {
+                                  return;
+                              }
                           }
                           offer.gid = row.text(GidColumn);
                           offer.title = row.text(TitleColumn);

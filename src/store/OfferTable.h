@@ -26,6 +26,14 @@ struct StoredTime {
     }
 };
 
+// The rows of a plan's scope as one reading found them: row k holds the scope's offer k, with the
+// time it held then. Another program's change since the reading makes version differ from the
+// store's; the rows may then name other offers.
+struct StoredRows {
+    std::vector<StoredTime> rows;
+    std::int64_t version = 0;
+};
+
 // A stored offer as a plan of listed offers reads it; its texts are valid during the call that
 // hands it over.
 struct OfferRow {
@@ -66,10 +74,12 @@ public:
     // half what a seek per offer does); any other offer by offer.
     void setPlannedTimes(const PlanIndex& planned);
     static constexpr std::size_t kPlanScannedFrom = 20000;
-    // Stores plan[k]'s time in rows[k] (read for this plan, so plan[k] is that row's offer), in
-    // one transaction with one statement, writing only the rows whose time changes. Throws
-    // StoreError when the two differ in length, with nothing written.
-    void setPlannedTimesOfRows(const Plan& plan, std::span<const StoredTime> rows);
+    // Stores plan[k]'s time in stored.rows[k] (read for this plan, so plan[k] is that row's offer),
+    // in one transaction with one statement, writing only the rows whose time changes. When
+    // another program has changed the store since the rows were read, as setPlannedTimes does
+    // instead (by identifier, every offer of the plan). Throws StoreError when plan and rows
+    // differ in length, with nothing written.
+    void setPlannedTimesOfRows(const Plan& plan, const StoredRows& stored);
     // Returns the number of rows marked: 0 when the account has no such offer.
     int markReposted(std::string_view gid, std::string_view userName);
     // Whether the account's offer gid is marked reposted (any of its rows).
@@ -93,15 +103,19 @@ public:
     std::size_t foundCount(const OfferFilter& filter);
     // The same offers as their texts, with no record made: the lists that are only printed.
     void forEachFoundText(const OfferFilter& filter, const std::function<void(const OfferText&)>& each);
-    // The same offers as their rows: the scope of a plan, which it writes by row.
-    void forEachFoundRow(const OfferFilter& filter, const std::function<void(const OfferRow&)>& each);
-    // The offers that pass filter and whose rows are among rows (rowids ascending, as
-    // forEachFoundRow gives them), in the order they were stored.
-    void forEachFoundAmong(const OfferFilter& filter, std::span<const StoredTime> rows,
+    // The same offers as their rows: the scope of a plan, which it writes by row. Returns the
+    // store's version before the reading (StoredRows::version).
+    std::int64_t forEachFoundRow(const OfferFilter& filter, const std::function<void(const OfferRow&)>& each);
+    // The offers that pass filter and that plan placed, in the order they were stored: those of
+    // stored.rows (rowids ascending, as forEachFoundRow gives them, plan[k] the offer of row k),
+    // found by row; by identifier when another program has changed the store since the rows were read.
+    void forEachFoundAmong(const OfferFilter& filter, const Plan& plan, const StoredRows& stored,
                            const std::function<void(const OfferText&)>& each);
 
 private:
     void setPlannedTimesByScan(const PlanIndex& planned);
+    // Counts the commits of other connections (SQLite's data_version).
+    std::int64_t dataVersion();
     std::size_t storedOfferCount();
     std::vector<OfferRecord> select(std::string_view where, std::string_view order, const SqlParams& params);
     void forEachSelected(std::string_view where, const SqlParams& params,

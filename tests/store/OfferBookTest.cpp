@@ -569,12 +569,12 @@ protected:
     // alice's offers as a plan's scope reads them: a plan without times, and their rows.
     void listAlice() {
         plan.clear();
-        rows.clear();
+        rows.rows.clear();
         OfferFilter alice;
         alice.userName = "alice";
-        OfferTable(db.store()).forEachFoundRow(alice, [&](const OfferRow& offer) {
+        rows.version = OfferTable(db.store()).forEachFoundRow(alice, [&](const OfferRow& offer) {
             plan.push_back({std::string(offer.gid), std::string(offer.userName), {}});
-            rows.push_back({offer.rowid, offer.plannedTime});
+            rows.rows.push_back({offer.rowid, offer.plannedTime});
         });
     }
     std::string aliceTimes() {
@@ -592,7 +592,7 @@ protected:
     std::string written() { return StoredText(db.store(), "SELECT group_concat(gid) AS v FROM written"); }
 
     Plan plan;
-    std::vector<StoredTime> rows;
+    StoredRows rows;
 };
 
 TEST_F(RowPlanApplication, WritesOnlyTheRowsWhoseTimeChangesAndHoldsEveryTime) {
@@ -613,15 +613,38 @@ TEST_F(RowPlanApplication, AStoreErrorOrRowsOfAnotherListLeaveThePreviousPlanWho
     listAlice();
     plan[0].time = "08:00:00";
     plan[1].time = "09:00:00";
-    const StoredTime last = rows.back();
-    rows.pop_back();
+    const StoredTime last = rows.rows.back();
+    rows.rows.pop_back();
     EXPECT_THROW(book.applyPlanToRows(plan, rows), StoreError) << "a row for every offer of the plan";
-    rows.push_back(last);
+    rows.rows.push_back(last);
     db.store().execute("CREATE TRIGGER refuse BEFORE UPDATE ON tbl_goods WHEN OLD.GID = 102 "
                        "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
     EXPECT_THROW(book.applyPlanToRows(plan, rows), StoreError);
     EXPECT_EQ(aliceTimes(), "07:00:00 - 07:00:00 - ");
     EXPECT_TRUE(events.lines().empty());
+}
+
+TEST_F(RowPlanApplication, AfterAnotherProgramsChangeEachTimeStillReachesItsOffer) {
+    listAlice();
+    plan[0].time = "08:00:00"; // 101
+    plan[1].time = "09:30:00"; // 102
+    {
+        // Another program stores the offers anew, 102 first: the rows read hold other offers now.
+        const auto other = LocalStore::open(db.file());
+        other->execute("DELETE FROM tbl_goods");
+        other->execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDTIME, UNAME) VALUES "
+                       "(102, '茶壶', '壶', '07:00:00', 'alice'), (101, '保温杯', '杯子', NULL, 'alice')");
+    }
+    book.applyPlanToRows(plan, rows);
+    EXPECT_EQ(
+        StoredText(db.store(), "SELECT group_concat(GID || ' ' || GSENDTIME, ', ') AS v FROM tbl_goods"),
+        "102 09:30:00, 101 08:00:00");
+
+    std::string printed;
+    OfferTable(db.store()).forEachFoundAmong({}, plan, rows, [&](const OfferText& offer) {
+        printed += std::string(offer.gid) + " " + std::string(offer.plannedTime) + "; ";
+    });
+    EXPECT_EQ(printed, "102 09:30:00; 101 08:00:00; ") << "found by identifier, not by the rows read";
 }
 
 // --- Threads
