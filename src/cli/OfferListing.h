@@ -6,7 +6,7 @@
 #include "model/OfferRecord.h"
 #include "model/PlannedTime.h"
 #include "schedule/SchedulePlan.h"
-#include "store/OfferTable.h"
+#include "store/OfferRows.h"
 
 #include <cstddef>
 #include <string>

@@ -7,7 +7,7 @@
 #include "model/PlannedTime.h"
 #include "store/LocalStore.h"
 #include "store/OfferBookEvents.h"
-#include "store/OfferTable.h"
+#include "store/OfferRows.h"
 #include "store/PasswordVault.h"
 #include "system/Clock.h"
 
