@@ -51,6 +51,12 @@ void UseWindows(test::TestDatabase& db, const std::string& windows) {
     db.store().execute("UPDATE tbl_config SET timespan = ?", {windows});
 }
 
+// Takes the windows that the last plan did not use, whichever benchmark made it.
+void UseOtherWindows(test::TestDatabase& db) {
+    static std::size_t turn = 0;
+    UseWindows(db, kWindows[++turn % 2]);
+}
+
 // Runs vemto-cli with args on db, its standard output written to outFile; returns its status.
 int RunCli(test::TestDatabase& db, const std::vector<std::string>& args,
            const std::filesystem::path& outFile) {
@@ -182,10 +188,11 @@ void PlanCommand(benchmark::State& state, const std::string& mode) {
     db.store().execute("INSERT INTO tbl_advset (adv_minute, adv_second) VALUES (?, ?)",
                        {"0 10 20 30 40 50 ", "0 15 30 45 "});
     const auto outFile = db.dir() / "plan.out";
-    std::size_t turn = 0;
+    UseOtherWindows(db);
+    RunCli(db, {"plan", mode}, outFile); // every offer has a time: each plan below changes them all
     for (auto _ : state) {
         state.PauseTiming();
-        UseWindows(db, kWindows[++turn % 2]);
+        UseOtherWindows(db);
         state.ResumeTiming();
         if (RunCli(db, {"plan", mode}, outFile) != 0) {
             state.SkipWithError("plan failed");
@@ -212,7 +219,7 @@ void BM_PlanFloor(benchmark::State& state) {
     RunCli(db, {"plan", "--even"}, outFile);
     const std::string bytes = FileText(outFile);
     BareDatabase bare(db.file());
-    int turn = 0;
+    static int turn = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(bare.readOffers());
         bare.updateTimes(count, 3600 * (++turn % 2));
