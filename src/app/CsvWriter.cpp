@@ -1,37 +1,75 @@
 #include "app/CsvWriter.h"
 
+#include <algorithm>
+#include <fstream>
+
 namespace vemto {
 
-std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-        return std::string(text);
+void AppendCsvField(std::string& out, std::string_view text) {
+    // A loop of its own: find_first_of looks for each of the characters in turn.
+    if (std::none_of(text.begin(), text.end(),
+                     [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; })) {
+        out += text;
+        return;
     }
-    std::string quoted = "\"";
+    out += '"';
     for (const char c : text) {
-        quoted += c;
+        out += c;
         if (c == '"') {
-            quoted += '"';
+            out += '"';
         }
     }
-    quoted += '"';
-    return quoted;
+    out += '"';
 }
 
+std::string CsvField(std::string_view text) {
+    std::string field;
+    AppendCsvField(field, text);
+    return field;
+}
+
+namespace {
+constexpr std::size_t kFlushSize = 64 * 1024;
+} // namespace
+
 CsvWriter::CsvWriter(std::ostream& out) : out_(out) {
-    out_ << "\xEF\xBB\xBF";
+    pending_.reserve(2 * kFlushSize);
+    pending_ = "\xEF\xBB\xBF";
+}
+
+CsvWriter::~CsvWriter() {
+    flush();
+}
+
+void CsvWriter::row(std::initializer_list<std::string_view> fields) {
+    addRow(fields);
 }
 
 void CsvWriter::row(const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (i > 0) {
-            out_ << ',';
-        }
-        out_ << CsvField(fields[i]);
-    }
-    out_ << "\r\n";
+    addRow(fields);
 }
 
-bool WriteCsvFile(const std::filesystem::path& file, const std::vector<std::vector<std::string>>& rows) {
+template <typename Fields> void CsvWriter::addRow(const Fields& fields) {
+    bool first = true;
+    for (const std::string_view text : fields) {
+        if (!first) {
+            pending_ += ',';
+        }
+        AppendCsvField(pending_, text);
+        first = false;
+    }
+    pending_ += "\r\n";
+    if (pending_.size() >= kFlushSize) {
+        flush();
+    }
+}
+
+void CsvWriter::flush() {
+    out_.write(pending_.data(), static_cast<std::streamsize>(pending_.size()));
+    pending_.clear();
+}
+
+bool WriteCsvFile(const std::filesystem::path& file, const std::function<void(CsvWriter&)>& writeRows) {
     std::filesystem::path temporary = file;
     temporary += ".part";
     {
@@ -39,9 +77,9 @@ bool WriteCsvFile(const std::filesystem::path& file, const std::vector<std::vect
         if (!out) {
             return false;
         }
-        CsvWriter csv(out);
-        for (const auto& fields : rows) {
-            csv.row(fields);
+        {
+            CsvWriter csv(out);
+            writeRows(csv);
         }
         out.flush();
         if (!out) {

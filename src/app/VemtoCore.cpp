@@ -595,6 +595,18 @@ std::vector<OfferRecord> VemtoCore::everyOffer() const {
     return book_ ? book_->everyOffer() : std::vector<OfferRecord>{};
 }
 
+void VemtoCore::forEachLoadedOffer(const std::function<void(const OfferRecord&)>& each) const {
+    if (!book_) {
+        return;
+    }
+    const OfferBook::Reading reading = book_->read();
+    for (const Account& account : reading.accounts()) {
+        for (const OfferRecord& offer : account.offers) {
+            each(offer);
+        }
+    }
+}
+
 std::string VemtoCore::today() const {
     return FormatLocalTimestamp(platform_.clock.now()).substr(0, 10);
 }
@@ -691,6 +703,50 @@ void VemtoCore::forEachFoundOffer(const OfferFilter& filter, const std::function
     }
 }
 
+void VemtoCore::forEachFoundOfferText(const OfferFilter& filter,
+                                      const std::function<void(const OfferText&)>& each) {
+    if (store_) {
+        OfferTable(*store_).forEachFoundText(filter, each);
+    }
+}
+
+std::size_t VemtoCore::foundOfferCount(const OfferFilter& filter) {
+    return store_ ? OfferTable(*store_).foundCount(filter) : 0;
+}
+
+std::int64_t VemtoCore::forEachFoundOfferRow(const OfferFilter& filter,
+                                             const std::function<void(const OfferRow&)>& each) {
+    return store_ ? OfferTable(*store_).forEachFoundRow(filter, each) : 0;
+}
+
+void VemtoCore::forEachFoundOfferAmong(const OfferFilter& filter, const Plan& plan, const StoredRows& rows,
+                                       const std::function<void(const OfferText&)>& each) {
+    if (store_) {
+        OfferTable(*store_).forEachFoundAmong(filter, plan, rows, each);
+    }
+}
+
+bool VemtoCore::planRows(const ScheduleRequest& request, Plan& scope, const StoredRows& rows) {
+    if (!book_ || request.plansEveryAccount() ||
+        !PlaceInOrder(scope, request.mode, request.windowText, request.rules)) {
+        return false;
+    }
+    book_->applyPlanToRows(scope, rows);
+    rememberPlanMode(scope, AppliedPlanMode::of(request.mode, request.byCategory));
+    return true;
+}
+
+bool VemtoCore::planIntervalOfRows(Plan& scope, const StoredRows& rows, std::string_view pickerText,
+                                   int intervalSeconds) {
+    if (scope.empty() || !book_) {
+        return false;
+    }
+    PlaceAtInterval(scope, pickerText, intervalSeconds);
+    book_->applyPlanToRows(scope, rows);
+    rememberPlanMode(scope, AppliedPlanMode::interval(intervalSeconds));
+    return true;
+}
+
 Plan VemtoCore::plan(const ScheduleRequest& request, const std::vector<OfferRef>& scope) {
     if (!book_) {
         return {};
@@ -717,8 +773,12 @@ Plan VemtoCore::planInterval(const std::vector<OfferRef>& scope, std::string_vie
 
 void VemtoCore::rememberPlanMode(const Plan& plan, const AppliedPlanMode& mode) {
     std::set<std::string> accounts;
+    const std::string* last = nullptr; // a plan lists an account's offers together
     for (const PlannedTime& planned : plan) {
-        accounts.insert(planned.userName);
+        if (!last || *last != planned.userName) {
+            last = &planned.userName;
+            accounts.insert(planned.userName);
+        }
     }
     try {
         SaveAccountPlanMode(*store_, accounts, AppliedPlanModeText(mode));

@@ -38,6 +38,7 @@
 #include <mutex>
 #include <optional>
 #include <set>
+#include <span>
 #include <stop_token>
 #include <string>
 #include <string_view>
@@ -167,6 +168,9 @@ public:
     std::optional<Account> loadedAccount(const std::string& userName) const;
     // Every offer of every account held in memory, in account order.
     std::vector<OfferRecord> everyOffer() const;
+    // The same offers one by one, in the same order, while memory is held: no copy of them. each
+    // must not call the book.
+    void forEachLoadedOffer(const std::function<void(const OfferRecord&)>& each) const;
 
     // --- The day's record (each throws StoreError)
 
@@ -211,6 +215,18 @@ public:
     // and without loading them (the store stays locked meanwhile): the command line's lists.
     // Throws StoreError.
     void forEachFoundOffer(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each);
+    // The same offers as their texts (OfferTable::forEachFoundText): lists that are only printed.
+    void forEachFoundOfferText(const OfferFilter& filter, const std::function<void(const OfferText&)>& each);
+    // How many stored offers pass filter (0 without a store).
+    std::size_t foundOfferCount(const OfferFilter& filter);
+    // The same offers as their stored rows: the scope of planRows. Returns the store's version
+    // (StoredRows::version).
+    std::int64_t forEachFoundOfferRow(const OfferFilter& filter,
+                                      const std::function<void(const OfferRow&)>& each);
+    // The offers that pass filter and that plan placed (planRows with rows), as their texts
+    // (OfferTable::forEachFoundAmong).
+    void forEachFoundOfferAmong(const OfferFilter& filter, const Plan& plan, const StoredRows& rows,
+                                const std::function<void(const OfferText&)>& each);
 
     // --- Scheduling
 
@@ -236,6 +252,14 @@ public:
     // "简单设置选中信息": scope (the selected rows, from the top) gets times from pickerText on,
     // intervalSeconds apart; applied and told as plan() does.
     Plan planInterval(const std::vector<OfferRef>& scope, std::string_view pickerText, int intervalSeconds);
+    // plan() and planInterval() for a scope read from the store with its rows
+    // (forEachFoundOfferRow): scope is a plan without times, which it gets (PlaceInOrder), and
+    // rows[k] holds scope[k]'s offer. Only the rows whose time changes are written, by row. False,
+    // with nothing changed, when nothing was planned; a request that plans every account is not
+    // planned here (plan() plans it).
+    bool planRows(const ScheduleRequest& request, Plan& scope, const StoredRows& rows);
+    bool planIntervalOfRows(Plan& scope, const StoredRows& rows, std::string_view pickerText,
+                            int intervalSeconds);
 
     // --- Runs
 

@@ -24,26 +24,17 @@ std::string CheckedDate(const std::string& text) {
     return text;
 }
 
-std::vector<std::string> HistoryFields(const HistoryEntry& entry) {
-    return {entry.time,
-            entry.userName,
-            entry.gid,
-            entry.plannedTime,
-            std::string(OutcomeWord(entry.outcome)),
-            std::to_string(entry.secondsLate),
-            entry.detail};
+void AddHistoryRow(ResultTable& table, const HistoryEntry& entry) {
+    table.row({entry.time, entry.userName, entry.gid, entry.plannedTime, OutcomeWord(entry.outcome),
+               std::to_string(entry.secondsLate), entry.detail});
 }
 
-std::vector<std::string> StatusFields(const AccountDayStatus& account) {
-    return {account.userName,
-            std::to_string(account.planned),
-            std::to_string(account.reposted),
-            std::to_string(account.failed),
-            std::to_string(account.waiting),
-            std::to_string(account.markedByMarketplace),
-            account.next ? account.next->time : std::string(),
-            account.next ? account.next->gid : std::string(),
-            std::to_string(account.skippedToday)};
+void AddStatusRow(ResultTable& table, const AccountDayStatus& account) {
+    table.row({account.userName, std::to_string(account.planned), std::to_string(account.reposted),
+               std::to_string(account.failed), std::to_string(account.waiting),
+               std::to_string(account.markedByMarketplace),
+               account.next ? account.next->time : std::string_view(),
+               account.next ? account.next->gid : std::string_view(), std::to_string(account.skippedToday)});
 }
 
 } // namespace
@@ -60,7 +51,7 @@ int HistoryCommand(CliContext& context, const std::vector<std::string>& args) {
     ResultTable table(context.console(), list.has("--csv"), kHistoryColumns);
     for (const HistoryEntry& entry :
          core->history(date ? checkedDate : core->today(), list.value("--user"))) {
-        table.row(HistoryFields(entry));
+        AddHistoryRow(table, entry);
     }
     return kExitDone;
 }
@@ -75,7 +66,7 @@ int StatusCommand(CliContext& context, const std::vector<std::string>& args) {
     core->loadStoredAccounts();
     ResultTable table(context.console(), list.has("--csv"), kStatusColumns);
     for (const AccountDayStatus& account : core->dayStatus().accounts) {
-        table.row(StatusFields(account));
+        AddStatusRow(table, account);
     }
     return kExitDone;
 }

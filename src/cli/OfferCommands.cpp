@@ -21,8 +21,7 @@ ArgumentList::Syntax FilterSyntax(std::vector<std::string> flags = {},
 }
 
 // The rows of gids; nothing (after saying which) when one is not in the list.
-std::optional<std::vector<std::size_t>> SelectListedOffers(CliContext& context,
-                                                           const std::vector<OfferRef>& list,
+std::optional<std::vector<std::size_t>> SelectListedOffers(CliContext& context, const Plan& list,
                                                            const std::vector<std::string>& gids) {
     OfferSelection selection = SelectOffers(list, gids);
     for (const std::string& gid : selection.missing) {
@@ -34,25 +33,39 @@ std::optional<std::vector<std::size_t>> SelectListedOffers(CliContext& context,
     return std::move(selection.rows);
 }
 
-// The offers that filter lists, in list order, as a plan's scope.
-std::vector<OfferRef> ListedOffers(VemtoCore& core, const OfferFilter& filter) {
-    std::vector<OfferRef> list;
-    core.forEachFoundOffer(filter, [&](OfferRecord&& offer) {
-        list.push_back({std::move(offer.gid), offer.uname.str()});
+// The offers that a filter lists, in list order, as a plan's scope: a plan without its times
+// (each offer and its account, without the rest of their records: a million offers would need
+// them twice over), and the row that holds each offer with its time as stored, where the plan writes.
+struct ListedOffers {
+    Plan offers;
+    StoredRows rows;
+
+    // Keeps the offers of rows (ascending) alone.
+    void keep(const std::vector<std::size_t>& selected) {
+        offers = KeepRows(std::move(offers), selected);
+        rows.rows = KeepRows(std::move(rows.rows), selected);
+    }
+};
+
+ListedOffers ListOffers(VemtoCore& core, const OfferFilter& filter) {
+    ListedOffers list;
+    const std::size_t count = core.foundOfferCount(filter); // no room wasted or moved as they grow
+    list.offers.reserve(count);
+    list.rows.rows.reserve(count);
+    list.rows.version = core.forEachFoundOfferRow(filter, [&](const OfferRow& offer) {
+        list.offers.push_back({std::string(offer.gid), std::string(offer.userName), {}});
+        list.rows.rows.push_back({offer.rowid, offer.plannedTime});
     });
     return list;
 }
 
-// The listed offers that plan placed, as the store holds them now, read again row by row rather
-// than kept from before the plan.
-void PrintPlannedOffers(Console& console, VemtoCore& core, const OfferFilter& filter, const Plan& plan) {
-    const PlanIndex planned(plan);
+// The listed offers that the plan placed (every one of them), as the store holds them now, read
+// again row by row rather than kept from before the plan.
+void PrintPlannedOffers(Console& console, VemtoCore& core, const OfferFilter& filter,
+                        const ListedOffers& planned) {
     ResultTable table(console, false, kOfferColumns);
-    core.forEachFoundOffer(filter, [&](OfferRecord&& offer) {
-        if (planned.find(offer.uname, offer.gid)) {
-            table.row(OfferFields(offer));
-        }
-    });
+    core.forEachFoundOfferAmong(filter, planned.offers, planned.rows,
+                                [&](const OfferText& offer) { AddOfferRow(table, offer); });
 }
 
 // The interval box takes digits only, as a whole number of seconds.
@@ -82,6 +95,9 @@ std::string PlanObstacle(const std::string& windowText, PlanMode mode, const Pub
     return {};
 }
 
+constexpr std::string_view kNothingPlanned =
+    "Nothing was planned: no offer in the list, or no time inside the windows that the rules allow.";
+
 } // namespace
 
 int OffersCommand(CliContext& context, const std::vector<std::string>& args) {
@@ -92,7 +108,8 @@ int OffersCommand(CliContext& context, const std::vector<std::string>& args) {
         return kExitFailed;
     }
     ResultTable table(context.console(), list.has("--csv"), kOfferColumns);
-    core->forEachFoundOffer(OfferFilterOf(list), [&](OfferRecord&& offer) { table.row(OfferFields(offer)); });
+    core->forEachFoundOfferText(OfferFilterOf(list),
+                                [&](const OfferText& offer) { AddOfferRow(table, offer); });
     return kExitDone;
 }
 
@@ -123,13 +140,14 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
     request.onlySelected = only.has_value();
     request.byCategory = byCategory;
     const OfferFilter filter = OfferFilterOf(list);
-    std::vector<OfferRef> scope = ListedOffers(*core, filter);
+    // Planning every category reads the accounts, not the list.
+    ListedOffers scope = byCategory ? ListedOffers{} : ListOffers(*core, filter);
     if (only) {
-        const auto selected = SelectListedOffers(context, scope, SplitList(*only));
+        const auto selected = SelectListedOffers(context, scope.offers, SplitList(*only));
         if (!selected) {
             return kExitFailed;
         }
-        scope = RefsOfRows(std::move(scope), *selected);
+        scope.keep(*selected);
     }
     if (const std::string obstacle = PlanObstacle(request.windowText, request.mode, request.rules);
         !obstacle.empty()) {
@@ -138,22 +156,19 @@ int PlanCommand(CliContext& context, const std::vector<std::string>& args) {
     }
     if (byCategory) {
         core->loadStoredAccounts(filter.userName); // the categories are planned from memory
+        if (core->plan(request, {}).empty()) {
+            context.console().message(kNothingPlanned);
+            return kExitFailed;
+        }
+        ResultTable table(context.console(), false, kOfferColumns);
+        core->forEachLoadedOffer([&](const OfferRecord& offer) { AddOfferRow(table, offer); });
+        return kExitDone;
     }
-    const Plan plan = core->plan(request, scope);
-    scope = {};
-    if (plan.empty()) {
-        context.console().message("Nothing was planned: no offer in the list, or no time inside the "
-                                  "windows that the rules allow.");
+    if (!core->planRows(request, scope.offers, scope.rows)) {
+        context.console().message(kNothingPlanned);
         return kExitFailed;
     }
-    if (byCategory) {
-        ResultTable table(context.console(), false, kOfferColumns);
-        for (const OfferRecord& offer : core->everyOffer()) {
-            table.row(OfferFields(offer));
-        }
-    } else {
-        PrintPlannedOffers(context.console(), *core, filter, plan);
-    }
+    PrintPlannedOffers(context.console(), *core, filter, scope);
     return kExitDone;
 }
 
@@ -170,13 +185,16 @@ int IntervalCommand(CliContext& context, const std::vector<std::string>& args) {
         return kExitFailed;
     }
     const OfferFilter filter = OfferFilterOf(list);
-    std::vector<OfferRef> listed = ListedOffers(*core, filter);
-    const auto rows = SelectListedOffers(context, listed, {list.words().begin() + 2, list.words().end()});
+    ListedOffers listed = ListOffers(*core, filter);
+    const auto rows =
+        SelectListedOffers(context, listed.offers, {list.words().begin() + 2, list.words().end()});
     if (!rows) {
         return kExitFailed;
     }
-    const Plan plan = core->planInterval(RefsOfRows(std::move(listed), *rows), start, seconds);
-    PrintPlannedOffers(context.console(), *core, filter, plan);
+    listed.keep(*rows);
+    if (core->planIntervalOfRows(listed.offers, listed.rows, start, seconds)) {
+        PrintPlannedOffers(context.console(), *core, filter, listed);
+    }
     return kExitDone;
 }
 

@@ -50,13 +50,9 @@ OfferSelection SelectOffers(const std::vector<OfferRef>& list, const std::vector
         list.size(), [&](std::size_t row) -> const std::string& { return list[row].gid; }, gids);
 }
 
-std::vector<OfferRef> RefsOfRows(std::vector<OfferRef> list, const std::vector<std::size_t>& rows) {
-    std::vector<OfferRef> refs;
-    refs.reserve(rows.size());
-    for (std::size_t row : rows) {
-        refs.push_back(std::move(list[row]));
-    }
-    return refs;
+OfferSelection SelectOffers(const Plan& list, const std::vector<std::string>& gids) {
+    return SelectRows(
+        list.size(), [&](std::size_t row) -> const std::string& { return list[row].gid; }, gids);
 }
 
 std::vector<std::string> SplitList(const std::string& text) {
@@ -72,9 +68,22 @@ std::vector<std::string> SplitList(const std::string& text) {
     return parts;
 }
 
-std::vector<std::string> OfferFields(const OfferRecord& offer) {
-    return {offer.gid,         offer.gname.str(), offer.sendTime.str(), offer.reposted ? "已重发" : "未重发",
-            offer.gtype.str(), offer.uname.str()};
+namespace {
+
+std::string_view RepostedWord(bool reposted) {
+    return reposted ? "已重发" : "未重发";
+}
+
+} // namespace
+
+void AddOfferRow(ResultTable& table, const OfferRecord& offer) {
+    table.row({offer.gid, offer.gname.view(), offer.sendTime.view(), RepostedWord(offer.reposted),
+               offer.gtype.view(), offer.uname.view()});
+}
+
+void AddOfferRow(ResultTable& table, const OfferText& offer) {
+    table.row({offer.gid, offer.title, offer.plannedTime, RepostedWord(offer.reposted), offer.category,
+               offer.userName});
 }
 
 } // namespace vemto

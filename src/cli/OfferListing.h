@@ -1,10 +1,12 @@
 #pragma once
 
 #include "cli/ArgumentList.h"
+#include "cli/ResultTable.h"
 #include "model/OfferFilter.h"
 #include "model/OfferRecord.h"
 #include "model/PlannedTime.h"
 #include "schedule/SchedulePlan.h"
+#include "store/OfferRows.h"
 
 #include <cstddef>
 #include <string>
@@ -26,16 +28,26 @@ struct OfferSelection {
 };
 OfferSelection SelectOffers(const std::vector<OfferRecord>& list, const std::vector<std::string>& gids);
 OfferSelection SelectOffers(const std::vector<OfferRef>& list, const std::vector<std::string>& gids);
-
-// The list's rows of offers as a plan's scope: the offer and its account, without the rest of
-// their records (a million offers would need them twice over).
-std::vector<OfferRef> RefsOfRows(std::vector<OfferRef> list, const std::vector<std::size_t>& rows);
+OfferSelection SelectOffers(const Plan& list, const std::vector<std::string>& gids);
 
 // "a,b,c" as {"a", "b", "c"} (empty parts dropped).
 std::vector<std::string> SplitList(const std::string& text);
 
-// One offer as an output row: GID, title, planned time, "已重发" or "未重发", category, user name.
-std::vector<std::string> OfferFields(const OfferRecord& offer);
+// The rows of list (rows ascending), in list order: the rows of a plan's scope kept with their offers.
+template <typename Item>
+std::vector<Item> KeepRows(std::vector<Item> list, const std::vector<std::size_t>& rows) {
+    std::vector<Item> kept;
+    kept.reserve(rows.size());
+    for (std::size_t row : rows) {
+        kept.push_back(std::move(list[row]));
+    }
+    return kept;
+}
+
+// One offer as an output row of table: GID, title, planned time, "已重发" or "未重发", category,
+// user name.
+void AddOfferRow(ResultTable& table, const OfferRecord& offer);
+void AddOfferRow(ResultTable& table, const OfferText& offer);
 // The names of those fields, for the header of a CSV.
 inline const std::vector<std::string> kOfferColumns = {"GID",      "title",    "planned",
                                                        "reposted", "category", "user"};

@@ -3,13 +3,19 @@
 namespace vemto {
 
 std::string OutputField(std::string_view text) {
-    std::string field(text);
-    for (char& c : field) {
-        if (c == '\t' || c == '\n' || c == '\r') {
-            c = ' ';
+    std::string field;
+    AppendOutputField(field, text);
+    return field;
+}
+
+void AppendOutputField(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out += text;
+    for (std::size_t i = start; i < out.size(); ++i) {
+        if (out[i] == '\t' || out[i] == '\n' || out[i] == '\r') {
+            out[i] = ' ';
         }
     }
-    return field;
 }
 
 } // namespace vemto

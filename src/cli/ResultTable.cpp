@@ -3,8 +3,6 @@
 #include "app/CsvWriter.h"
 #include "cli/OutputField.h"
 
-#include <sstream>
-
 namespace vemto {
 
 namespace {
@@ -13,10 +11,10 @@ constexpr std::size_t kFlushSize = 64 * 1024;
 
 ResultTable::ResultTable(Console& console, bool csv, const std::vector<std::string>& header)
     : console_(console), csv_(csv) {
+    pending_.reserve(2 * kFlushSize); // a row never holds as much as that
     if (csv_) {
-        std::ostringstream start;
-        CsvWriter(start).row(header);
-        pending_ = start.str();
+        pending_ = "\xEF\xBB\xBF";
+        row(header);
     }
 }
 
@@ -24,14 +22,39 @@ ResultTable::~ResultTable() {
     flush();
 }
 
-void ResultTable::row(const std::vector<std::string>& fields) {
-    for (std::size_t i = 0; i < fields.size(); ++i) {
-        if (csv_) {
-            pending_ += (i > 0 ? "," : "") + CsvField(fields[i]);
-        } else {
-            pending_ += (i > 0 ? "\t" : "") + OutputField(fields[i]);
-        }
+void ResultTable::row(std::initializer_list<std::string_view> fields) {
+    bool first = true;
+    for (const std::string_view text : fields) {
+        field(first, text);
+        first = false;
     }
+    endRow();
+}
+
+void ResultTable::row(const std::vector<std::string>& fields) {
+    bool first = true;
+    for (const std::string& text : fields) {
+        field(first, text);
+        first = false;
+    }
+    endRow();
+}
+
+void ResultTable::field(bool first, std::string_view text) {
+    if (csv_) {
+        if (!first) {
+            pending_ += ',';
+        }
+        AppendCsvField(pending_, text);
+    } else {
+        if (!first) {
+            pending_ += '\t';
+        }
+        AppendOutputField(pending_, text);
+    }
+}
+
+void ResultTable::endRow() {
     pending_ += csv_ ? "\r\n" : "\n";
     if (pending_.size() >= kFlushSize) {
         flush();

@@ -21,6 +21,20 @@ std::optional<Plan> PlanInOrder(const std::vector<OfferRef>& scope, PlanMode mod
     return plan;
 }
 
+bool PlaceInOrder(Plan& plan, PlanMode mode, const std::string& windowText, const PublishRules& rules) {
+    if (plan.empty()) {
+        return false;
+    }
+    auto slots = ComputeSlots(mode, plan.size(), windowText, rules.minuteRule, rules.secondRule);
+    if (!slots) {
+        return false;
+    }
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        plan[k].time = std::move((*slots)[k]);
+    }
+    return true;
+}
+
 std::optional<Plan> ComputePlan(const ScheduleRequest& request, const std::vector<OfferRef>& scope,
                                 std::span<const Account> accounts) {
     if (request.plansEveryAccount()) {

@@ -35,6 +35,11 @@ struct ScheduleRequest {
 std::optional<Plan> PlanInOrder(const std::vector<OfferRef>& scope, PlanMode mode,
                                 const std::string& windowText, const PublishRules& rules = {});
 
+// PlanInOrder for a plan that holds the scope itself, without times: slot k goes to plan[k], so
+// no second list of the offers is made. False, with plan unchanged, when it is empty or no time
+// can be computed.
+bool PlaceInOrder(Plan& plan, PlanMode mode, const std::string& windowText, const PublishRules& rules = {});
+
 // The plan of request: scope is the list's offers (all rows, or the selected ones when
 // request.onlySelected is set); accounts are read when the request plans every account.
 std::optional<Plan> ComputePlan(const ScheduleRequest& request, const std::vector<OfferRef>& scope,

@@ -73,4 +73,11 @@ Plan PlanSimpleInterval(const std::vector<OfferRef>& scope, std::string_view pic
     return plan;
 }
 
+void PlaceAtInterval(Plan& plan, std::string_view pickerText, int intervalSeconds) {
+    Slots times = SimpleIntervalTimes(pickerText, intervalSeconds, plan.size());
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        plan[k].time = std::move(times[k]);
+    }
+}
+
 } // namespace vemto

@@ -25,5 +25,7 @@ Slots SimpleIntervalTimes(std::string_view pickerText, int intervalSeconds, std:
 // "确定" of the simple setting: the offers of scope (the selected rows, from the top) get those
 // times one after the other.
 Plan PlanSimpleInterval(const std::vector<OfferRef>& scope, std::string_view pickerText, int intervalSeconds);
+// The same times for a plan that holds the scope itself: plan[k] gets the k-th.
+void PlaceAtInterval(Plan& plan, std::string_view pickerText, int intervalSeconds);
 
 } // namespace vemto

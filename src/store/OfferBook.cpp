@@ -297,8 +297,20 @@ void OfferBook::applyPlan(const Plan& plan, bool everyAccount) {
         return;
     }
     std::lock_guard change(changeMutex_);
-    const PlanIndex planned(plan);
-    OfferTable(store_).setPlannedTimes(planned);
+    OfferTable(store_).setPlannedTimes(PlanIndex(plan));
+    applyPlanInMemory(plan, everyAccount);
+}
+
+void OfferBook::applyPlanToRows(const Plan& plan, const StoredRows& stored) {
+    if (plan.empty()) {
+        return;
+    }
+    std::lock_guard change(changeMutex_);
+    OfferTable(store_).setPlannedTimesOfRows(plan, stored);
+    applyPlanInMemory(plan, false);
+}
+
+void OfferBook::applyPlanInMemory(const Plan& plan, bool everyAccount) {
     {
         std::lock_guard lock(memoryMutex_);
         // In the plan's order, so the last time of an offer planned twice wins, as in the store.

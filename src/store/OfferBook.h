@@ -8,6 +8,7 @@
 #include "model/PlannedTime.h"
 #include "store/LocalStore.h"
 #include "store/OfferBookEvents.h"
+#include "store/OfferRows.h"
 #include "store/PasswordVault.h"
 #include "system/Clock.h"
 
@@ -96,6 +97,10 @@ public:
     // Gives the offers of plan their times (every offer of the plan's account with the plan's
     // identifier); everyAccount tells the view that the plan covers every account's categories.
     void applyPlan(const Plan& plan, bool everyAccount);
+    // applyPlan for a plan of the listed offers whose stored rows are stored (plan[k] is the offer
+    // of stored.rows[k], read for this plan): only the rows whose time changes are written
+    // (OfferTable::setPlannedTimesOfRows).
+    void applyPlanToRows(const Plan& plan, const StoredRows& stored);
     // Remembers now as the last look at the date. When the look before was on another date,
     // earlier or later (a clock that was ahead once must not keep today's marks), a new day has
     // begun since: clears every reposted mark and returns true. The daily reset's own look, the
@@ -157,6 +162,8 @@ private:
     std::size_t loadHeld(const std::string& userName, const std::string& password,
                          std::optional<StoreError>& failure);
     void forgetHeld(const std::string& userName);
+    // Memory and the view after a plan's store write; expects changeMutex_ held.
+    void applyPlanInMemory(const Plan& plan, bool everyAccount);
     // The helpers below expect memoryMutex_ held.
     std::optional<std::size_t> positionOf(std::string_view userName) const;
     std::optional<OfferRecord> offerIn(std::string_view userName, std::string_view gid) const;

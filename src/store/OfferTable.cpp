@@ -115,6 +115,41 @@ void OfferTable::setPlannedTimesByScan(const PlanIndex& planned) {
     });
 }
 
+std::int64_t OfferTable::dataVersion() {
+    return store_.query("PRAGMA data_version")[0].integer("data_version");
+}
+
+void OfferTable::setPlannedTimesOfRows(const Plan& plan, const StoredRows& stored) {
+    const std::span<const StoredTime> rows = stored.rows;
+    if (rows.size() != plan.size()) {
+        throw StoreError("a plan and its rows differ in length");
+    }
+    std::size_t changes = 0;
+    for (std::size_t k = 0; k < plan.size(); ++k) {
+        changes += rows[k].holds(plan[k].time) ? 0 : 1;
+    }
+    // The changed rows in rowid order: each page of the table is visited once.
+    std::size_t k = 0;
+    store_.transaction([&] {
+        if (dataVersion() != stored.version) { // the rows may hold other offers and times by now
+            setPlannedTimes(PlanIndex(plan));
+            return;
+        }
+        if (changes == 0) {
+            return;
+        }
+        store_.executeEach("UPDATE tbl_goods SET GSENDTIME = ? WHERE rowid = ?", changes,
+                           [&](std::size_t, RowParameters& parameters) {
+                               while (rows[k].holds(plan[k].time)) {
+                                   ++k;
+                               }
+                               parameters.text(1, plan[k].time);
+                               parameters.integer(2, rows[k].rowid);
+                               ++k;
+                           });
+    });
+}
+
 int OfferTable::markReposted(std::string_view gid, std::string_view userName) {
     return store_.execute("UPDATE tbl_goods SET GSENDED = 1 WHERE GID = ? AND UNAME = ?", {gid, userName});
 }
@@ -165,9 +200,12 @@ std::vector<std::string> OfferTable::categories(std::string_view userName) {
     return categories;
 }
 
-void OfferTable::forEachFound(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each) {
+namespace {
+
+// The WHERE clause (with its leading space; empty for none) of the offers that pass filter, its
+// parameters added to params.
+std::string FoundWhere(const OfferFilter& filter, SqlParams& params) {
     std::vector<std::string> conditions;
-    SqlParams params;
     if (const auto contains = TrimmedTitleText(filter.titleContains); !contains.empty()) {
         conditions.emplace_back("GNAME LIKE ? ESCAPE '\\'");
         params.emplace_back("%" + EscapeLikePattern(contains) + "%");
@@ -190,7 +228,92 @@ void OfferTable::forEachFound(const OfferFilter& filter, const std::function<voi
         where += i == 0 ? " WHERE " : " AND ";
         where += conditions[i];
     }
+    return where;
+}
+
+} // namespace
+
+std::size_t OfferTable::foundCount(const OfferFilter& filter) {
+    SqlParams params;
+    const std::string where = FoundWhere(filter, params);
+    return static_cast<std::size_t>(
+        store_.query("SELECT count(*) AS n FROM tbl_goods" + where, params)[0].integer("n"));
+}
+
+void OfferTable::forEachFound(const OfferFilter& filter, const std::function<void(OfferRecord&&)>& each) {
+    SqlParams params;
+    const std::string where = FoundWhere(filter, params);
     forEachSelected(where + " ORDER BY rowid", params, each);
+}
+
+void OfferTable::forEachFoundText(const OfferFilter& filter,
+                                  const std::function<void(const OfferText&)>& each) {
+    SqlParams params;
+    const std::string where = FoundWhere(filter, params);
+    OfferText offer;
+    store_.forEachRow(std::string(kSelectOffers) + where + " ORDER BY rowid", params,
+                      [&](const RowCells& row) {
+                          offer.gid = row.text(GidColumn);
+                          offer.title = row.text(TitleColumn);
+                          offer.plannedTime = row.text(TimeColumn);
+                          offer.reposted = row.integer(RepostedColumn) != 0;
+                          offer.category = row.text(CategoryColumn);
+                          offer.userName = row.text(UserColumn);
+                          each(offer);
+                      });
+}
+
+std::int64_t OfferTable::forEachFoundRow(const OfferFilter& filter,
+                                         const std::function<void(const OfferRow&)>& each) {
+    const std::int64_t version = dataVersion(); // before: a change meanwhile makes it older
+    SqlParams params;
+    const std::string where = FoundWhere(filter, params);
+    OfferRow offer;
+    store_.forEachRow("SELECT rowid, GID, UNAME, GSENDTIME FROM tbl_goods" + where + " ORDER BY rowid",
+                      params, [&](const RowCells& row) {
+                          offer.rowid = row.integer(0);
+                          offer.gid = row.text(1);
+                          offer.userName = row.text(2);
+                          offer.plannedTime = row.text(3);
+                          each(offer);
+                      });
+    return version;
+}
+
+void OfferTable::forEachFoundAmong(const OfferFilter& filter, const Plan& plan, const StoredRows& stored,
+                                   const std::function<void(const OfferText&)>& each) {
+    std::optional<PlanIndex> planned;
+    if (dataVersion() != stored.version) { // the rows may hold other offers by now
+        planned.emplace(plan);
+    }
+    SqlParams params;
+    const std::string where = FoundWhere(filter, params);
+    OfferText offer;
+    auto next = stored.rows.begin();
+    store_.forEachRow("SELECT GID, GNAME, GTYPE, GSENDTIME, GSENDED, UNAME, rowid FROM tbl_goods" + where +
+                          " ORDER BY rowid",
+                      params, [&](const RowCells& row) {
+                          if (planned) {
+                              if (!planned->find(row.text(UserColumn), row.text(GidColumn))) {
+                                  return;
+                              }
+                          } else {
+                              const std::int64_t rowid = row.integer(UserColumn + 1);
+                              while (next != stored.rows.end() && next->rowid < rowid) {
+                                  ++next;
+                              }
+                              if (next == stored.rows.end() || next->rowid != rowid) {
+                                  return;
+                              }
+                          }
+                          offer.gid = row.text(GidColumn);
+                          offer.title = row.text(TitleColumn);
+                          offer.plannedTime = row.text(TimeColumn);
+                          offer.reposted = row.integer(RepostedColumn) != 0;
+                          offer.category = row.text(CategoryColumn);
+                          offer.userName = row.text(UserColumn);
+                          each(offer);
+                      });
 }
 
 } // namespace vemto

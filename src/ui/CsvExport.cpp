@@ -49,25 +49,22 @@ std::string Field(const QVariant& exported, const QVariant& shown) {
     return (exported.isValid() ? exported : shown).toString().toStdString();
 }
 
-std::vector<std::vector<std::string>> Rows(const QAbstractItemModel& model, const std::vector<int>& columns) {
-    std::vector<std::vector<std::string>> rows;
-    rows.reserve(static_cast<std::size_t>(model.rowCount()) + 1);
-    std::vector<std::string> header;
-    for (int column : columns) {
-        header.push_back(Field(model.headerData(column, Qt::Horizontal, kCsvRole),
-                               model.headerData(column, Qt::Horizontal)));
+// The model's rows in columns, each under its header, one row at a time through one list of
+// fields.
+void WriteRows(CsvWriter& csv, const QAbstractItemModel& model, const std::vector<int>& columns) {
+    std::vector<std::string> fields(columns.size());
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        fields[i] = Field(model.headerData(columns[i], Qt::Horizontal, kCsvRole),
+                          model.headerData(columns[i], Qt::Horizontal));
     }
-    rows.push_back(std::move(header));
+    csv.row(fields);
     for (int row = 0; row < model.rowCount(); ++row) {
-        std::vector<std::string> fields;
-        fields.reserve(columns.size());
-        for (int column : columns) {
-            const QModelIndex cell = model.index(row, column);
-            fields.push_back(Field(model.data(cell, kCsvRole), model.data(cell)));
+        for (std::size_t i = 0; i < columns.size(); ++i) {
+            const QModelIndex cell = model.index(row, columns[i]);
+            fields[i] = Field(model.data(cell, kCsvRole), model.data(cell));
         }
-        rows.push_back(std::move(fields));
+        csv.row(fields);
     }
-    return rows;
 }
 
 } // namespace
@@ -87,7 +84,8 @@ bool ExportModelAsCsv(QWidget* parent, const QAbstractItemModel& model, const st
         return false;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool written = WriteCsvFile(std::filesystem::path(path.toStdU16String()), Rows(model, columns));
+    const bool written = WriteCsvFile(std::filesystem::path(path.toStdU16String()),
+                                      [&](CsvWriter& csv) { WriteRows(csv, model, columns); });
     QApplication::restoreOverrideCursor();
     if (!written) {
         MessageBoxService::showMessage(parent, QStringLiteral("无法写入文件：") + path, {},

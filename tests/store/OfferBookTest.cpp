@@ -557,6 +557,96 @@ TEST_P(PlanApplication, AStoreErrorLeavesThePreviousPlanWhole) {
 INSTANTIATE_TEST_SUITE_P(SmallAndLarge, PlanApplication, testing::Bool(),
                          [](const auto& info) { return info.param ? "Scanned" : "OfferByOffer"; });
 
+// --- Plans of listed rows: written by row, only where the time changes
+
+class RowPlanApplication : public OfferBookTest {
+protected:
+    RowPlanApplication() {
+        db.store().execute("CREATE TABLE written (gid TEXT)");
+        db.store().execute("CREATE TRIGGER count_writes AFTER UPDATE ON tbl_goods "
+                           "BEGIN INSERT INTO written VALUES (NEW.GID); END");
+    }
+    // alice's offers as a plan's scope reads them: a plan without times, and their rows.
+    void listAlice() {
+        plan.clear();
+        rows.rows.clear();
+        OfferFilter alice;
+        alice.userName = "alice";
+        rows.version = OfferTable(db.store()).forEachFoundRow(alice, [&](const OfferRow& offer) {
+            plan.push_back({std::string(offer.gid), std::string(offer.userName), {}});
+            rows.rows.push_back({offer.rowid, offer.plannedTime});
+        });
+    }
+    std::string aliceTimes() {
+        std::string stored;
+        for (const auto row : db.store().query(
+                 "SELECT IFNULL(GSENDTIME, '-') AS v FROM tbl_goods WHERE UNAME = 'alice' ORDER BY rowid")) {
+            stored += row.text("v") + " ";
+        }
+        const Account alice = book.account("alice").value();
+        for (const OfferRecord& offer : alice.offers) {
+            stored += offer.sendTime.empty() ? "- " : offer.sendTime.str() + " ";
+        }
+        return stored;
+    }
+    std::string written() { return StoredText(db.store(), "SELECT group_concat(gid) AS v FROM written"); }
+
+    Plan plan;
+    StoredRows rows;
+};
+
+TEST_F(RowPlanApplication, WritesOnlyTheRowsWhoseTimeChangesAndHoldsEveryTime) {
+    for (int turn = 0; turn < 2; ++turn) { // the second plan finds every time in place
+        listAlice();
+        plan[0].time = "07:00:00"; // 101 keeps its time
+        plan[1].time = "09:30:00";
+        book.applyPlanToRows(plan, rows);
+        EXPECT_EQ(written(), "102");
+        EXPECT_EQ(aliceTimes(), "07:00:00 09:30:00 07:00:00 09:30:00 ");
+        EXPECT_EQ(StoredText(db.store(), "SELECT GSENDTIME AS v FROM tbl_goods WHERE UNAME = 'bob'"),
+                  "08:00:00");
+        EXPECT_EQ(events.lines().back(), "planned 2");
+    }
+}
+
+TEST_F(RowPlanApplication, AStoreErrorOrRowsOfAnotherListLeaveThePreviousPlanWhole) {
+    listAlice();
+    plan[0].time = "08:00:00";
+    plan[1].time = "09:00:00";
+    const StoredTime last = rows.rows.back();
+    rows.rows.pop_back();
+    EXPECT_THROW(book.applyPlanToRows(plan, rows), StoreError) << "a row for every offer of the plan";
+    rows.rows.push_back(last);
+    db.store().execute("CREATE TRIGGER refuse BEFORE UPDATE ON tbl_goods WHEN OLD.GID = 102 "
+                       "BEGIN SELECT RAISE(ABORT, 'refused by the test'); END");
+    EXPECT_THROW(book.applyPlanToRows(plan, rows), StoreError);
+    EXPECT_EQ(aliceTimes(), "07:00:00 - 07:00:00 - ");
+    EXPECT_TRUE(events.lines().empty());
+}
+
+TEST_F(RowPlanApplication, AfterAnotherProgramsChangeEachTimeStillReachesItsOffer) {
+    listAlice();
+    plan[0].time = "08:00:00"; // 101
+    plan[1].time = "09:30:00"; // 102
+    {
+        // Another program stores the offers anew, 102 first: the rows read hold other offers now.
+        const auto other = LocalStore::open(db.file());
+        other->execute("DELETE FROM tbl_goods");
+        other->execute("INSERT INTO tbl_goods (GID, GNAME, GTYPE, GSENDTIME, UNAME) VALUES "
+                       "(102, '茶壶', '壶', '07:00:00', 'alice'), (101, '保温杯', '杯子', NULL, 'alice')");
+    }
+    book.applyPlanToRows(plan, rows);
+    EXPECT_EQ(
+        StoredText(db.store(), "SELECT group_concat(GID || ' ' || GSENDTIME, ', ') AS v FROM tbl_goods"),
+        "102 09:30:00, 101 08:00:00");
+
+    std::string printed;
+    OfferTable(db.store()).forEachFoundAmong({}, plan, rows, [&](const OfferText& offer) {
+        printed += std::string(offer.gid) + " " + std::string(offer.plannedTime) + "; ";
+    });
+    EXPECT_EQ(printed, "102 09:30:00; 101 08:00:00; ") << "found by identifier, not by the rows read";
+}
+
 // --- Threads
 
 TEST_F(OfferBookTest, MarksFromManyThreadsAndDownloadsMeanwhileKeepStoreAndMemoryInStep) {
