@@ -4,6 +4,7 @@
 #include "model/Settings.h"
 #include "run/ClockCorrection.h"
 #include "run/PlannedSecond.h"
+#include "run/SettleInterruptedSends.h"
 #include "run/SkipPassedOffers.h"
 #include "schedule/SimpleInterval.h"
 #include "store/AccountPlanModes.h"
@@ -200,6 +201,12 @@ void VemtoCore::loadOptions(std::stop_token stop) {
 bool VemtoCore::startBackgroundWork(MissedRefresh missedRefresh) {
     ready_ = true;
     if (store_) {
+        try {
+            // What a program that ended mid-send left: before any run, so none sends it again.
+            SettleInterruptedSends(*book_, *store_, platform_.clock.now());
+        } catch (const StoreError& error) {
+            notices_.notify(DatabaseErrorMessage(error));
+        }
         startRobotNotices();
         watcher_ = std::make_unique<DailyResetWatcher>(
             DailyResetWatcher::Services{*store_, *book_, platform_.clock, ui_, notices_},

@@ -2,6 +2,7 @@
 
 #include "model/Settings.h"
 #include "run/MarketplaceLink.h"
+#include "run/SettleInterruptedSends.h"
 #include "system/LocalCalendar.h"
 
 #include <system_error>
@@ -64,6 +65,7 @@ void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& co
         return;
     }
     joinFinishedRuns();
+    settleInterruptedSends();
     auto run = std::make_shared<Run>();
     run->number = ++runsBegun_;
     const TimePoint begun = services_.clock.now();
@@ -94,6 +96,20 @@ void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& co
         startWorkers(run, accountCount);
     }
     finishStarting(run);
+}
+
+void RepostRun::settleInterruptedSends() {
+    {
+        std::lock_guard lock(mutex_);
+        if (live_ > 0) {
+            return; // a run goes on: what its workers send is theirs to settle
+        }
+    }
+    try {
+        SettleInterruptedSends(services_.book, services_.store, services_.clock.now());
+    } catch (const StoreError&) {
+        // The journal stays: no worker sends what it holds, and the next run's start tries again.
+    }
 }
 
 void RepostRun::startWorkers(const std::shared_ptr<Run>& run, std::size_t accountCount) {

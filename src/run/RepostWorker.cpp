@@ -64,7 +64,6 @@ DayRules RepostWorker::dayRules() const {
 }
 
 bool RepostWorker::work() {
-    settleInterrupted();
     if (run_.signInRests.resting(account_.userName, account_.password, run_.day)) {
         recordRefusedSignIn(); // told then; offers planned since get their row now
         return true;
@@ -156,26 +155,20 @@ void RepostWorker::addRow(OfferRecord row) {
     }
 }
 
-void RepostWorker::settleInterrupted() {
-    // A send whose outcome was never stored (the program ended during it) counts as reposted,
-    // recorded once now, before anything else: even a day the account cannot sign in any more.
+void RepostWorker::readJournal() {
+    // A request in the journal is another run's going on, or was settled as the program started
+    // (a program that ended during it): it is not sent again either way.
     try {
         interrupted_ = RepostJournal(services_.store).unsettled(account_.userName, run_.day);
     } catch (const StoreError&) {
-        return; // unreadable now: the next start reads it
-    }
-    for (const std::string& gid : interrupted_) {
-        OfferRecord row = services_.book.offer(account_.userName, gid).value_or(OfferRecord{});
-        row.gid = gid;
-        if (!settle(historyEntry(row, RepostOutcome::Reposted, kInterruptedDetail))) {
-            unsettled_.reset(); // left in the journal: the next start tries again
-        }
+        // Unreadable now: the marks decide.
     }
 }
 
 void RepostWorker::beginDay() {
-    // The person's "今天跳过" was recorded when it was chosen; an interrupted send is not sent again
-    // (even when its record could not be stored yet).
+    // The person's "今天跳过" was recorded when it was chosen; a send in the journal is not sent
+    // again.
+    readJournal();
     std::vector<std::string> settled = interrupted_;
     try {
         for (std::string& gid : HistoryTable(services_.store).skippedByPerson(run_.day, account_.userName)) {

@@ -56,7 +56,7 @@ private:
 
     SignIn signInWaitingForNetwork();
     bool readRows();
-    void settleInterrupted();
+    void readJournal();
     void beginDay();
     bool workThrough();
     Step act(const DayAction& action);
@@ -94,7 +94,7 @@ private:
     std::vector<std::string> failures_;     // why each offer's last attempts failed, by number
     std::optional<HistoryEntry> unsettled_; // an outcome the store has not taken yet
     std::string storeError_;                // why the store's last write failed
-    std::vector<std::string> interrupted_;  // sends of the day whose outcome was never stored
+    std::vector<std::string> interrupted_;  // sends of the day in the journal
     bool storeFailing_ = false;             // told once while the store fails
 };
 

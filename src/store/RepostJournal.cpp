@@ -31,4 +31,12 @@ std::vector<std::string> RepostJournal::unsettled(const std::string& userName, s
     return gids;
 }
 
+std::vector<RepostJournal::Request> RepostJournal::everyUnsettled() {
+    std::vector<Request> requests;
+    for (const auto row : store_.query("SELECT UNAME, GID, SDAY FROM tbl_sending ORDER BY rowid")) {
+        requests.push_back({row.text("UNAME"), row.text("GID"), row.text("SDAY")});
+    }
+    return requests;
+}
+
 } // namespace vemto

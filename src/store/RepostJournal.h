@@ -27,6 +27,13 @@ public:
     void cancel(const std::string& userName, const std::string& gid, std::string_view day);
     // The offers (GIDs) of userName whose request on day went out without a stored outcome.
     std::vector<std::string> unsettled(const std::string& userName, std::string_view day);
+    struct Request {
+        std::string userName;
+        std::string gid;
+        std::string day;
+    };
+    // Every request of any day without a stored outcome.
+    std::vector<Request> everyUnsettled();
 
 private:
     LocalStore& store_;

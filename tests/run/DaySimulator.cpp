@@ -3,6 +3,7 @@
 #include "run/PlannedSecond.h"
 #include "run/RepostRun.h"
 #include "run/RepostWorker.h"
+#include "run/SettleInterruptedSends.h"
 #include "run/SkipPassedOffers.h"
 #include "store/HistoryTable.h"
 #include "store/OfferBook.h"
@@ -515,6 +516,11 @@ void AccountDayRun::scheduleWorld() {
 void AccountDayRun::startProgram() {
     book_ = std::make_unique<OfferBook>(db_.store(), bookEvents_);
     book_->load(script_.user, "secret-" + script_.user, messenger_);
+    try {
+        SettleInterruptedSends(*book_, db_.store(), clock_.now()); // as the program starts
+    } catch (const StoreError&) {
+        // The journal stays: the worker does not send what it holds, the next start records it.
+    }
     rests_ = std::make_unique<SignInRests>();
 }
 
@@ -655,12 +661,17 @@ void AccountDayRun::run(std::vector<std::string>& broken) {
             }
             continue;
         }
-        // A refresh that finds new offers starts a run again.
+        // A refresh that finds new offers starts a run again; a run's start records what a start
+        // of the program could not.
         const std::optional<int> next = nextRefreshWithNewOffers();
         if (!next) {
             break;
         }
         clock_.advance(AtSecond(*next));
+        try {
+            SettleInterruptedSends(*book_, db_.store(), clock_.now());
+        } catch (const StoreError&) {
+        }
     }
     clock_.advance(AtSecond(kDayEnd) + 5min);
     if (storeFull_) {

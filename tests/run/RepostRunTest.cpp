@@ -1,5 +1,6 @@
 #include "RunFixture.h"
 #include "model/AttemptText.h"
+#include "run/SettleInterruptedSends.h"
 #include "run/SkipPassedOffers.h"
 #include "store/RepostJournal.h"
 
@@ -178,15 +179,17 @@ TEST_F(RepostRunTest, ARunningRunFollowsTheOfferBook) {
 }
 
 // A request that went out just before the program ended, with its outcome never stored, counts as
-// reposted on the next start: recorded once, never sent again that day.
+// reposted on the next start: recorded once, never sent again that day; a request in the journal
+// of a run going on is not sent by another run either.
 TEST_F(RepostRunTest, ASendWhoseOutcomeWasNeverStoredIsNotSentAgain) {
     f.plan("1001", "07:00:00");
     f.plan("1002", "09:00:00");
     RepostJournal(f.db.store()).begin("seller01", "1001", "2026-12-16");
+    EXPECT_EQ(SettleInterruptedSends(f.book, f.db.store(), f.clock.now()), 1u); // as a program starts
     startRun();
     ASSERT_TRUE(f.driveUntil([&] { return runEnded(); }));
     EXPECT_EQ(f.events.repostTimes(), (std::vector<std::string>{"1002@09:00:00"}));
-    EXPECT_EQ(f.history().front(), "08:00:00 seller01 1001 保温杯1001 07:00:00 reposted 3600 interrupted");
+    EXPECT_EQ(f.history().front(), "08:00:00 seller01 1001 保温杯1001 07:00:00 reposted 0 interrupted");
     EXPECT_EQ(f.storedMark("1001"), 1);
     EXPECT_TRUE(RepostJournal(f.db.store()).unsettled("seller01", "2026-12-16").empty());
 }
