@@ -222,6 +222,7 @@ void RepostRun::participantEnded(const std::shared_ptr<Run>& run) {
         powerOff = shutdownAfterRun_ && running_;
         running_ = false;
     }
+    settleInterruptedSends(); // what a start could not store, now that no request is in flight
     services_.events.runLockChanged(false);
     services_.events.runFinished();
     if (powerOff) {

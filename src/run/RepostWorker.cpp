@@ -77,6 +77,9 @@ bool RepostWorker::work() {
         return true;
     case SignIn::GaveUp:
         return true;
+    case SignIn::DayOver:
+        recordNotSentToday(); // no network until the day ended
+        return true;
     case SignIn::SignedIn:
         break;
     }
@@ -103,8 +106,8 @@ RepostWorker::SignIn RepostWorker::signInWaitingForNetwork() {
         if (stopped()) {
             return SignIn::Stopped;
         }
-        if (result != SignInResult::NetworkFailure || retries.empty() || !run_.goesOn() ||
-            services_.clock.now() > dayEnd) {
+        const bool dayOver = services_.clock.now() > dayEnd;
+        if (result != SignInResult::NetworkFailure || retries.empty() || !run_.goesOn() || dayOver) {
             if (waiting) {
                 services_.events.networkWaitChanged(account_.userName, false);
             }
@@ -115,7 +118,7 @@ RepostWorker::SignIn RepostWorker::signInWaitingForNetwork() {
             case SignInResult::Rejected:
                 return SignIn::Refused;
             default:
-                return SignIn::GaveUp;
+                return dayOver && run_.goesOn() ? SignIn::DayOver : SignIn::GaveUp;
             }
         }
         // No network: wait and try again, for as long as this run has the day.
@@ -413,6 +416,17 @@ void RepostWorker::restForTheDay() {
 void RepostWorker::recordRefusedSignIn() {
     // Every offer that waited for today fails with it, so the day's record says why: once, whatever
     // the number of runs that find the account refused.
+    recordUnrecorded(RepostOutcome::Failed, kSignInRefusedDetail);
+}
+
+void RepostWorker::recordNotSentToday() {
+    const std::size_t count = recordUnrecorded(RepostOutcome::Skipped, kDayEndedDetail);
+    if (count > 0) {
+        services_.messenger.notify(DayEndedNotice(account_.userName, count));
+    }
+}
+
+std::size_t RepostWorker::recordUnrecorded(RepostOutcome outcome, const std::string& detail) {
     std::vector<OfferRecord> rows;
     std::unordered_set<std::string> recorded;
     try {
@@ -422,13 +436,16 @@ void RepostWorker::recordRefusedSignIn() {
             recorded.insert(std::move(gid));
         }
     } catch (const StoreError&) {
-        return;
+        return 0;
     }
+    std::size_t count = 0;
     for (const OfferRecord& row : rows) {
         if (!row.reposted && !recorded.contains(row.gid)) {
-            recordAsync(row, RepostOutcome::Failed, kSignInRefusedDetail);
+            recordAsync(row, outcome, detail);
+            ++count;
         }
     }
+    return count;
 }
 
 void RepostWorker::recordAsync(const OfferRecord& row, RepostOutcome outcome, const std::string& detail) {

@@ -51,7 +51,7 @@ public:
     static constexpr std::chrono::minutes kStoreRetry{1};
 
 private:
-    enum class SignIn { SignedIn, Refused, GaveUp, Stopped };
+    enum class SignIn { SignedIn, Refused, GaveUp, DayOver, Stopped };
     enum class Step { Next, Stopped, DayDone };
 
     SignIn signInWaitingForNetwork();
@@ -75,6 +75,10 @@ private:
     bool repostedElsewhere(OfferRecord& row);
     void restForTheDay();
     void recordRefusedSignIn();
+    // No network until the day ended: the offers without a row today get one, told once.
+    void recordNotSentToday();
+    // Records every planned offer not reposted and without a row today; how many.
+    std::size_t recordUnrecorded(RepostOutcome outcome, const std::string& detail);
     void recordAsync(const OfferRecord& row, RepostOutcome outcome, const std::string& detail);
     HistoryEntry historyEntry(const OfferRecord& row, RepostOutcome outcome, const std::string& detail) const;
     FailedOffer failedOffer(const OfferRecord& row, const std::string& failure) const;

@@ -46,9 +46,14 @@ TEST(DaySimulationTest, EverySeededDayKeepsTheRules) {
 // planned after the refusal no row; 180 drew kills past the day's end; 557, 798 and 816 left a
 // send killed before its record without one when the account could not sign in again; 820 and
 // 1201 recorded as not sent an offer tried in an earlier start; 1100 had a later try drawn forward
-// by the first answer after a morning without any.
+// by the first answer after a morning without any; 3885, 6227, 52995 and 58001 left the offers of
+// an account without a row when its sign-in waited for the network until the day ended; 5346 did
+// not start the program again at 23:30; 6859 left a killed send without a row when the store took
+// no writes as the program started again; 5349 and 57730 had their last rows carried past midnight
+// by a clock step.
 TEST(DaySimulationTest, DaysThatOnceBrokeARule) {
-    for (const std::uint64_t seed : {84u, 180u, 557u, 798u, 816u, 820u, 1100u, 1201u}) {
+    for (const std::uint64_t seed : {84u, 180u, 557u, 798u, 816u, 820u, 1100u, 1201u, 3885u, 5346u, 5349u,
+                                     6227u, 6859u, 52995u, 57730u, 58001u}) {
         ExpectKept(SimulateDay(seed));
     }
 }

@@ -472,6 +472,7 @@ private:
     std::size_t nextKill_ = 0;
     int sendCount_ = 0;
     bool storeFull_ = false;
+    bool running_ = false; // the program runs (between its start and a kill)
 };
 
 void AccountDayRun::setUp() {
@@ -514,6 +515,7 @@ void AccountDayRun::scheduleWorld() {
 }
 
 void AccountDayRun::startProgram() {
+    running_ = true;
     book_ = std::make_unique<OfferBook>(db_.store(), bookEvents_);
     book_->load(script_.user, "secret-" + script_.user, messenger_);
     try {
@@ -538,8 +540,8 @@ void AccountDayRun::refresh(const Refresh& refresh) {
     for (const ScriptOffer& offer : refresh.add) {
         market_.listed.insert(offer.gid);
     }
-    if (!book_) {
-        return; // the program has not started: it reads what it stored before
+    if (!running_) {
+        return; // the program does not run: it reads what it stored before when it starts
     }
     std::vector<OfferRecord> listed;
     for (const std::string& gid : market_.listed) {
@@ -620,6 +622,13 @@ AccountDayRun::End AccountDayRun::runWorker(int life) {
     if (end == End::Normally && program.stop_requested()) {
         end = End::Killed;
     }
+    if (std::getenv("VEMTO_SIMULATED_TRACE")) {
+        std::fprintf(stderr, "%s life %d from %s to %s: %d\n", script_.user.c_str(), life,
+                     Stamp(run.moment).c_str(), Stamp(clock_.now()).c_str(), static_cast<int>(end));
+        for (const std::string& notice : messenger_.notices()) {
+            std::fprintf(stderr, "  notice %s\n", notice.c_str());
+        }
+    }
     return end;
 }
 
@@ -651,18 +660,20 @@ void AccountDayRun::run(std::vector<std::string>& broken) {
                 skip = script_.kills[nextKill_].skipAtRestart;
                 ++nextKill_;
             }
-            clock_.advance(clock_.now() + Seconds(downtime));
-            if (clock_.now() > AtSecond(kLatestRestart)) {
-                break;
-            }
+            running_ = false;
+            clock_.advance(clock_.now() + Seconds(downtime)); // by kLatestRestart and a send at most
             startProgram();
             if (skip) {
                 skipNow();
             }
             continue;
         }
-        // A refresh that finds new offers starts a run again; a run's start records what a start
-        // of the program could not.
+        // The run's end, and a run's start, record what a start of the program could not.
+        try {
+            SettleInterruptedSends(*book_, db_.store(), clock_.now());
+        } catch (const StoreError&) {
+        }
+        // A refresh that finds new offers starts a run again.
         const std::optional<int> next = nextRefreshWithNewOffers();
         if (!next) {
             break;
@@ -684,8 +695,9 @@ void AccountDayRun::run(std::vector<std::string>& broken) {
 std::vector<HistoryEntry> AccountDayRun::history() {
     HistoryTable table(db_.store());
     std::vector<HistoryEntry> rows = table.day(kDay, script_.user);
+    // A clock step may carry the day's last rows past midnight.
     for (HistoryEntry& row : table.day("2026-12-17", script_.user)) {
-        if (row.time <= "2026-12-17 00:05:00") {
+        if (row.time <= "2026-12-17 01:00:00") {
             rows.push_back(std::move(row));
         }
     }
@@ -745,7 +757,7 @@ void AccountDayRun::check(std::vector<std::string>& broken) {
     for (const auto& [gid, list] : sends) {
         if (std::getenv("VEMTO_SIMULATED_TRACE")) {
             for (const auto* send : list) {
-                std::fprintf(stderr, "%s %s-%s life %d reason %d %s\n", gid.c_str(),
+                std::fprintf(stderr, "%s %s %s-%s life %d reason %d %s\n", script_.user.c_str(), gid.c_str(),
                              Stamp(send->start).c_str(), Stamp(send->end).c_str(), send->life,
                              static_cast<int>(send->reason), send->taken ? "taken" : "failed");
             }
