@@ -65,7 +65,7 @@ void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& co
         return;
     }
     joinFinishedRuns();
-    settleInterruptedSends();
+    settleInterruptedSends(0);
     auto run = std::make_shared<Run>();
     run->number = ++runsBegun_;
     const TimePoint begun = services_.clock.now();
@@ -98,11 +98,17 @@ void RepostRun::StartRun(std::stop_token caller, const std::function<void()>& co
     finishStarting(run);
 }
 
-void RepostRun::settleInterruptedSends() {
+void RepostRun::settleInterruptedSends(int callingWorkers) {
     {
+        // Only while no run goes on and no other worker thread is left (a stopped one may still
+        // finish its request): what a worker sends is its own to settle.
         std::lock_guard lock(mutex_);
-        if (live_ > 0) {
-            return; // a run goes on: what its workers send is theirs to settle
+        int threads = 0;
+        for (const auto& run : runs_) {
+            threads += run->threadsLeft;
+        }
+        if (live_ > 0 || threads > callingWorkers) {
+            return;
         }
     }
     try {
@@ -146,6 +152,7 @@ bool RepostRun::startWorker(const std::shared_ptr<Run>& run, std::size_t account
                                  pauses_, credentials.userName, credentials.password);
             if (RepostWorker(workerRun(run), credentials, link).work()) {
                 participantEnded(run);
+                settleInterruptedSends(1); // the last worker: what a start could not store
             }
             --run->threadsLeft; // the thread's last touch of the run
         });
@@ -222,7 +229,6 @@ void RepostRun::participantEnded(const std::shared_ptr<Run>& run) {
         powerOff = shutdownAfterRun_ && running_;
         running_ = false;
     }
-    settleInterruptedSends(); // what a start could not store, now that no request is in flight
     services_.events.runLockChanged(false);
     services_.events.runFinished();
     if (powerOff) {

@@ -101,8 +101,9 @@ private:
     // A participant of run has ended normally; does the end-of-run steps when it was the last.
     void participantEnded(const std::shared_ptr<Run>& run);
 
-    // Records what a program that ended mid-send left in the journal, while no run goes on.
-    void settleInterruptedSends();
+    // Records what a program that ended mid-send left in the journal, while no run goes on and no
+    // worker thread but the callingWorkers calling it is left.
+    void settleInterruptedSends(int callingWorkers);
     void startWorkers(const std::shared_ptr<Run>& run, std::size_t accountCount);
     bool startWorker(const std::shared_ptr<Run>& run, std::size_t account);
     void finishStarting(const std::shared_ptr<Run>& run);

@@ -154,11 +154,13 @@ protected:
 
 TEST_F(PowerOffAfterRunTest, TheRunsEndCountsDownAMinuteAndTellsTheGroupChatsNotice) {
     VemtoCore& core = startWithPowerOff();
-    ASSERT_TRUE(f.driveUntil([&] { return core.powerOffCounting(); }));
+    // The countdown's thread tells its notice as it begins.
+    const std::string notice = std::string("notice ") + kPowerOffCountdownNotice;
+    ASSERT_TRUE(f.driveUntil([&] { return core.powerOffCounting() && f.ui.count(notice) > 0; }));
     const TimePoint countdownBegan = f.clock.now();
     EXPECT_EQ(f.repostsTaken()["1001"], 1);
     EXPECT_EQ(f.power.requests, 0);
-    EXPECT_EQ(f.ui.count(std::string("notice ") + kPowerOffCountdownNotice), 1u);
+    EXPECT_EQ(f.ui.count(notice), 1u);
 
     ASSERT_TRUE(f.driveUntil([&] { return f.power.requests > 0; }));
     EXPECT_EQ(f.clock.now() - countdownBegan, 60s);
