@@ -50,10 +50,10 @@ TEST(DaySimulationTest, EverySeededDayKeepsTheRules) {
 // an account without a row when its sign-in waited for the network until the day ended; 5346 did
 // not start the program again at 23:30; 6859 left a killed send without a row when the store took
 // no writes as the program started again; 5349 and 57730 had their last rows carried past midnight
-// by a clock step.
+// by a clock step; 15078 counted a withdrawal that landed during a request as one before it.
 TEST(DaySimulationTest, DaysThatOnceBrokeARule) {
     for (const std::uint64_t seed : {84u, 180u, 557u, 798u, 816u, 820u, 1100u, 1201u, 3885u, 5346u, 5349u,
-                                     6227u, 6859u, 52995u, 57730u, 58001u}) {
+                                     6227u, 6859u, 52995u, 57730u, 58001u, 15078u}) {
         ExpectKept(SimulateDay(seed));
     }
 }

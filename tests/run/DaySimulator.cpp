@@ -732,8 +732,10 @@ void AccountDayRun::check(std::vector<std::string>& broken) {
         if (send.start > dayEnd + Seconds(60)) {
             fault("sent after the day ended", send.gid, send.start);
         }
+        // A withdrawal that lands while a request is out (a clock step may put both on one instant)
+        // cannot stop it; one that came before must.
         if (const auto gone = withdrawnAt_.find(send.gid);
-            gone != withdrawnAt_.end() && send.start >= gone->second) {
+            gone != withdrawnAt_.end() && send.start > gone->second) {
             fault("sent after it was withdrawn", send.gid, send.start);
         }
     }
