@@ -114,8 +114,7 @@ DayAction AccountDay::next(TimePoint now) const {
     return *send;
 }
 
-void AccountDay::reposted(std::size_t offer, TimePoint sentAt, TimePoint endedAt) {
-    Offer& o = offers_[offer];
+void AccountDay::noteSend(Offer& o, TimePoint sentAt, TimePoint endedAt) {
     lastSendTook_ = endedAt - sentAt;
     if (o.late) {
         sentLate_ = true;
@@ -124,6 +123,11 @@ void AccountDay::reposted(std::size_t offer, TimePoint sentAt, TimePoint endedAt
     sent_ = true;
     lastSendEnded_ = endedAt;
     o.tried = true;
+}
+
+void AccountDay::reposted(std::size_t offer, TimePoint sentAt, TimePoint endedAt) {
+    Offer& o = offers_[offer];
+    noteSend(o, sentAt, endedAt);
     o.state = State::Done;
     dropStale();
     marketplaceAnswered(endedAt);
@@ -131,14 +135,7 @@ void AccountDay::reposted(std::size_t offer, TimePoint sentAt, TimePoint endedAt
 
 FailureFollowUp AccountDay::failed(std::size_t offer, TimePoint sentAt, TimePoint endedAt) {
     Offer& o = offers_[offer];
-    lastSendTook_ = endedAt - sentAt;
-    if (o.late) {
-        sentLate_ = true;
-        lastLateSend_ = sentAt;
-    }
-    sent_ = true;
-    lastSendEnded_ = endedAt;
-    o.tried = true;
+    noteSend(o, sentAt, endedAt);
     o.failedSince = std::min(o.failedSince, sentAt);
     ++o.version; // its queue entry is used up
     if (o.triesUsed < rules_.laterTries.size()) {

@@ -139,6 +139,8 @@ private:
     };
     using Queue = std::priority_queue<Entry, std::vector<Entry>, LaterFirst>;
 
+    // A send of o went out at sentAt and ended at endedAt: the gaps and the pace count from it.
+    void noteSend(Offer& o, TimePoint sentAt, TimePoint endedAt);
     void enqueue(std::size_t offer, TimePoint due, bool late);
     void dropStale();
     bool stale(const Entry& entry) const;

@@ -378,9 +378,7 @@ bool RepostWorker::settle(const HistoryEntry& entry) {
         unsettled_ = entry;
         return false;
     }
-    if (storeFailing_) {
-        storeFailing_ = false; // the store takes writes again
-    }
+    storeFailing_ = false; // the store takes writes (again)
     services_.events.repostRecorded(entry);
     return true;
 }

@@ -28,6 +28,16 @@ OfferRecord OfferFromRow(const RowCells& row, TextPool& names) {
     return offer;
 }
 
+// The row's fields into offer, reusing its texts' storage from row to row.
+void ReadOfferText(const RowCells& row, OfferText& offer) {
+    offer.gid = row.text(GidColumn);
+    offer.title = row.text(TitleColumn);
+    offer.plannedTime = row.text(TimeColumn);
+    offer.reposted = row.integer(RepostedColumn) != 0;
+    offer.category = row.text(CategoryColumn);
+    offer.userName = row.text(UserColumn);
+}
+
 } // namespace
 
 std::string EscapeLikePattern(std::string_view text) {
@@ -253,12 +263,7 @@ void OfferTable::forEachFoundText(const OfferFilter& filter,
     OfferText offer;
     store_.forEachRow(std::string(kSelectOffers) + where + " ORDER BY rowid", params,
                       [&](const RowCells& row) {
-                          offer.gid = row.text(GidColumn);
-                          offer.title = row.text(TitleColumn);
-                          offer.plannedTime = row.text(TimeColumn);
-                          offer.reposted = row.integer(RepostedColumn) != 0;
-                          offer.category = row.text(CategoryColumn);
-                          offer.userName = row.text(UserColumn);
+                          ReadOfferText(row, offer);
                           each(offer);
                       });
 }
@@ -306,12 +311,7 @@ void OfferTable::forEachFoundAmong(const OfferFilter& filter, const Plan& plan, 
                                   return;
                               }
                           }
-                          offer.gid = row.text(GidColumn);
-                          offer.title = row.text(TitleColumn);
-                          offer.plannedTime = row.text(TimeColumn);
-                          offer.reposted = row.integer(RepostedColumn) != 0;
-                          offer.category = row.text(CategoryColumn);
-                          offer.userName = row.text(UserColumn);
+                          ReadOfferText(row, offer);
                           each(offer);
                       });
 }

@@ -443,6 +443,8 @@ private:
     void setUp();
     void scheduleWorld();
     void startProgram();
+    // What a program that ended mid-send left in the journal, recorded as the program does.
+    void settleJournal();
     void refresh(const Refresh& refresh);
     void setStoreFull(bool full);
     void skipNow();
@@ -518,12 +520,16 @@ void AccountDayRun::startProgram() {
     running_ = true;
     book_ = std::make_unique<OfferBook>(db_.store(), bookEvents_);
     book_->load(script_.user, "secret-" + script_.user, messenger_);
-    try {
-        SettleInterruptedSends(*book_, db_.store(), clock_.now()); // as the program starts
-    } catch (const StoreError&) {
-        // The journal stays: the worker does not send what it holds, the next start records it.
-    }
+    settleJournal(); // as the program starts
     rests_ = std::make_unique<SignInRests>();
+}
+
+void AccountDayRun::settleJournal() {
+    try {
+        SettleInterruptedSends(*book_, db_.store(), clock_.now());
+    } catch (const StoreError&) {
+        // The journal stays: the worker does not send what it holds, a later try records it.
+    }
 }
 
 void AccountDayRun::setStoreFull(bool full) {
@@ -669,20 +675,14 @@ void AccountDayRun::run(std::vector<std::string>& broken) {
             continue;
         }
         // The run's end, and a run's start, record what a start of the program could not.
-        try {
-            SettleInterruptedSends(*book_, db_.store(), clock_.now());
-        } catch (const StoreError&) {
-        }
+        settleJournal();
         // A refresh that finds new offers starts a run again.
         const std::optional<int> next = nextRefreshWithNewOffers();
         if (!next) {
             break;
         }
         clock_.advance(AtSecond(*next));
-        try {
-            SettleInterruptedSends(*book_, db_.store(), clock_.now());
-        } catch (const StoreError&) {
-        }
+        settleJournal();
     }
     clock_.advance(AtSecond(kDayEnd) + 5min);
     if (storeFull_) {
